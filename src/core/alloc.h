@@ -1,0 +1,53 @@
+// The storage constructors' one-line helper: creates an array with its
+// table's extents and initial value, or writes the array's own message to
+// the error log and stops.
+#pragma once
+
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "core/farray.h"
+#include "core/free_format.h"
+#include "core/run_env.h"
+#include "core/run_stop.h"
+
+namespace mervalton {
+
+namespace detail {
+
+inline const char* array_short_name(const char* expr) {
+  const char* s = expr;
+  for (const char* p = expr; *p; ++p)
+    if (*p == '.' || *p == '>' || *p == ':') s = p + 1;
+  while (*s == ' ') ++s;
+  return s;
+}
+
+template <class T, int R, class Tuple, size_t... I>
+void alloc_from_tuple(RunEnv& env, FArray<T, R>& a, const char* name, std::string_view msg,
+                      Tuple& t, std::index_sequence<I...>) {
+  static_assert(std::tuple_size_v<Tuple> == R + 1,
+                "ALLOC needs one extent per dimension and an initial value");
+  const std::array<Dim, R> dims{to_dim(std::get<I>(t))...};
+  bool injected = env.fail_allocation && env.fail_allocation(name);
+  if (injected || !a.allocate_dims(dims, name)) STOP_RUN(env, free_line(msg));
+  a.fill(static_cast<T>(std::get<R>(t)));
+}
+
+// Extents first, initial value last.
+template <class T, int R, class... A>
+void alloc_array(RunEnv& env, FArray<T, R>& a, const char* expr, std::string_view msg,
+                 A&&... args) {
+  auto t = std::forward_as_tuple(std::forward<A>(args)...);
+  alloc_from_tuple(env, a, array_short_name(expr), msg, t, std::make_index_sequence<R>{});
+}
+
+}  // namespace detail
+
+// ALLOC(m, m.INCI, "allocate inci error - insufficient memory",
+//       rows_or_one(m.NOOFINCIDENTS), 4, 0.0f);
+#define ALLOC(env, arr, msg, ...) \
+  ::mervalton::detail::alloc_array((env), (arr), #arr, (msg), __VA_ARGS__)
+
+}  // namespace mervalton

@@ -1,0 +1,166 @@
+// Dense multi-dimensional arrays with a lower and upper bound per dimension,
+// first index fastest, as the model's tables are laid out.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+#include <type_traits>
+
+namespace mervalton {
+
+// Index range lo..hi of one dimension; empty when hi < lo.
+struct Dim {
+  int64_t lo = 1;
+  int64_t hi = 0;
+  constexpr int64_t extent() const { return hi >= lo ? hi - lo + 1 : 0; }
+};
+
+// Extent helpers for the storage tables.
+constexpr Dim ext(int64_t c) { return Dim{1, std::max<int64_t>(c, 0)}; }
+constexpr Dim ext_plus1(int64_t c) { return Dim{1, std::max<int64_t>(c + 1, 0)}; }
+constexpr Dim rows_or_one(int64_t c) { return Dim{1, std::max<int64_t>(c, 1)}; }
+constexpr Dim dim(int64_t lo, int64_t hi) { return Dim{lo, hi}; }
+
+namespace detail {
+inline Dim to_dim(const Dim& d) { return d; }
+template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+Dim to_dim(I n) {
+  return ext(static_cast<int64_t>(n));
+}
+[[noreturn]] void farray_bounds_failure(const char* name, int dim, int64_t index, int64_t lo,
+                                        int64_t hi);
+[[noreturn]] void farray_unallocated_failure(const char* name);
+}  // namespace detail
+
+template <class T, int Rank>
+class FArray {
+  static_assert(Rank >= 1 && Rank <= 7, "FArray rank must be 1..7");
+
+ public:
+  using value_type = T;
+  static constexpr int rank = Rank;
+
+  FArray() = default;
+  FArray(const FArray&) = delete;
+  FArray& operator=(const FArray&) = delete;
+  FArray(FArray&&) noexcept = default;
+  FArray& operator=(FArray&&) noexcept = default;
+
+  // Creates the array with every element value-initialised. Fails (false)
+  // when the array already exists, the element count overflows or memory
+  // runs out; the array is then unchanged.
+  bool allocate_dims(const std::array<Dim, Rank>& dims, const char* name = nullptr) {
+    if (allocated_) return false;
+    int64_t count = 1;
+    for (const Dim& d : dims) {
+      int64_t e = d.extent();
+      if (e != 0 && count > std::numeric_limits<int64_t>::max() / e) return false;
+      count *= e;
+    }
+    if (static_cast<uint64_t>(count) > std::numeric_limits<size_t>::max() / sizeof(T)) return false;
+    std::unique_ptr<T[]> p(new (std::nothrow) T[static_cast<size_t>(count == 0 ? 1 : count)]());
+    if (!p) return false;
+    data_ = std::move(p);
+    count_ = count;
+    int64_t stride = 1;
+    base_ = 0;
+    for (int k = 0; k < Rank; ++k) {
+      lo_[k] = dims[k].lo;
+      hi_[k] = dims[k].lo + dims[k].extent() - 1;
+      stride_[k] = stride;
+      base_ -= lo_[k] * stride;
+      stride *= dims[k].extent();
+    }
+    if (name) name_ = name;
+    allocated_ = true;
+    return true;
+  }
+
+  // Extents as counts (1..n) or Dims, one per dimension.
+  template <class... D, std::enable_if_t<sizeof...(D) == Rank, int> = 0>
+  bool allocate(D... d) {
+    return allocate_dims(std::array<Dim, Rank>{detail::to_dim(d)...}, nullptr);
+  }
+
+  // Releases the storage; false when there was nothing to release.
+  bool deallocate() {
+    if (!allocated_) return false;
+    data_.reset();
+    allocated_ = false;
+    count_ = 0;
+    return true;
+  }
+
+  bool allocated() const { return allocated_; }
+  int64_t size() const { return count_; }
+  // dim is 1-based, as in the tables.
+  int64_t size(int d) const { return allocated_ ? hi_[d - 1] - lo_[d - 1] + 1 : 0; }
+  int64_t lbound(int d) const { return lo_[d - 1]; }
+  int64_t ubound(int d) const { return hi_[d - 1]; }
+  const std::string& name() const { return name_; }
+  void set_name(const char* n) { name_ = n ? n : ""; }
+
+  void fill(const T& v) {
+    if (allocated_) std::fill(data_.get(), data_.get() + count_, v);
+  }
+
+  T* data() { return data_.get(); }
+  const T* data() const { return data_.get(); }
+  T* begin() { return data_.get(); }
+  T* end() { return data_.get() + count_; }
+  const T* begin() const { return data_.get(); }
+  const T* end() const { return data_.get() + count_; }
+
+  // True when the index lies within the bounds (for callers that must test).
+  template <class... I>
+  bool contains(I... idx) const {
+    static_assert(sizeof...(I) == Rank, "wrong number of indices");
+    if (!allocated_) return false;
+    const int64_t iv[Rank] = {static_cast<int64_t>(idx)...};
+    for (int k = 0; k < Rank; ++k)
+      if (iv[k] < lo_[k] || iv[k] > hi_[k]) return false;
+    return true;
+  }
+
+  template <class... I>
+  T& operator()(I... idx) {
+    return data_[offset(idx...)];
+  }
+  template <class... I>
+  const T& operator()(I... idx) const {
+    return data_[offset(idx...)];
+  }
+
+ private:
+  template <class... I>
+  size_t offset(I... idx) const {
+    static_assert(sizeof...(I) == Rank, "wrong number of indices");
+    const int64_t iv[Rank] = {static_cast<int64_t>(idx)...};
+#ifdef MERVALTON_CHECK_BOUNDS
+    if (!allocated_) detail::farray_unallocated_failure(name_.c_str());
+    for (int k = 0; k < Rank; ++k)
+      if (iv[k] < lo_[k] || iv[k] > hi_[k])
+        detail::farray_bounds_failure(name_.c_str(), k + 1, iv[k], lo_[k], hi_[k]);
+#endif
+    int64_t off = base_;
+    for (int k = 0; k < Rank; ++k) off += iv[k] * stride_[k];
+    return static_cast<size_t>(off);
+  }
+
+  std::unique_ptr<T[]> data_;
+  int64_t count_ = 0;
+  int64_t base_ = 0;
+  std::array<int64_t, Rank> lo_{};
+  std::array<int64_t, Rank> hi_{};
+  std::array<int64_t, Rank> stride_{};
+  bool allocated_ = false;
+  std::string name_;
+};
+
+}  // namespace mervalton

@@ -1,0 +1,198 @@
+// Exact decimal rounding for the output fields.
+#include "core/number_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace mervalton {
+
+namespace {
+
+// Rounds the decimal digit string `digits` (no point) to its `keep` leading
+// digits, halves away from zero. Returns the kept digits, one longer when
+// the rounding carried out of the first digit.
+std::string round_digits(std::string_view digits, size_t keep) {
+  std::string kept(digits.substr(0, std::min(keep, digits.size())));
+  while (kept.size() < keep) kept.push_back('0');
+  if (keep >= digits.size()) return kept;
+  // Round up when the first dropped digit is 5 or more: with the exact value
+  // written out far past the kept digits, a dropped part of "5000..." is a
+  // true half and goes away from zero like every larger one.
+  if (digits[keep] >= '5') {
+    size_t i = kept.size();
+    while (i > 0) {
+      --i;
+      if (kept[i] == '9') {
+        kept[i] = '0';
+      } else {
+        ++kept[i];
+        return kept;
+      }
+    }
+    kept.insert(kept.begin(), '1');
+  }
+  return kept;
+}
+
+// The exact-enough scientific digits of |x|: 60 significant digits, far
+// past any field width, so that the decision between a half and more than
+// a half is never blurred.
+struct SciDigits {
+  std::string digits;  // leading digit first, no point
+  int exp10 = 0;       // value = 0.d1d2d3... * 10**(exp10 + 1), i.e. d1.d2... * 10**exp10
+  bool zero = true;
+};
+
+SciDigits sci_digits(double ax) {
+  SciDigits s;
+  if (ax == 0.0 || !std::isfinite(ax)) return s;
+  char buf[128];
+  auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, 59);
+  std::string_view t(buf, static_cast<size_t>(r.ptr - buf));
+  size_t epos = t.find('e');
+  s.digits.push_back(t[0]);
+  for (size_t i = 2; i < epos; ++i) s.digits.push_back(t[i]);
+  int e = 0;
+  std::from_chars(t.data() + epos + 1 + (t[epos + 1] == '+' ? 1 : 0), t.data() + t.size(), e);
+  s.exp10 = e;
+  s.zero = false;
+  return s;
+}
+
+void append_stars(std::string& out, int w) { out.append(static_cast<size_t>(w > 0 ? w : 1), '*'); }
+
+void append_right(std::string& out, std::string_view s, int w) {
+  if (w > 0 && static_cast<int>(s.size()) > w) {
+    append_stars(out, w);
+    return;
+  }
+  if (w > 0) out.append(static_cast<size_t>(w) - s.size(), ' ');
+  out.append(s);
+}
+
+}  // namespace
+
+void append_int(std::string& out, int64_t v, int w) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  append_right(out, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), w);
+}
+
+std::string fixed_digits(double x, int d) {
+  double ax = std::fabs(x);
+  SciDigits s = sci_digits(ax);
+  std::string intpart, frac;
+  if (s.zero) {
+    intpart = "0";
+    frac.assign(static_cast<size_t>(d), '0');
+  } else {
+    // Digits before the point: exp10 + 1 (may be <= 0).
+    int before = s.exp10 + 1;
+    std::string all;
+    if (before <= 0) {
+      all.assign(static_cast<size_t>(-before), '0');
+      all += s.digits;
+      before = 0;
+    } else {
+      all = s.digits;
+      while (static_cast<int>(all.size()) < before) all.push_back('0');
+    }
+    std::string kept = round_digits(all, static_cast<size_t>(before + d));
+    size_t nint = kept.size() - static_cast<size_t>(d);
+    intpart = kept.substr(0, nint);
+    frac = kept.substr(nint);
+    // Strip leading zeros of the integer part but keep one.
+    size_t nz = 0;
+    while (nz + 1 < intpart.size() && intpart[nz] == '0') ++nz;
+    intpart.erase(0, nz);
+    if (intpart.empty()) intpart = "0";
+  }
+  std::string r = intpart;
+  r.push_back('.');
+  r += frac;
+  return r;
+}
+
+void append_fixed(std::string& out, double x, int w, int d) {
+  if (!std::isfinite(x)) {
+    append_right(out, std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"), w);
+    return;
+  }
+  std::string digits = fixed_digits(x, d);
+  bool nonzero = digits.find_first_not_of("0.") != std::string::npos;
+  bool neg = std::signbit(x) && nonzero;
+  std::string s = neg ? "-" + digits : digits;
+  if (w > 0 && static_cast<int>(s.size()) > w && digits.size() > 1 && digits[0] == '0' &&
+      digits[1] == '.') {
+    // Drop the optional zero before the point when the field is too narrow.
+    s = neg ? "-" + digits.substr(1) : digits.substr(1);
+  }
+  append_right(out, s, w);
+}
+
+void append_exp(std::string& out, double x, int w, int d) {
+  if (!std::isfinite(x)) {
+    append_right(out, std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"), w);
+    return;
+  }
+  double ax = std::fabs(x);
+  SciDigits s = sci_digits(ax);
+  std::string mant;
+  int e = 0;
+  if (s.zero) {
+    mant.assign(static_cast<size_t>(d), '0');
+  } else {
+    mant = round_digits(s.digits, static_cast<size_t>(d));
+    e = s.exp10 + 1;
+    if (static_cast<int>(mant.size()) > d) {  // carried to 10.000
+      mant.pop_back();
+      ++e;
+    }
+  }
+  std::string r;
+  if (std::signbit(x) && !s.zero) r.push_back('-');
+  r += "0.";
+  r += mant;
+  int ae = e < 0 ? -e : e;
+  if (ae <= 99) {
+    r.push_back('E');
+    r.push_back(e < 0 ? '-' : '+');
+    r.push_back(static_cast<char>('0' + ae / 10));
+    r.push_back(static_cast<char>('0' + ae % 10));
+  } else {
+    r.push_back(e < 0 ? '-' : '+');
+    append_int(r, ae, 3);
+  }
+  if (w > 0 && static_cast<int>(r.size()) > w && r.size() > 1) {
+    // Drop the optional zero before the point when the field is too narrow.
+    size_t z = (r[0] == '-') ? 1 : 0;
+    if (r[z] == '0' && r[z + 1] == '.') r.erase(z, 1);
+  }
+  append_right(out, r, w);
+}
+
+void append_general(std::string& out, double x, int w, int d) {
+  if (!std::isfinite(x)) {
+    append_exp(out, x, w, d);
+    return;
+  }
+  double ax = std::fabs(x);
+  if (ax == 0.0) {
+    append_fixed(out, x, w - 4, d - 1);
+    out.append(4, ' ');
+    return;
+  }
+  SciDigits s = sci_digits(ax);
+  std::string mant = round_digits(s.digits, static_cast<size_t>(d));
+  int e = s.exp10 + 1;  // value in [10**(e-1), 10**e) after rounding
+  if (static_cast<int>(mant.size()) > d) ++e;
+  if (e >= 0 && e <= d) {
+    append_fixed(out, x, w - 4, d - e);
+    out.append(4, ' ');
+  } else {
+    append_exp(out, x, w, d);
+  }
+}
+
+}  // namespace mervalton

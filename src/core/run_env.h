@@ -1,0 +1,35 @@
+// What every routine of the model can reach besides the model arrays: the
+// working directory, the unit table and the platform services. The Model
+// is built on it, so a routine given the Model can stop the run or write a
+// log line.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "core/units.h"
+#include "platform/platform.h"
+
+namespace mervalton {
+
+struct RunEnv {
+  RunEnv() : platform(real_platform()) {}
+  RunEnv(std::filesystem::path dir, Platform p)
+      : workdir(std::move(dir)), platform(std::move(p)), units(workdir) {}
+  RunEnv(const RunEnv&) = delete;
+  RunEnv& operator=(const RunEnv&) = delete;
+
+  std::filesystem::path workdir{"."};
+  Platform platform;
+  Units units{workdir};
+  // Test hook: an allocation of the named array is made to fail.
+  std::function<bool(std::string_view array_name)> fail_allocation;
+
+  std::filesystem::path path_of(std::string_view name) const { return units.path_of(name); }
+  bool file_exists(std::string_view name) const { return platform.file_exists(path_of(name)); }
+  int64_t file_size(std::string_view name) const { return platform.file_size(path_of(name)); }
+  void console(std::string_view line) const { platform.console_write_line(line); }
+};
+
+}  // namespace mervalton

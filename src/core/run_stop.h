@@ -1,0 +1,50 @@
+// Ending a run: a fatal error writes its lines to "ErrorLog.dat" and the
+// program ends with a non-zero exit status after closing every unit.
+#pragma once
+
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/run_env.h"
+
+namespace mervalton {
+
+// Thrown by a fatal stop; main() turns it into exit status 1. It carries
+// the lines that were written, for tests and for the console.
+class RunStopped : public std::exception {
+ public:
+  explicit RunStopped(std::vector<std::string> lines);
+  const char* what() const noexcept override { return what_.c_str(); }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+  std::string what_;
+};
+
+// Writes each line to the error log, exactly as given, and stops.
+[[noreturn]] void STOP_RUN_LINES(RunEnv& env, const std::vector<std::string>& lines);
+
+template <class... L>
+[[noreturn]] void STOP_RUN(RunEnv& env, const L&... lines) {
+  STOP_RUN_LINES(env, std::vector<std::string>{std::string(lines)...});
+}
+
+// Writes one line to the error log and goes on.
+void log_error(RunEnv& env, std::string_view line);
+// Writes one line to the warning log and goes on.
+void log_warning(RunEnv& env, std::string_view line);
+
+// A read with no status of its own failed: the console says which file,
+// which record and what was expected; nothing goes to the error log.
+[[noreturn]] void stop_read_error(RunEnv& env, std::string_view file, int64_t line,
+                                  std::string_view expected);
+
+// An interactive pause: the prompt goes to the console and the program waits
+// for an empty line. A closed standard input means go on.
+void console_pause(RunEnv& env, std::string_view prompt);
+
+}  // namespace mervalton

@@ -1,0 +1,121 @@
+// The unit table: every external file is reached through a fixed unit
+// number for the whole program. A unit reads its file record by record and
+// writes whole lines; writing at a position replaces the rest of the file,
+// as a sequential text file does.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mervalton {
+
+enum class OpenStatus {
+  Old,      // the file must exist
+  Unknown,  // an existing file is opened at its start, a missing one created
+  New,      // the file must not exist; it is created
+  Replace,  // any existing file is replaced by an empty one
+};
+
+// What a unit is opened for. An output unit is emptied when it is opened,
+// so a file holds only what this execution wrote to it; an input unit keeps
+// its contents until something is written to it.
+enum class UnitUse { Input, Output };
+
+class UnitFile {
+ public:
+  UnitFile(int unit, std::filesystem::path path, std::string name);
+  ~UnitFile();
+  UnitFile(const UnitFile&) = delete;
+  UnitFile& operator=(const UnitFile&) = delete;
+
+  int unit() const { return unit_; }
+  const std::string& name() const { return name_; }
+  const std::filesystem::path& path() const { return path_; }
+
+  // Reading. Records are lines; one trailing carriage return is dropped.
+  // At its end when no further record follows (a final line feed does not
+  // begin a record).
+  bool at_eof();
+  // The next record, or false at the end of the file.
+  bool next_line(std::string_view& line);
+  // 1-based number of the record read last (0 before the first).
+  int64_t line_number() const { return line_no_; }
+  // Back to the first record.
+  void rewind();
+  // Back by one record, so the record read last is read again.
+  void backspace();
+
+  // Writing. A line written after reading replaces everything from the
+  // current position on.
+  void write_line(std::string_view line);
+  void flush();
+  void set_flush_each_line(bool on) { flush_each_line_ = on; }
+
+  // Emptied when it was opened for output.
+  void truncate_now();
+  void close();
+
+ private:
+  bool load();
+  void start_writing();
+
+  int unit_;
+  std::filesystem::path path_;
+  std::string name_;
+  std::string buf_;
+  bool loaded_ = false;
+  size_t pos_ = 0;
+  int64_t line_no_ = 0;
+  std::FILE* out_ = nullptr;
+  bool flush_each_line_ = false;
+};
+
+class Units {
+ public:
+  Units() = default;
+  explicit Units(std::filesystem::path root) : root_(std::move(root)) {}
+  Units(const Units&) = delete;
+  Units& operator=(const Units&) = delete;
+  Units(Units&&) noexcept = default;
+  Units& operator=(Units&&) noexcept = default;
+  ~Units();
+
+  void set_root(std::filesystem::path root) { root_ = std::move(root); }
+  const std::filesystem::path& root() const { return root_; }
+  // File names are relative to the working directory.
+  std::filesystem::path path_of(std::string_view name) const;
+
+  // Connects a unit to a file; false when the status cannot be met (an old
+  // file missing, a file that cannot be created). Opening a unit that is
+  // still connected to the same file changes nothing: position and contents
+  // stay as they are.
+  bool open(int unit, std::string_view name, OpenStatus status, UnitUse use);
+  bool is_open(int unit) const { return files_.count(unit) != 0; }
+  // Closing a unit that is not connected has no effect.
+  void close(int unit);
+  void close_all();
+  void flush_all();
+
+  // The connected file of a unit. A unit used before any open statement
+  // connected it is connected to "fort." followed by its number.
+  UnitFile& at(int unit);
+  UnitFile* find(int unit);
+
+  void write_line(int unit, std::string_view line) { at(unit).write_line(line); }
+
+  // The logs are flushed after every line so that nothing is lost however
+  // the program ends.
+  static constexpr int ERROR_LOG = 911;
+  static constexpr int WARNING_LOG = 511;
+
+ private:
+  std::filesystem::path root_{"."};
+  std::map<int, std::unique_ptr<UnitFile>> files_;
+};
+
+}  // namespace mervalton

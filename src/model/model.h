@@ -1,0 +1,18 @@
+// The whole state of one program execution. Each group of arrays and
+// scalars is a plain struct named after its storage table or owning
+// subsystem; the Model inherits them all, so routines write m.LINK_IDEN(l).
+// A fresh Model is a fresh program.
+#pragma once
+
+#include <filesystem>
+
+#include "core/run_env.h"
+
+namespace mervalton {
+
+struct Model : RunEnv {
+  Model() = default;
+  Model(std::filesystem::path dir, Platform p) : RunEnv(std::move(dir), std::move(p)) {}
+};
+
+}  // namespace mervalton

@@ -1,0 +1,25 @@
+// Test double of the platform: real files, scripted console, instant sleep.
+#include "platform/fake_platform.h"
+
+namespace mervalton {
+
+Platform fake_platform(std::shared_ptr<FakeConsole> console) {
+  Platform p = real_platform();
+  p.sleep_seconds = [console](int s) {
+    console->sleeps.push_back(s);
+    if (console->on_sleep) console->on_sleep(static_cast<int>(console->sleeps.size()));
+  };
+  p.console_write_line = [console](std::string_view line) {
+    console->written.emplace_back(line);
+  };
+  p.console_read_line = [console]() -> std::optional<std::string> {
+    if (console->to_read.empty()) return std::nullopt;
+    std::string s = console->to_read.front();
+    console->to_read.pop_front();
+    return s;
+  };
+  p.clock = [console]() { return console->clock; };
+  return p;
+}
+
+}  // namespace mervalton

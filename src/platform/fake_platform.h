@@ -1,0 +1,27 @@
+// A scripted platform for tests: a console with prepared answers that records
+// what was written, a sleep that only counts, and a fixed clock.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace mervalton {
+
+struct FakeConsole {
+  std::vector<std::string> written;
+  std::deque<std::string> to_read;  // answers; empty means standard input is closed
+  std::vector<int> sleeps;          // every requested sleep, in seconds
+  // Called at each sleep, so a test can drop a file in place while "waiting".
+  std::function<void(int call)> on_sleep;
+  ClockReading clock{1700000000, 1234};
+};
+
+// Real file services, fake console, sleep and clock. The returned Platform
+// shares ownership of the FakeConsole.
+Platform fake_platform(std::shared_ptr<FakeConsole> console);
+
+}  // namespace mervalton

@@ -1,0 +1,52 @@
+// A fatal stop writes its lines to the error log, and the program ends with
+// exit status 1 after closing its units.
+#include "core/run_stop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "driver/driver.h"
+#include "test_support.h"
+
+namespace mervalton {
+namespace {
+
+TEST(RunStop, WritesItsLinesExactlyAndThrows) {
+  testing::TestModel t;
+  Model& m = t.m();
+  m.units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
+  try {
+    STOP_RUN(m, "Error! End-of-file while reading", std::string(" network.dat         "));
+    FAIL();
+  } catch (const RunStopped& e) {
+    EXPECT_EQ(e.lines().size(), 2u);
+  }
+  EXPECT_EQ(t.dir.read("ErrorLog.dat"),
+            "Error! End-of-file while reading\n network.dat         \n");
+}
+
+TEST(RunStop, PauseGoesOnAtAnEmptyLineOrClosedInput) {
+  testing::TestModel t;
+  t.console->to_read = {"not yet", ""};
+  console_pause(t.m(), "Press Enter to continue");
+  EXPECT_TRUE(t.console->to_read.empty());
+  EXPECT_EQ(t.console->written, std::vector<std::string>{"Press Enter to continue"});
+  console_pause(t.m(), "again");  // standard input closed: goes on
+}
+
+// The real executable, run in a directory where the error log cannot be
+// created: its message lands in the unit's default file and the exit
+// status is 1.
+TEST(Program, ExitsOneAfterAFatalStop) {
+  testing::TempDir d;
+  std::filesystem::create_directory(d / "ErrorLog.dat");
+  std::string cmd = "cd '" + d.path().string() + "' && '" MERVALTON_BINARY "' </dev/null >out.txt 2>&1";
+  int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 1);
+  EXPECT_EQ(d.read("fort.911"), " Error when opening ErrorLog.dat\n");
+}
+
+}  // namespace
+}  // namespace mervalton

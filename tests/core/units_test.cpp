@@ -1,0 +1,126 @@
+// The unit table's file semantics: statuses, reconnecting a connected unit,
+// writing after reading, default "fort.N" files.
+#include "core/units.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace mervalton {
+namespace {
+
+using testing::TempDir;
+
+TEST(Units, OldNeedsTheFileUnknownCreatesIt) {
+  TempDir d;
+  Units u(d.path());
+  EXPECT_FALSE(u.open(41, "network.dat", OpenStatus::Old, UnitUse::Input));
+  EXPECT_FALSE(u.is_open(41));
+  EXPECT_TRUE(u.open(500, "vehicle.dat", OpenStatus::Unknown, UnitUse::Input));
+  EXPECT_TRUE(d.exists("vehicle.dat"));
+  EXPECT_TRUE(u.at(500).at_eof());
+}
+
+TEST(Units, InputKeepsContentsOutputIsEmptiedAtOpen) {
+  TempDir d;
+  d.write("vehicle.dat", "1\n2\n");
+  d.write("VehTrajectory.dat", "stale\n");
+  Units u(d.path());
+  ASSERT_TRUE(u.open(500, "vehicle.dat", OpenStatus::Unknown, UnitUse::Input));
+  ASSERT_TRUE(u.open(18, "VehTrajectory.dat", OpenStatus::Unknown, UnitUse::Output));
+  u.close_all();
+  EXPECT_EQ(d.read("vehicle.dat"), "1\n2\n");
+  EXPECT_EQ(d.read("VehTrajectory.dat"), "");
+}
+
+TEST(Units, ReopeningAConnectedUnitKeepsPositionAndContents) {
+  TempDir d;
+  Units u(d.path());
+  ASSERT_TRUE(u.open(511, "Warning.dat", OpenStatus::Unknown, UnitUse::Output));
+  u.write_line(511, "run 1");
+  ASSERT_TRUE(u.open(511, "Warning.dat", OpenStatus::Unknown, UnitUse::Output));
+  u.write_line(511, "run 2");
+  u.close_all();
+  EXPECT_EQ(d.read("Warning.dat"), "run 1\nrun 2\n");
+
+  d.write("predict.dat", "a\nb\nc\n");
+  ASSERT_TRUE(u.open(703, "predict.dat", OpenStatus::Unknown, UnitUse::Input));
+  std::string_view l;
+  ASSERT_TRUE(u.at(703).next_line(l));
+  ASSERT_TRUE(u.open(703, "predict.dat", OpenStatus::Unknown, UnitUse::Input));
+  ASSERT_TRUE(u.at(703).next_line(l));
+  EXPECT_EQ(l, "b");
+}
+
+TEST(Units, RecordsEndOfFileRewindAndBackspace) {
+  TempDir d;
+  d.write("f.dat", "one\r\ntwo\n\nfour");
+  Units u(d.path());
+  ASSERT_TRUE(u.open(41, "f.dat", OpenStatus::Old, UnitUse::Input));
+  UnitFile& f = u.at(41);
+  std::string_view l;
+  ASSERT_TRUE(f.next_line(l));
+  EXPECT_EQ(l, "one");  // the carriage return is dropped
+  ASSERT_TRUE(f.next_line(l));
+  EXPECT_EQ(l, "two");
+  f.backspace();
+  ASSERT_TRUE(f.next_line(l));
+  EXPECT_EQ(l, "two");
+  EXPECT_EQ(f.line_number(), 2);
+  ASSERT_TRUE(f.next_line(l));
+  EXPECT_EQ(l, "");  // a blank line is a record
+  EXPECT_FALSE(f.at_eof());
+  ASSERT_TRUE(f.next_line(l));
+  EXPECT_EQ(l, "four");  // a last line without line feed is a record too
+  EXPECT_TRUE(f.at_eof());
+  EXPECT_FALSE(f.next_line(l));
+  f.rewind();
+  ASSERT_TRUE(f.next_line(l));
+  EXPECT_EQ(l, "one");
+
+  d.write("g.dat", "x\n");
+  ASSERT_TRUE(u.open(42, "g.dat", OpenStatus::Old, UnitUse::Input));
+  ASSERT_TRUE(u.at(42).next_line(l));
+  EXPECT_TRUE(u.at(42).at_eof());  // the final line feed begins no record
+}
+
+TEST(Units, WritingAfterReadingReplacesTheRest) {
+  TempDir d;
+  d.write("scenario.dat", "a\nb\nc\n");
+  Units u(d.path());
+  ASSERT_TRUE(u.open(43, "scenario.dat", OpenStatus::Old, UnitUse::Input));
+  std::string_view l;
+  ASSERT_TRUE(u.at(43).next_line(l));
+  u.write_line(43, "B");
+  u.at(43).rewind();
+  std::vector<std::string> got;
+  while (u.at(43).next_line(l)) got.emplace_back(l);
+  EXPECT_EQ(got, (std::vector<std::string>{"a", "B"}));
+}
+
+TEST(Units, AUnitWrittenBeforeOpeningLandsInFortN) {
+  TempDir d;
+  Units u(d.path());
+  u.write_line(181, " line one");
+  u.write_line(181, " line two");
+  u.close_all();
+  EXPECT_EQ(d.read("fort.181"), " line one\n line two\n");
+}
+
+TEST(Units, ClosingAnUnconnectedUnitDoesNothing) {
+  TempDir d;
+  Units u(d.path());
+  u.close(44);
+  EXPECT_FALSE(u.is_open(44));
+}
+
+TEST(Units, LogsReachTheDiskAtOnce) {
+  TempDir d;
+  Units u(d.path());
+  ASSERT_TRUE(u.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output));
+  u.write_line(Units::ERROR_LOG, " Error when opening network.dat");
+  EXPECT_EQ(d.read("ErrorLog.dat"), " Error when opening network.dat\n");
+}
+
+}  // namespace
+}  // namespace mervalton
