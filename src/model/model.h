@@ -6,11 +6,13 @@
 
 #include <filesystem>
 
+#include "core/linklist.h"
+#include "core/record_lists.h"
 #include "core/run_env.h"
 
 namespace mervalton {
 
-struct Model : RunEnv {
+struct Model : RunEnv, VehicleListState, RecordListState {
   Model() = default;
   Model(std::filesystem::path dir, Platform p) : RunEnv(std::move(dir), std::move(p)) {}
 };

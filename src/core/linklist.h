@@ -1,0 +1,70 @@
+// Linked lists of vehicle numbers kept per link: the vehicles on the link,
+// the entry queue of a generation link and the vehicles dwelling at a
+// trip-chain stop at the link's end. Movement, loading and control walk
+// them through the shared cursors, so node shapes and cursor positions are
+// part of the behaviour.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace mervalton {
+
+struct Model;
+
+// One node: the vehicle it holds (0 in the empty tail node) and the pool
+// index of the next node (0 = none).
+struct VEHLISTNODE {
+  int32_t VHCID = 0;
+  int32_t NEXT = 0;
+};
+
+// Nodes live in one pool addressed by index, 0 meaning null. The heads of
+// the three list families are fixed pool indices, so that a head is a node
+// like any other and a cursor can rest on it. An insertion never moves a
+// node; never hold a reference to a node across one.
+struct VehicleListState {
+  std::vector<VEHLISTNODE> VEHLIST_POOL{1};  // element 0 is the null node
+  int32_t VEHLIST_FREE = 0;                  // first released node, chained by NEXT
+  int32_t VEHLIST_NARCS = 0;                 // links with heads in this run
+
+  // Module cursors: pool indices.
+  int32_t MTXJ_CURSOR = 0;
+  int32_t MTXJ_TAIL = 0;
+  int32_t MTXJ_PREV = 0;
+  int32_t MTQJ_TAIL = 0;
+  int32_t MTQJ_FRONT = 0;
+  int32_t MTQJ_NEXT = 0;
+  int32_t MTQJ_CURSOR = 0;
+  int32_t TRIPCHAIN_CURSOR = 0;
+  int32_t TRIPCHAIN_TAIL = 0;
+
+  // The head node of a link's list (pool index).
+  int32_t LINKVEHLIST(int32_t l) const { return l; }
+  int32_t ENTQUEVEHLIST(int32_t l) const { return VEHLIST_NARCS + l; }
+  int32_t TRIPCHAINLIST(int32_t l) const { return 2 * VEHLIST_NARCS + l; }
+
+  VEHLISTNODE& NODE(int32_t i) { return VEHLIST_POOL[static_cast<size_t>(i)]; }
+  const VEHLISTNODE& NODE(int32_t i) const { return VEHLIST_POOL[static_cast<size_t>(i)]; }
+};
+
+enum class VehListFamily { LinkVeh, EntQue, TripChain };
+
+// Gives every link 1..n an empty head of one family, replacing the previous
+// run's heads and nodes. The three families are made in the order LinkVeh,
+// EntQue, TripChain, all with the same n. False when memory runs out (the
+// caller writes the array's message).
+bool CREATE_VEHLIST_HEADS(Model& m, VehListFamily family, int32_t n);
+// Points each of the nine cursors at a fresh node of its own.
+void POINT_VEHLIST_CURSORS(Model& m);
+
+void MTXJ_INSERT(Model& m, int32_t link, int32_t vehicle);
+void MTXJ_REMOVE(Model& m, int32_t link, int32_t vehicle);
+void TRIPCHAIN_INSERT(Model& m, int32_t link, int32_t vehicle);
+void TRIPCHAIN_REMOVE(Model& m, int32_t link, int32_t vehicle);
+void MTQJ_INSERT(Model& m, int32_t link, int32_t vehicle);
+void MTQJ_INSFRONT(Model& m, int32_t link, int32_t vehicle);
+void MTQJ_REMOVE(Model& m, int32_t link, int32_t vehicle);
+int32_t MTQJ_VALUE(Model& m, int32_t link);
+
+}  // namespace mervalton

@@ -1,0 +1,87 @@
+// Growable per-entity record lists: the transfer records of each link, the
+// path records of each vehicle and the route records of each bus. A list
+// grows to exactly the stored position plus the growth step; a read past
+// its size is fatal. The growth rule shows in messages, so it is kept.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/farray.h"
+
+namespace mervalton {
+
+struct Model;
+
+struct VhcAtt {
+  int32_t PATHNODE = 0;
+  float ACCUSTOP = 0.0f;
+  float ACCUTIME = 0.0f;
+  float LINKTIME = 0.0f;
+};
+struct TranLink {
+  int32_t VHCID = 0;
+  int32_t FROMLINK = 0;
+  int32_t VEHORDER = 0;
+};
+struct BusAtt {
+  int32_t ROUTENODE = 0;
+  int32_t STOPCODE = 0;
+};
+
+// P holds positions 1..PSize at P[0..PSize-1].
+struct VhcAtt_1DArray {
+  std::vector<VhcAtt> P;
+  int32_t PSize = 0;
+  int32_t NODESUM = 0;
+};
+struct TranLink_1DArray {
+  std::vector<TranLink> P;
+  int32_t PSize = 0;
+};
+struct BusAtt_1DArray {
+  std::vector<BusAtt> P;
+  int32_t PSize = 0;
+};
+
+struct RecordListState {
+  FArray<VhcAtt_1DArray, 1> VHCATT_ARRAY;
+  int32_t VHCATT_COUNT = 0;
+  FArray<BusAtt_1DArray, 1> BUSATT_ARRAY;
+  int32_t BUSATT_COUNT = 0;
+  int32_t VECTOR_GROWSTEP = 5;
+  FArray<TranLink_1DArray, 1> TRANLINK_ARRAY;
+  int32_t TRANLINK_COUNT = 0;
+  int32_t INTOOI_GROWSTEP = 5;
+};
+
+void VHCATT_2DSETUP(Model& m, int32_t n);
+void VHCATT_SETUP(Model& m, int32_t it, int32_t newsize);
+void VHCATT_INSERT(Model& m, int32_t it, int32_t index1d, int32_t field, float value);
+float VHCATT_VALUE(Model& m, int32_t it, int32_t index1d, int32_t field);
+int32_t VHCATT_SIZE(Model& m, int32_t it);
+void VHCATT_CLEAR(Model& m, int32_t it, int32_t from);
+void VHCATT_REMOVE(Model& m, int32_t it);
+void VHCATT_2DREMOVE(Model& m);
+
+void TRANLINK_2DSETUP(Model& m, int32_t n);
+void TRANLINK_SETUP(Model& m, int32_t it, int32_t newsize);
+void TRANLINK_INSERT(Model& m, int32_t it, int32_t index1d, int32_t field, int32_t value);
+int32_t TRANLINK_VALUE(Model& m, int32_t it, int32_t index1d, int32_t field);
+int32_t TRANLINK_SIZE(Model& m, int32_t it);
+void TRANLINK_CLEAR(Model& m, int32_t it, int32_t from);
+void TRANLINK_REMOVE(Model& m, int32_t it);
+void TRANLINK_2DREMOVE(Model& m);
+
+void BUSATT_2DSETUP(Model& m, int32_t n);
+void BUSATT_SETUP(Model& m, int32_t it, int32_t newsize);
+void BUSATT_INSERT(Model& m, int32_t it, int32_t index1d, int32_t field, int32_t value);
+int32_t BUSATT_VALUE(Model& m, int32_t it, int32_t index1d, int32_t field);
+int32_t BUSPATH(Model& m, int32_t it, int32_t index1d);
+int32_t BUSSTOP(Model& m, int32_t it, int32_t index1d);
+int32_t BUSATT_SIZE(Model& m, int32_t it);
+void BUSATT_CLEAR(Model& m, int32_t it, int32_t from);
+void BUSATT_REMOVE(Model& m, int32_t it);
+void BUSATT_2DREMOVE(Model& m);
+
+}  // namespace mervalton
