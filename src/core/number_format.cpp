@@ -114,21 +114,53 @@ std::string fixed_digits(double x, int d) {
   return r;
 }
 
+// The digits of |x| rounded to d decimals, without the slow exact expansion
+// where that is safe: a half can only arise when x * 2**(d+1) is a whole
+// number, and then x * 10**(d+1) is that number times 5**(d+1), exactly.
+// Returns false when neither shortcut applies.
+bool fast_fixed_digits(double ax, int d, std::string& r) {
+  if (d < 0 || d > 15 || !(ax < 1e15)) return false;
+  double sc = std::ldexp(ax, d + 1);
+  char buf[64];
+  if (sc != std::trunc(sc)) {
+    // Not a half at this precision: the shortest correctly rounded form is
+    // the answer.
+    auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::fixed, d);
+    if (res.ec != std::errc()) return false;
+    r.assign(buf, static_cast<size_t>(res.ptr - buf));
+    if (d == 0) r.push_back('.');
+    return true;
+  }
+  uint64_t p5 = 1;
+  for (int i = 0; i <= d; ++i) p5 *= 5;
+  if (sc >= 9.0e15 || sc * static_cast<double>(p5) >= 9.0e18) return false;
+  uint64_t n = static_cast<uint64_t>(sc) * p5;  // |x| * 10**(d+1), exact
+  uint64_t q = (n + 5) / 10;                    // halves away from zero
+  auto res = std::to_chars(buf, buf + sizeof buf, q);
+  std::string digits(buf, static_cast<size_t>(res.ptr - buf));
+  if (static_cast<int>(digits.size()) <= d) digits.insert(0, static_cast<size_t>(d + 1) - digits.size(), '0');
+  r = digits.substr(0, digits.size() - static_cast<size_t>(d));
+  r.push_back('.');
+  r.append(digits, digits.size() - static_cast<size_t>(d), std::string::npos);
+  return true;
+}
+
 void append_fixed(std::string& out, double x, int w, int d) {
   if (!std::isfinite(x)) {
     append_right(out, std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"), w);
     return;
   }
-  std::string digits = fixed_digits(x, d);
+  std::string digits;
+  if (!fast_fixed_digits(std::fabs(x), d, digits)) digits = fixed_digits(x, d);
   bool nonzero = digits.find_first_not_of("0.") != std::string::npos;
   bool neg = std::signbit(x) && nonzero;
-  std::string s = neg ? "-" + digits : digits;
-  if (w > 0 && static_cast<int>(s.size()) > w && digits.size() > 1 && digits[0] == '0' &&
-      digits[1] == '.') {
+  if (w > 0 && static_cast<int>(digits.size()) + (neg ? 1 : 0) > w && digits.size() > 1 &&
+      digits[0] == '0' && digits[1] == '.') {
     // Drop the optional zero before the point when the field is too narrow.
-    s = neg ? "-" + digits.substr(1) : digits.substr(1);
+    digits.erase(0, 1);
   }
-  append_right(out, s, w);
+  if (neg) digits.insert(0, 1, '-');
+  append_right(out, digits, w);
 }
 
 void append_exp(std::string& out, double x, int w, int d) {
@@ -183,10 +215,16 @@ void append_general(std::string& out, double x, int w, int d) {
     out.append(4, ' ');
     return;
   }
-  SciDigits s = sci_digits(ax);
-  std::string mant = round_digits(s.digits, static_cast<size_t>(d));
-  int e = s.exp10 + 1;  // value in [10**(e-1), 10**e) after rounding
-  if (static_cast<int>(mant.size()) > d) ++e;
+  // The decimal exponent after rounding to d significant digits. A tie at
+  // that precision rounds the same way to even or away from zero whenever
+  // it carries into the next power of ten, so the shortest form suffices.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, d - 1);
+  std::string_view t(buf, static_cast<size_t>(res.ptr - buf));
+  size_t epos = t.find('e');
+  int e10 = 0;
+  std::from_chars(t.data() + epos + 1 + (t[epos + 1] == '+' ? 1 : 0), t.data() + t.size(), e10);
+  int e = e10 + 1;  // value in [10**(e-1), 10**e) after rounding
   if (e >= 0 && e <= d) {
     append_fixed(out, x, w - 4, d - e);
     out.append(4, ' ');
