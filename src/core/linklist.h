@@ -44,8 +44,8 @@ struct VehicleListState {
   int32_t ENTQUEVEHLIST(int32_t l) const { return VEHLIST_NARCS + l; }
   int32_t TRIPCHAINLIST(int32_t l) const { return 2 * VEHLIST_NARCS + l; }
 
-  VEHLISTNODE& NODE(int32_t i) { return VEHLIST_POOL[static_cast<size_t>(i)]; }
-  const VEHLISTNODE& NODE(int32_t i) const { return VEHLIST_POOL[static_cast<size_t>(i)]; }
+  VEHLISTNODE& LISTNODE(int32_t i) { return VEHLIST_POOL[static_cast<size_t>(i)]; }
+  const VEHLISTNODE& LISTNODE(int32_t i) const { return VEHLIST_POOL[static_cast<size_t>(i)]; }
 };
 
 enum class VehListFamily { LinkVeh, EntQue, TripChain };

@@ -9,10 +9,24 @@
 #include "core/linklist.h"
 #include "core/record_lists.h"
 #include "core/run_env.h"
+#include "model/counts.h"
+#include "model/event_arrays.h"
+#include "model/link_arrays.h"
+#include "model/node_arrays.h"
+#include "model/vehicle_arrays.h"
+#include "model/zone_arrays.h"
 
 namespace mervalton {
 
-struct Model : RunEnv, VehicleListState, RecordListState {
+struct Model : RunEnv,
+               VehicleListState,
+               RecordListState,
+               ModelCounts,
+               NodeStorage,
+               LinkStorage,
+               ZoneStorage,
+               EventStorage,
+               VehicleStorage {
   Model() = default;
   Model(std::filesystem::path dir, Platform p) : RunEnv(std::move(dir), std::move(p)) {}
 };

@@ -1,0 +1,20 @@
+// The life cycle of the model's storage: five constructors that the input
+// reader calls in a fixed order as the counts become known, the topology
+// builder that runs after the links are sorted, and the release at the end
+// of each simulation run. What the assignment and later runs need (network
+// topology, zone connectors, vehicles, buses) is made in the first run only.
+#pragma once
+
+namespace mervalton {
+
+struct Model;
+
+void ALLOCATE_KOLT(Model& m);
+void ALLOCATE_KOLT_NETWORK_NODE(Model& m);
+void ALLOCATE_KOLT_NETWORK_ARC(Model& m);
+void ALLOCATE_KOLT_NETWORK_MAXLINKVEH(Model& m);
+void ALLOCATE_KOLT_VEHICLE(Model& m);
+void PREPARE_NETWORK(Model& m);
+void DEALLOCATE_KOLT(Model& m);
+
+}  // namespace mervalton
