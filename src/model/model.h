@@ -15,6 +15,7 @@
 #include "model/node_arrays.h"
 #include "model/vehicle_arrays.h"
 #include "model/zone_arrays.h"
+#include "paths/paths_state.h"
 
 namespace mervalton {
 
@@ -26,7 +27,8 @@ struct Model : RunEnv,
                LinkStorage,
                ZoneStorage,
                EventStorage,
-               VehicleStorage {
+               VehicleStorage,
+               PathSearchState {
   Model() = default;
   Model(std::filesystem::path dir, Platform p) : RunEnv(std::move(dir), std::move(p)) {}
 };

@@ -1,0 +1,45 @@
+// What the path search offers the rest of the program: creation and
+// release of its arrays, the k-shortest-path computation per destination
+// and class pair, the stored path trees, their re-costing between full
+// searches, the connectivity checks and the time-dependent output.
+#pragma once
+
+#include <cstdint>
+
+#include "paths/paths_state.h"
+
+namespace mervalton {
+
+struct Model;
+
+// Storage: static sizing (TDFLAG 0) or one path interval per aggregation
+// interval with a single destination slot (TDFLAG not 0).
+void ALLOCATE_KSP(Model& m, int32_t TDFLAG);
+void DEALLOCATE_KSP1(Model& m);
+void DEALLOCATE_KSP2(Model& m);
+
+// One complete computation: mode 0 from the current link state, 3 from the
+// experienced costs (user equilibrium), 2 the same plus marginal penalties.
+void KSPCOST_MAIN(Model& m, int32_t KSPMODE);
+
+// The label search towards KSP_DESTNODE for class pair (CURLT, CURIOC).
+void KSPCOST_INIT(Model& m);
+void KSPCOST_CALCULATE(Model& m);
+
+// Copies the finished search into destination slot CURDESTSLOT.
+void KSPCOST_INTEGRATE(Model& m);
+// Numbers the stored labels of the slot towards the destination.
+void KSPCOST_PRIORITIES(Model& m);
+// Re-costs the stored labels of a slot from the current link state.
+void KSPCOST_UPDATE(Model& m, int32_t destslot);
+
+// Connectivity of every real link to destination slot d, and the
+// diagnostic walk for a link that does not reach its destination.
+void NETWORK_CHECK(Model& m, int32_t d);
+void BACKTRACKPATH(Model& m, int32_t L, int32_t d);
+void CHECKGENLINKONCONNECTIVITY(Model& m);
+
+// Writes "output_td_linktraveltime.dat" and "output_td_turnpenalty.dat".
+void OUTPUT_TD_TIME(Model& m);
+
+}  // namespace mervalton
