@@ -203,7 +203,8 @@ struct GenerationArrays {
   FArray<int32_t, 1> NMOV;       // vehicles that left the link in the current simulation interval
   FArray<float, 1> PARTOTAL;     // sum of the passenger-car equivalents of the vehicles on the link
   FArray<int32_t, 1> NTRYQ;      // number of vehicles in the link's entry queue (ENTQUEVEHLIST)
-  FArray<float, 1> STATMPT;  // travel time in minutes over the moving (unqueued) portion of the link
+  FArray<float, 1>
+      STATMPT;  // travel time in minutes over the moving (unqueued) portion of the link
   // per simulation interval: vehicles waiting to enter the link, and vehicles of the link that
   // reached its downstream end
   FArray<INTOO_REC, 1> INTOO;

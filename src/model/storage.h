@@ -9,6 +9,9 @@ namespace mervalton {
 
 struct Model;
 
+// The impact report, whose first line the vehicle constructor writes.
+constexpr int kVehImpactUnit = 19;
+
 void ALLOCATE_KOLT(Model& m);
 void ALLOCATE_KOLT_NETWORK_NODE(Model& m);
 void ALLOCATE_KOLT_NETWORK_ARC(Model& m);

@@ -99,13 +99,13 @@ struct ImpactRecordArrays {
 
 // First run only; one element when there is no bus.
 struct BusArrays {
-  FArray<int32_t, 2> NOBUSNODE;  // route nodes of the bus as listed in "bus.dat"
-  FArray<int32_t, 2> BUSID;      // vehicle index the bus receives when it is generated
-  FArray<int32_t, 2> BUSLINK;    // starting link of the bus
-  FArray<int8_t, 2> NGENBUS;     // 1 once the bus has been generated
-  FArray<float, 2> BUSTIME;      // dwell clock of the bus at its current stop, minutes
-  FArray<float, 2> BUSSTART;     // start time of the bus, minutes
-  FArray<float, 2> BUSDWELL;     // dwell time of the bus at each of its stops, minutes
+  FArray<int32_t, 1> NOBUSNODE;  // route nodes of the bus as listed in "bus.dat"
+  FArray<int32_t, 1> BUSID;      // vehicle index the bus receives when it is generated
+  FArray<int32_t, 1> BUSLINK;    // starting link of the bus
+  FArray<int8_t, 1> NGENBUS;     // 1 once the bus has been generated
+  FArray<float, 1> BUSTIME;      // dwell clock of the bus at its current stop, minutes
+  FArray<float, 1> BUSSTART;     // start time of the bus, minutes
+  FArray<float, 1> BUSDWELL;     // dwell time of the bus at each of its stops, minutes
 };
 
 struct VehicleStorage : VehicleIdentityArrays,
