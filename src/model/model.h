@@ -9,6 +9,7 @@
 #include "core/linklist.h"
 #include "core/record_lists.h"
 #include "core/run_env.h"
+#include "input/input_tables.h"
 #include "model/counts.h"
 #include "model/event_arrays.h"
 #include "model/link_arrays.h"
@@ -28,7 +29,8 @@ struct Model : RunEnv,
                ZoneStorage,
                EventStorage,
                VehicleStorage,
-               PathSearchState {
+               PathSearchState,
+               InputEventTables {
   Model() = default;
   Model(std::filesystem::path dir, Platform p) : RunEnv(std::move(dir), std::move(p)) {}
 };
