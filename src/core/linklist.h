@@ -5,6 +5,7 @@
 // part of the behaviour.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,8 +26,10 @@ struct VEHLISTNODE {
 // node; never hold a reference to a node across one.
 struct VehicleListState {
   std::vector<VEHLISTNODE> VEHLIST_POOL{1};  // element 0 is the null node
-  int32_t VEHLIST_FREE = 0;                  // first released node, chained by NEXT
-  int32_t VEHLIST_NARCS = 0;                 // links with heads in this run
+  // Released nodes, reused first. A released node reads as an empty tail,
+  // so a walker left on one stops.
+  std::vector<int32_t> VEHLIST_FREE;
+  int32_t VEHLIST_NARCS = 0;  // links with heads in this run
 
   // Module cursors: pool indices.
   int32_t MTXJ_CURSOR = 0;

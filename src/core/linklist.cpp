@@ -1,0 +1,241 @@
+// The per-link vehicle lists: vehicles on a link, the entry queue of a
+// generation link and the vehicles dwelling at a trip-chain stop. Every list
+// ends in an empty tail node, and removing the head vehicle pulls the second
+// node into the head, so a walker resting on the head sees the next vehicle.
+#include "core/linklist.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+#include "core/free_format.h"
+#include "core/run_stop.h"
+#include "model/model.h"
+
+namespace mervalton {
+
+namespace {
+
+constexpr int64_t max_pool_size = std::numeric_limits<int32_t>::max();
+
+// Out of memory for a single node: the run ends without an error-log line.
+[[noreturn]] void stop_no_node(Model& m) {
+  const std::string line = free_line("out of memory for a vehicle list node");
+  m.console(line);
+  throw RunStopped({line});
+}
+
+#ifdef MERVALTON_CHECK_BOUNDS
+[[noreturn]] void bad_link(const char* family, int32_t link, int32_t n) {
+  std::fprintf(stderr, "vehicle list %s: link %d outside 1..%d\n", family, link, n);
+  std::abort();
+}
+#endif
+
+int32_t head_of(const Model& m, VehListFamily f, int32_t link) {
+#ifdef MERVALTON_CHECK_BOUNDS
+  if (link < 1 || link > m.VEHLIST_NARCS)
+    bad_link(f == VehListFamily::LinkVeh  ? "LINKVEHLIST"
+             : f == VehListFamily::EntQue ? "ENTQUEVEHLIST"
+                                          : "TRIPCHAINLIST",
+             link, m.VEHLIST_NARCS);
+#endif
+  switch (f) {
+    case VehListFamily::LinkVeh:
+      return m.LINKVEHLIST(link);
+    case VehListFamily::EntQue:
+      return m.ENTQUEVEHLIST(link);
+    case VehListFamily::TripChain:
+      return m.TRIPCHAINLIST(link);
+  }
+  return 0;
+}
+
+// A fresh empty node (VHCID 0, NEXT null): a released one when there is one.
+int32_t new_node(Model& m) {
+  if (!m.VEHLIST_FREE.empty()) {
+    const int32_t i = m.VEHLIST_FREE.back();
+    m.VEHLIST_FREE.pop_back();
+    m.LISTNODE(i) = VEHLISTNODE{};
+    return i;
+  }
+  if (static_cast<int64_t>(m.VEHLIST_POOL.size()) >= max_pool_size) stop_no_node(m);
+  try {
+    m.VEHLIST_POOL.push_back(VEHLISTNODE{});
+  } catch (const std::bad_alloc&) {
+    stop_no_node(m);
+  }
+  return static_cast<int32_t>(m.VEHLIST_POOL.size() - 1);
+}
+
+void release_node(Model& m, int32_t i) {
+  if (i <= 0) return;  // the null node is never released
+  m.LISTNODE(i) = VEHLISTNODE{};
+  try {
+    m.VEHLIST_FREE.push_back(i);
+  } catch (const std::bad_alloc&) {
+    // Not reusing one node costs only its space.
+  }
+}
+
+// Appends behind the node reached from the head. The link lists walk while
+// the node holds a vehicle, the trip-chain lists while it has a successor;
+// on every list these operations build both stop at the empty tail.
+void append(Model& m, int32_t head, int32_t vehicle, bool walk_by_vehicle, int32_t& tail,
+            const char* message) {
+  tail = head;
+  while (walk_by_vehicle ? (m.LISTNODE(tail).VHCID > 0 && m.LISTNODE(tail).NEXT != 0)
+                         : (m.LISTNODE(tail).NEXT != 0)) {
+    tail = m.LISTNODE(tail).NEXT;
+    if (m.LISTNODE(tail).VHCID == vehicle) m.console(free_line(message));
+  }
+  if (m.LISTNODE(tail).VHCID > 0) {
+    // A list without its empty tail: give it one rather than overwrite a vehicle.
+    const int32_t t = new_node(m);
+    m.LISTNODE(tail).NEXT = t;
+    tail = t;
+  }
+  m.LISTNODE(tail).VHCID = vehicle;
+  const int32_t t = new_node(m);
+  m.LISTNODE(tail).NEXT = t;
+  tail = t;
+}
+
+// Pulls the second node into the head and releases it. True when the list
+// is empty afterwards.
+bool pull_second_into_head(Model& m, int32_t head, int32_t& second) {
+  second = m.LISTNODE(head).NEXT;
+  if (second == 0) {
+    m.LISTNODE(head).VHCID = 0;  // a head without successor: just empty it
+    return true;
+  }
+  m.LISTNODE(head) = m.LISTNODE(second);
+  release_node(m, second);
+  return m.LISTNODE(head).NEXT == 0;
+}
+
+// Removes the first node holding the vehicle. The search position `pos`
+// ends on the successor of a removed node below the head, or on the last
+// node when nothing was found; `after` is set to that successor on removal
+// below the head; `tail` goes to the head when the list becomes empty.
+// False when the vehicle is not listed.
+bool remove_vehicle(Model& m, int32_t head, int32_t vehicle, int32_t& pred, int32_t& pos,
+                    int32_t& tail, int32_t* after) {
+  pred = head;
+  if (vehicle > 0 && m.LISTNODE(head).VHCID == vehicle) {
+    int32_t second = 0;
+    if (pull_second_into_head(m, head, second)) tail = head;
+    return true;
+  }
+  int32_t cur = head;
+  while (m.LISTNODE(cur).NEXT != 0) {
+    pred = cur;
+    cur = m.LISTNODE(cur).NEXT;
+    pos = cur;
+    if (vehicle > 0 && m.LISTNODE(cur).VHCID == vehicle) {
+      const int32_t succ = m.LISTNODE(cur).NEXT;
+      m.LISTNODE(pred).NEXT = succ;
+      release_node(m, cur);
+      pos = succ;
+      if (after) *after = succ;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CREATE_VEHLIST_HEADS(Model& m, VehListFamily family, int32_t n) {
+  const int64_t narcs = n > 0 ? n : 0;
+  const int64_t heads_end = 1 + 3 * narcs;  // null node + three families
+  if (heads_end > max_pool_size) return false;
+  const bool rebuild = family == VehListFamily::LinkVeh || m.VEHLIST_NARCS != narcs ||
+                       static_cast<int64_t>(m.VEHLIST_POOL.size()) < heads_end;
+  try {
+    if (rebuild) {
+      // A new run: the previous run's lists and nodes are dropped with the pool.
+      std::vector<VEHLISTNODE> fresh(static_cast<size_t>(heads_end));
+      m.VEHLIST_POOL.swap(fresh);
+      m.VEHLIST_FREE.clear();
+      m.VEHLIST_NARCS = static_cast<int32_t>(narcs);
+      m.MTXJ_CURSOR = m.MTXJ_TAIL = m.MTXJ_PREV = 0;
+      m.MTQJ_TAIL = m.MTQJ_FRONT = m.MTQJ_NEXT = m.MTQJ_CURSOR = 0;
+      m.TRIPCHAIN_CURSOR = m.TRIPCHAIN_TAIL = 0;
+    } else {
+      for (int32_t l = 1; l <= m.VEHLIST_NARCS; ++l) m.LISTNODE(head_of(m, family, l)) = {};
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void POINT_VEHLIST_CURSORS(Model& m) {
+  m.MTXJ_TAIL = new_node(m);
+  m.MTXJ_PREV = new_node(m);
+  m.MTXJ_CURSOR = new_node(m);
+  m.MTQJ_TAIL = new_node(m);
+  m.MTQJ_FRONT = new_node(m);
+  m.MTQJ_NEXT = new_node(m);
+  m.MTQJ_CURSOR = new_node(m);
+  m.TRIPCHAIN_CURSOR = new_node(m);
+  m.TRIPCHAIN_TAIL = new_node(m);
+}
+
+void MTXJ_INSERT(Model& m, int32_t link, int32_t vehicle) {
+  append(m, head_of(m, VehListFamily::LinkVeh, link), vehicle, true, m.MTXJ_TAIL,
+         "mtxj_insert error");
+}
+
+void TRIPCHAIN_INSERT(Model& m, int32_t link, int32_t vehicle) {
+  append(m, head_of(m, VehListFamily::TripChain, link), vehicle, false, m.TRIPCHAIN_TAIL,
+         "TripChain_insert error");
+}
+
+void MTXJ_REMOVE(Model& m, int32_t link, int32_t vehicle) {
+  const int32_t head = head_of(m, VehListFamily::LinkVeh, link);
+  int32_t pos = 0;
+  if (!remove_vehicle(m, head, vehicle, m.MTXJ_PREV, pos, m.MTXJ_TAIL, &m.MTXJ_CURSOR))
+    m.console(free_line("mtxj_remove error"));
+}
+
+void TRIPCHAIN_REMOVE(Model& m, int32_t link, int32_t vehicle) {
+  const int32_t head = head_of(m, VehListFamily::TripChain, link);
+  m.TRIPCHAIN_CURSOR = head;
+  int32_t pred = 0;
+  if (!remove_vehicle(m, head, vehicle, pred, m.TRIPCHAIN_CURSOR, m.TRIPCHAIN_TAIL, nullptr))
+    m.console(free_line("TripChain_Remove error"));
+}
+
+void MTQJ_INSERT(Model& m, int32_t link, int32_t vehicle) {
+  // The loader puts the tail on the queue's last node; should it not, walk
+  // on to it, so that no waiting vehicle is overwritten.
+  if (m.MTQJ_TAIL == 0) m.MTQJ_TAIL = head_of(m, VehListFamily::EntQue, link);
+  while (m.LISTNODE(m.MTQJ_TAIL).NEXT != 0) m.MTQJ_TAIL = m.LISTNODE(m.MTQJ_TAIL).NEXT;
+  m.LISTNODE(m.MTQJ_TAIL).VHCID = vehicle;
+  const int32_t t = new_node(m);
+  m.LISTNODE(m.MTQJ_TAIL).NEXT = t;
+  m.MTQJ_TAIL = t;
+}
+
+void MTQJ_INSFRONT(Model& m, int32_t link, int32_t vehicle) {
+  const int32_t head = head_of(m, VehListFamily::EntQue, link);
+  m.MTQJ_FRONT = new_node(m);
+  m.LISTNODE(m.MTQJ_FRONT) = m.LISTNODE(head);
+  m.LISTNODE(head).VHCID = vehicle;
+  m.LISTNODE(head).NEXT = m.MTQJ_FRONT;
+}
+
+void MTQJ_REMOVE(Model& m, int32_t link, int32_t /*vehicle: the front one always goes*/) {
+  const int32_t head = head_of(m, VehListFamily::EntQue, link);
+  if (m.LISTNODE(head).NEXT == 0) return;  // an empty queue has nothing to remove
+  if (pull_second_into_head(m, head, m.MTQJ_NEXT)) m.MTQJ_TAIL = head;
+}
+
+int32_t MTQJ_VALUE(Model& m, int32_t /*link*/) {
+  return m.LISTNODE(m.MTQJ_CURSOR).VHCID;
+}
+
+}  // namespace mervalton

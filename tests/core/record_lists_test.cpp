@@ -1,0 +1,267 @@
+// Growable record lists: growth to the stored position plus 5, the fatal
+// read past the size, the last-used-position search and the diagnostics.
+#include "core/record_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/free_format.h"
+#include "core/run_stop.h"
+#include "test_support.h"
+
+namespace mervalton {
+namespace {
+
+// A model whose error log is open, as it is from the start of a run.
+struct TestModel : testing::TestModel {
+  TestModel() {
+    m().units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
+  }
+};
+
+std::vector<std::string> log_lines(TestModel& t) {
+  t.m().units.flush_all();
+  return t.dir.lines("ErrorLog.dat");
+}
+
+struct PathLists : ::testing::Test {
+  TestModel t;
+  Model& m = t.m();
+  void SetUp() override {
+    VHCATT_2DSETUP(m, 3);
+    for (int32_t v = 1; v <= 3; ++v) VHCATT_SETUP(m, v, 10);
+  }
+};
+
+TEST_F(PathLists, FreshListReadsZeroAndAReadPastItsSizeStops) {
+  EXPECT_EQ(m.VHCATT_COUNT, 3);
+  for (int32_t p = 1; p <= 10; ++p)
+    for (int32_t f = 1; f <= 4; ++f) EXPECT_EQ(VHCATT_VALUE(m, 2, p, f), 0.0f);
+  EXPECT_THROW(VHCATT_VALUE(m, 2, 11, 1), RunStopped);
+  const auto lines = log_lines(t);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], " VhcAtt GetValue vector error");
+  EXPECT_EQ(lines[1], free_line("Index1D =", int32_t{11}));
+  EXPECT_EQ(lines[2], free_line("VhcAtt_Array(it)%PSize =", int32_t{10}));
+}
+
+TEST_F(PathLists, AStorePastTheSizeGrowsToThePositionPlusFive) {
+  for (int32_t p = 1; p <= 10; ++p) VHCATT_INSERT(m, 1, p, 1, static_cast<float>(100 + p));
+  VHCATT_INSERT(m, 1, 11, 3, 4.5f);
+  EXPECT_EQ(m.VHCATT_ARRAY(1).PSize, 16);
+  for (int32_t p = 1; p <= 10; ++p) EXPECT_EQ(VHCATT_VALUE(m, 1, p, 1), 100.0f + p);
+  EXPECT_EQ(VHCATT_VALUE(m, 1, 11, 3), 4.5f);
+  for (int32_t p = 12; p <= 16; ++p)
+    for (int32_t f = 1; f <= 4; ++f) EXPECT_EQ(VHCATT_VALUE(m, 1, p, f), 0.0f);
+  VHCATT_INSERT(m, 1, 16, 2, 1.0f);  // not past the size: no growth
+  EXPECT_EQ(m.VHCATT_ARRAY(1).PSize, 16);
+  VHCATT_INSERT(m, 1, 40, 4, 2.0f);  // far past it: exactly 45, whatever the old size
+  EXPECT_EQ(m.VHCATT_ARRAY(1).PSize, 45);
+  EXPECT_EQ(VHCATT_VALUE(m, 1, 40, 4), 2.0f);
+}
+
+TEST_F(PathLists, PathNodesRoundHalvesAwayFromZero) {
+  const std::vector<std::pair<float, float>> cases{
+      {2.5f, 3.0f}, {2.4999f, 2.0f}, {-2.5f, -3.0f}, {7.0f, 7.0f}};
+  int32_t p = 1;
+  for (const auto& [in, out] : cases) {
+    VHCATT_INSERT(m, 3, p, 1, in);
+    EXPECT_EQ(VHCATT_VALUE(m, 3, p, 1), out) << in;
+    ++p;
+  }
+}
+
+TEST_F(PathLists, UnknownFieldStoresNothingButStillGrows) {
+  VHCATT_INSERT(m, 2, 12, 5, 9.0f);
+  EXPECT_EQ(m.VHCATT_ARRAY(2).PSize, 17);
+  for (int32_t f = 1; f <= 4; ++f) EXPECT_EQ(VHCATT_VALUE(m, 2, 12, f), 0.0f);
+  // A read of an unknown field: its line, a pause (stdin closed: go on), a stop.
+  EXPECT_THROW(VHCATT_VALUE(m, 2, 1, 5), RunStopped);
+  EXPECT_EQ(log_lines(t), (std::vector<std::string>{" get VhcAtt_value error"}));
+  EXPECT_EQ(t.console->written.size(), 1u);  // the pause prompt
+}
+
+TEST_F(PathLists, SizeClearAndRelease) {
+  VHCATT_INSERT(m, 1, 1, 1, 12.0f);
+  VHCATT_INSERT(m, 1, 2, 1, 7.0f);
+  VHCATT_INSERT(m, 1, 3, 1, 30.0f);
+  EXPECT_EQ(VHCATT_SIZE(m, 1), 3);
+  EXPECT_EQ(m.VHCATT_ARRAY(1).PSize, 10);
+  VHCATT_CLEAR(m, 1, 3);
+  EXPECT_EQ(VHCATT_SIZE(m, 1), 2);
+  VHCATT_CLEAR(m, 1, 11);  // past the size: nothing
+  EXPECT_EQ(VHCATT_SIZE(m, 1), 2);
+
+  m.VHCATT_ARRAY(1).NODESUM = 49;
+  VHCATT_INSERT(m, 1, 2, 3, 1.5f);
+  VHCATT_CLEAR(m, 1, 1);
+  EXPECT_EQ(m.VHCATT_ARRAY(1).PSize, 10);
+  EXPECT_EQ(m.VHCATT_ARRAY(1).NODESUM, 49);
+  EXPECT_EQ(VHCATT_VALUE(m, 1, 2, 3), 0.0f);
+  EXPECT_EQ(VHCATT_SIZE(m, 1), 0);  // no used record at all
+
+  VHCATT_REMOVE(m, 1);
+  EXPECT_EQ(m.VHCATT_ARRAY(1).PSize, 0);
+  EXPECT_EQ(m.VHCATT_ARRAY(1).NODESUM, 0);
+  EXPECT_EQ(VHCATT_SIZE(m, 1), 0);
+  VHCATT_INSERT(m, 1, 3, 1, 5.0f);
+  EXPECT_EQ(m.VHCATT_ARRAY(1).PSize, 8);
+  EXPECT_EQ(VHCATT_SIZE(m, 1), 3);
+}
+
+TEST_F(PathLists, SettingUpAgainReleasesTheOldTable) {
+  VHCATT_INSERT(m, 2, 1, 1, 4.0f);
+  m.VHCATT_ARRAY(2).NODESUM = 4;
+  VHCATT_2DSETUP(m, 5);
+  EXPECT_EQ(m.VHCATT_COUNT, 5);
+  EXPECT_EQ(m.VHCATT_ARRAY.size(1), 5);
+  for (int32_t v = 1; v <= 5; ++v) {
+    EXPECT_EQ(m.VHCATT_ARRAY(v).PSize, 0);
+    EXPECT_EQ(m.VHCATT_ARRAY(v).NODESUM, 0);
+  }
+  VHCATT_2DSETUP(m, 0);
+  EXPECT_EQ(m.VHCATT_COUNT, 0);
+  EXPECT_TRUE(m.VHCATT_ARRAY.allocated());
+  EXPECT_EQ(m.VHCATT_ARRAY.size(1), 0);
+  VHCATT_2DREMOVE(m);
+  EXPECT_FALSE(m.VHCATT_ARRAY.allocated());
+}
+
+TEST(TransferLists, GrowthReadFailureAndZeroingAfterAStep) {
+  TestModel t;
+  Model& m = t.m();
+  TRANLINK_2DSETUP(m, 2);
+  for (int32_t l = 1; l <= 2; ++l) TRANLINK_SETUP(m, l, 10);
+  TRANLINK_INSERT(m, 2, 1, 1, 31);
+  TRANLINK_INSERT(m, 2, 1, 2, 1);
+  TRANLINK_INSERT(m, 2, 1, 3, 4);
+  TRANLINK_INSERT(m, 2, 11, 1, 32);
+  TRANLINK_INSERT(m, 2, 11, 4, 99);  // unknown field: nothing stored
+  EXPECT_EQ(m.TRANLINK_ARRAY(2).PSize, 16);
+  EXPECT_EQ(TRANLINK_VALUE(m, 2, 1, 1), 31);
+  EXPECT_EQ(TRANLINK_VALUE(m, 2, 1, 2), 1);
+  EXPECT_EQ(TRANLINK_VALUE(m, 2, 1, 3), 4);
+  EXPECT_EQ(TRANLINK_VALUE(m, 2, 11, 1), 32);
+  EXPECT_EQ(TRANLINK_VALUE(m, 2, 11, 2), 0);
+  EXPECT_EQ(TRANLINK_SIZE(m, 2), 11);
+  TRANLINK_CLEAR(m, 2, 1);
+  EXPECT_EQ(TRANLINK_SIZE(m, 2), 0);
+  EXPECT_EQ(m.TRANLINK_ARRAY(2).PSize, 16);
+
+  EXPECT_THROW(TRANLINK_VALUE(m, 1, 12, 1), RunStopped);
+  EXPECT_EQ(log_lines(t),
+            (std::vector<std::string>{" TranLink GetValue vector error",
+                                      free_line("Index1D =", int32_t{12}),
+                                      free_line("TranLink_Array(it)%PSize =", int32_t{10})}));
+  TRANLINK_2DREMOVE(m);
+  EXPECT_EQ(m.TRANLINK_COUNT, 0);
+  EXPECT_FALSE(m.TRANLINK_ARRAY.allocated());
+  TRANLINK_2DSETUP(m, 2);  // the next run sets the table up again
+  EXPECT_EQ(m.TRANLINK_ARRAY(1).PSize, 0);
+}
+
+struct RouteLists : ::testing::Test {
+  TestModel t;
+  Model& m = t.m();
+  void SetUp() override {
+    BUSATT_2DSETUP(m, 1);
+    BUSATT_SETUP(m, 1, 1);
+  }
+};
+
+TEST_F(RouteLists, StoreAndReadRouteNodesAndStopCodes) {
+  BUSATT_INSERT(m, 1, 1, 1, 14);
+  BUSATT_INSERT(m, 1, 1, 2, 2);
+  BUSATT_INSERT(m, 1, 2, 1, 15);  // grows to 7
+  EXPECT_EQ(m.BUSATT_ARRAY(1).PSize, 7);
+  EXPECT_EQ(BUSATT_VALUE(m, 1, 1, 1), 14);
+  EXPECT_EQ(BUSATT_VALUE(m, 1, 1, 2), 2);
+  EXPECT_EQ(BUSPATH(m, 1, 2), 15);
+  EXPECT_EQ(BUSSTOP(m, 1, 1), 2);
+  EXPECT_EQ(BUSATT_SIZE(m, 1), 2);
+  BUSATT_CLEAR(m, 1, 2);
+  EXPECT_EQ(BUSATT_SIZE(m, 1), 1);
+}
+
+TEST_F(RouteLists, FailuresStopWithTheirLines) {
+  struct Case {
+    const char* what;
+    std::function<void(Model&)> call;
+    std::string line;
+  };
+  const std::vector<Case> cases{
+      {"unknown field stored", [](Model& mm) { BUSATT_INSERT(mm, 1, 1, 3, 5); },
+       " BusAtt_Insert error"},
+      {"read past the size", [](Model& mm) { BUSATT_VALUE(mm, 1, 2, 1); },
+       " BusAtt GetValue vector error"},
+      {"route node past the size", [](Model& mm) { BUSPATH(mm, 1, 2); },
+       " BusAtt GetValue vector error"},
+      {"stop code past the size", [](Model& mm) { BUSSTOP(mm, 1, 9); },
+       " BusAtt GetValue vector error"},
+      {"unknown field read", [](Model& mm) { BUSATT_VALUE(mm, 1, 1, 3); },
+       " get BusAtt_value error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestModel tm;
+    BUSATT_2DSETUP(tm.m(), 1);
+    BUSATT_SETUP(tm.m(), 1, 1);
+    EXPECT_THROW(c.call(tm.m()), RunStopped);
+    EXPECT_EQ(log_lines(tm), std::vector<std::string>{c.line});
+  }
+  // The growth of an unknown-field store has happened before the stop.
+  TestModel tm;
+  BUSATT_2DSETUP(tm.m(), 1);
+  BUSATT_SETUP(tm.m(), 1, 1);
+  EXPECT_THROW(BUSATT_INSERT(tm.m(), 1, 4, 3, 5), RunStopped);
+  EXPECT_EQ(tm.m().BUSATT_ARRAY(1).PSize, 9);
+}
+
+TEST(RecordListFailures, AllocationFailuresWriteTheirLinesAndStop) {
+  struct Case {
+    const char* fail;
+    std::function<void(Model&)> call;
+    std::string line;
+    bool pause;
+  };
+  const std::vector<Case> cases{
+      {"VHCATT_ARRAY", [](Model& mm) { VHCATT_2DSETUP(mm, 2); }, " VhcAtt Setup", true},
+      {"TRANLINK_ARRAY", [](Model& mm) { TRANLINK_2DSETUP(mm, 2); }, " TranLink_Array Setup", true},
+      {"BUSATT_ARRAY", [](Model& mm) { BUSATT_2DSETUP(mm, 2); }, " BusAtt Setup", true},
+      {"VHCATT_ARRAY.P",
+       [](Model& mm) {
+         VHCATT_2DSETUP(mm, 1);
+         VHCATT_SETUP(mm, 1, 10);
+       },
+       " allocate VhcAtt_1DArray vector error", true},
+      {"TRANLINK_ARRAY.tmpP",
+       [](Model& mm) {
+         TRANLINK_2DSETUP(mm, 1);
+         TRANLINK_SETUP(mm, 1, 10);
+         TRANLINK_INSERT(mm, 1, 11, 1, 3);
+       },
+       " allocate tmpP vectorerror in TranLink_Setup", false},
+      {"BUSATT_ARRAY.tmpP",
+       [](Model& mm) {
+         BUSATT_2DSETUP(mm, 1);
+         BUSATT_SETUP(mm, 1, 1);
+         BUSATT_SETUP(mm, 1, 4);
+       },
+       " allocate tmpP vectorerror", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fail);
+    TestModel tm;
+    const std::string name = c.fail;
+    tm.m().fail_allocation = [name](std::string_view a) { return a == name; };
+    EXPECT_THROW(c.call(tm.m()), RunStopped);
+    EXPECT_EQ(log_lines(tm), std::vector<std::string>{c.line});
+    EXPECT_EQ(tm.console->written.size(), c.pause ? 1u : 0u);
+  }
+}
+
+}  // namespace
+}  // namespace mervalton
