@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "core/linklist.h"
+#include "core/random.h"
 #include "core/record_lists.h"
 #include "core/run_env.h"
+#include "core/vehicle_index.h"
 #include "input/input_tables.h"
 #include "model/counts.h"
 #include "model/event_arrays.h"
@@ -23,6 +25,8 @@ namespace mervalton {
 struct Model : RunEnv,
                VehicleListState,
                RecordListState,
+               VehicleIndexState,
+               RandomState,
                ModelCounts,
                NodeStorage,
                LinkStorage,
