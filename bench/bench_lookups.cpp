@@ -1,0 +1,63 @@
+// Cost of turning node pairs into links, as the loaders and the mover do
+// for every path node: a look-up walks only the star of one node, so the
+// time per look-up should not grow with the network.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/network_lookups.h"
+#include "model/model.h"
+#include "model/storage.h"
+
+namespace {
+
+using mervalton::Model;
+
+// A ring road of n nodes, both directions, with a one-way chord from every
+// node to the node a fifth of the ring ahead: four links enter most nodes.
+void make_ring(Model& m, int32_t n) {
+  std::vector<std::pair<int32_t, int32_t>> links;
+  for (int32_t v = 1; v <= n; ++v) {
+    const int32_t next = v % n + 1;
+    links.push_back({v, next});
+    links.push_back({next, v});
+    links.push_back({v, (v - 1 + n / 5) % n + 1});
+  }
+  std::sort(links.begin(), links.end());
+  m.NOOFNODES = n;
+  m.NOOFARCS = static_cast<int32_t>(links.size());
+  const int32_t a = m.NOOFARCS;
+  m.IUNOD.allocate(a);
+  m.IDNOD.allocate(a);
+  m.TOPOCONT.allocate(a);
+  m.LLINK.allocate(a, 12);
+  m.INLINK.allocate(a, 12);
+  m.UNODEOFBACKLINK.allocate(a);
+  m.BACKTOFORLINK.allocate(a);
+  m.FORTOBACKLINK.allocate(a);
+  m.BACKPOINTR.allocate(mervalton::ext_plus1(n));
+  for (int32_t l = 1; l <= a; ++l) {
+    m.IUNOD(l) = links[l - 1].first;
+    m.IDNOD(l) = links[l - 1].second;
+  }
+  mervalton::PREPARE_NETWORK(m);
+}
+
+void BM_LinkFromNodePair(benchmark::State& state) {
+  Model m;
+  make_ring(m, static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int32_t l = 1; l <= m.NOOFARCS; ++l)
+      sum += mervalton::GETFLINKFROMNODE(m, m.IUNOD(l), m.IDNOD(l));
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["links"] = m.NOOFARCS;
+  state.SetItemsProcessed(state.iterations() * m.NOOFARCS);
+}
+// 3,000 to 300,000 links.
+BENCHMARK(BM_LinkFromNodePair)->Arg(1000)->Arg(10000)->Arg(100000);
+
+}  // namespace
