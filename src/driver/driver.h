@@ -1,6 +1,8 @@
 // The program's entry and run driver, as the rest of the program sees it.
 #pragma once
 
+#include <cstdint>
+
 #include "model/model.h"
 
 namespace mervalton {
@@ -12,5 +14,33 @@ void MAIN(Model& m);
 // Runs MAIN and turns its end into the exit status: 0 at a normal end, 1
 // after a fatal stop (every unit closed, the marker file removed).
 int run_program(Model& m);
+
+// One simulation run; sets its argument to the last simulated interval.
+void MERVALTON(Model& m, int32_t& lastsimint);
+// The starting condition of a run.
+void INIT(Model& m);
+// The standing file units: connected at the start of every run, closed
+// between runs.
+void OPENFILE(Model& m);
+void CLOSEFILE(Model& m);
+// The output banner and the headers of the trajectory and link files.
+void TITLE(Model& m);
+// The intervals first..last of one run; lastsim is the last one simulated.
+void LOOP(Model& m, int32_t first, int32_t last, int32_t& lastsim);
+// One simulation step of interval i, which starts at t0 minutes.
+void VEHICLE_SIMULATION(Model& m, int32_t i, float t0);
+// In a later run of an iterative assignment: the stored vehicles whose start
+// time is the interval start t0 enter again.
+void reenter_stored_vehicles(Model& m, float t0);
+
+// Online updates, predicted travel times, the shockwave exchange, weather,
+// the front-end status block and the reload of traffic events.
+void CHECK_CONTROL_UPDATE(Model& m);
+void CHECK_NETWORK_UPDATE(Model& m);
+void CHECK_PREDICTIVEINFO(Model& m);
+void CHECK_TRAFFIC_EVENTS(Model& m);
+void GUI_STAT(Model& m, int32_t i);
+void update_weather_factors(Model& m, float t0);
+void exchange_shockwave_file(Model& m, int32_t i);
 
 }  // namespace mervalton

@@ -1,17 +1,227 @@
-// The main routine. Until the run driver is built it only connects the two
-// logs (emptied at the start of an execution, so no stale lines remain).
+// The program: its start values, the assignment parameters of "system.dat",
+// the first simulation run and the assignment iterations that follow it
+// (new paths from the costs the last run experienced, then a complete
+// re-simulation), and the end with the routing policies and the files an
+// outside process waits for.
+#include <string>
+
+#include "assignment/assignment.h"
+#include "core/fixed_layout.h"
+#include "core/fixed_table.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "driver/driver.h"
+#include "events/events.h"
+#include "paths/paths.h"
 
 namespace mervalton {
 
+namespace {
+
+constexpr int SYSTEM_UNIT = 95;
+constexpr int OUTMUC_UNIT = 180;
+constexpr int ITERATION_LOG_UNIT = 182;  // never opened: its lines go to "fort.182"
+constexpr int SIMPERIOD_UNIT = 9999;
+
+// "system.dat": five statements, read once for the whole program.
+void read_system_dat(Model& m) {
+  UnitFile& f = m.units.at(SYSTEM_UNIT);
+  {
+    FreeRead r(f);
+    r >> m.SIMHORIZON;
+    r.end_or_stop(m, "the planning horizon");
+  }
+  {
+    FreeRead r(f);
+    r >> m.MAXITERATIONS >> m.LOADINGMODE;
+    r.end_or_stop(m, "the iteration limit and the loading mode");
+  }
+  {
+    FreeRead r(f);
+    r >> m.AGGINTERVAL >> m.ASSIGNINTERVAL >> m.MUCTHRESHOLD >> m.CONVTHRESHOLD;
+    r.end_or_stop(m, "the aggregation and assignment intervals and the two thresholds");
+  }
+  {
+    // The class numbers follow the count only in partial loading; never
+    // more are read than the table holds.
+    FreeRead r(f);
+    r >> m.NOOFPL_UC;
+    if (r.ok() && m.LOADINGMODE == 3)
+      for (int32_t k = 1; k <= std::min(m.NOOFPL_UC, 5); ++k) r >> m.PL_UC(k);
+    r.end_or_stop(m, "the partial-loading user classes");
+  }
+  {
+    FreeRead r(f);
+    r >> m.SEQLOADFLAG;
+    r.end_or_stop(m, "the sequential loading flag");
+  }
+
+  const bool classes_ok = m.LOADINGMODE == 3 ? (m.NOOFPL_UC >= 1 && m.NOOFPL_UC <= 5)
+                                             : m.NOOFPL_UC == 0;
+  if (!classes_ok)
+    log_error(m, free_line("Number of user classes  for partial vehicle loading is out of bound"));
+  if (m.SEQLOADFLAG != 0 && m.SEQLOADFLAG != 1)
+    STOP_RUN(m, free_line("Flag for the sequential loading mode is incorrect"));
+}
+
+void empty_file(Model& m, int unit, const char* name) {
+  if (m.units.open(unit, name, OpenStatus::Replace, UnitUse::Output)) m.units.close(unit);
+}
+
+// Paths for the user-equilibrium and system-optimal classes from the costs
+// of the last run; returns after the search storage is released again.
+void assign_paths(Model& m) {
+  const bool hov = m.VEH_TYPE(3) == 1;
+  const bool gps = m.GPSFLAG == 1;
+  const bool ue_phase = m.MUC_VEH(3) > 0;
+  const bool so_phase = m.MUC_VEH(2) > 0;
+
+  if (ue_phase) {
+    m.PENALTYMG.fill(0.0f);
+    m.console(free_line("UE-KSP ..."));
+    m.console(free_line("UE_lov assignment ..."));
+    gps ? UEASSIGN_LOV_GPS(m) : UEASSIGN_LOV(m);
+    if (hov) {
+      m.console(free_line("UE_hov assignment ..."));
+      gps ? UEASSIGN_HOV_GPS(m) : UEASSIGN_HOV(m);
+    }
+    if (static_cast<float>(m.MUC_VEH(2)) < 0.0001f) {
+      DEALLOCATE_KSP1(m);
+      DEALLOCATE_KSP2(m);
+    }
+  }
+  if (so_phase) {
+    m.console(free_line("marginal..."));
+    // Tolls play no part in the system-optimal search.
+    m.COST.fill(0.0f);
+    SOMARGINAL_SIMINTERVAL(m);
+    m.console(free_line("SO-KSP..."));
+    m.console(free_line("SO_lov assignment ..."));
+    gps ? SOASSIGN_LOV_GPS(m) : SOASSIGN_LOV(m);
+    if (hov) {
+      m.console(free_line("SO_hov assignment ..."));
+      gps ? SOASSIGN_HOV_GPS(m) : SOASSIGN_HOV(m);
+    }
+    DEALLOCATE_KSP1(m);
+    DEALLOCATE_KSP2(m);
+  }
+  // Neither phase ran (the flags are set but no vehicle was loaded in either
+  // class): the storage must still go, or the next allocation would fail.
+  if (!ue_phase && !so_phase) {
+    DEALLOCATE_KSP1(m);
+    DEALLOCATE_KSP2(m);
+  }
+}
+
+void write_violation_block(Model& m) {
+  UnitFile& f = m.units.at(OUTMUC_UNIT);
+  const std::string dashes(52, '-');
+  f.write_line(free_line());
+  f.write_line(free_line());
+  f.write_line(free_line(dashes));
+  f.write_line(free_line("Total Violation=", m.TOTVIOLATION));
+  f.write_line(free_line(dashes));
+  f.write_line(free_line());
+  f.write_line(free_line(std::string(52, '=')));
+}
+
+void write_routing_policies(Model& m) {
+  const bool hov = m.VEH_TYPE(3) == 1;
+  if (m.UEFLAG == 1 || m.MUC_VEH(3) > 0) {
+    PRINT_RPGPS_UELOV(m);
+    if (hov) PRINT_RPGPS_UEHOV(m);
+  }
+  if (m.SOFLAG == 1 || m.MUC_VEH(2) > 0) {
+    PRINT_RPGPS_SOLOV(m);
+    if (hov) PRINT_RPGPS_SOHOV(m);
+  }
+}
+
+}  // namespace
+
 void MAIN(Model& m) {
-  if (!m.units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output))
-    STOP_RUN(m, free_line("Error when opening ErrorLog.dat"));
-  if (!m.units.open(Units::WARNING_LOG, "Warning.dat", OpenStatus::Unknown, UnitUse::Output))
-    STOP_RUN(m, free_line("Error when opening Warning.dat"));
+  m.TOTVIOLATION = 29000.0f;
+  m.MUCPATHCAP_LOV = 10;
+  m.MUCPATHCAP_HOV = 10;
+  m.NUMOF_VEH_TYPE.fill(0);
+  m.NUMOF_VEH_CLASS.fill(0);
+  m.SOFLAG = 0;
+  m.UEFLAG = 0;
+  m.ITERSUMFLAG = 0;
+  m.VARYBLOCKFLAG = 0;
+  OPENFILE(m);
+  if (!m.PL_UC.allocated() && !m.PL_UC.allocate_dims({Dim{1, 5}}, "PL_UC"))
+    STOP_RUN(m, free_line("allocate PL_UC error"));
+  m.PL_UC.fill(0);
+
+  read_system_dat(m);
+
+  m.ITERATION = 0;
+  m.NOOFAGGINT = 0;
+  m.NOOFASSIGNINT = 0;
+  m.NOOFSIMINT = 0;
+  m.BESTITERATION = -1;
+  m.BESTAVGTT = 1.0e8f;
+  m.AVGTTOUT = -1.0f;
+
+  MERVALTON(m, m.LASTSIMINT);
+
+  empty_file(m, 160, "RPSOLOV.dat");
+  empty_file(m, 161, "RPSOHOV.dat");
+  empty_file(m, 158, "RPUELOV.dat");
+  empty_file(m, 159, "RPUEHOV.dat");
+
+  while (m.ITERATION < m.MAXITERATIONS && (m.SOFLAG == 1 || m.UEFLAG == 1) &&
+         m.TOTVIOLATION > static_cast<float>(m.CONVTHRESHOLD)) {
+    m.NOOFVEHREAD = 0;
+    m.TDOUTPUTDONE = 0;
+    m.TOTVIOLATION = 0.0f;
+    m.ITERATION = m.ITERATION + 1;
+    if (m.ITERATION == 1) BUILD_VEHICLE_NODESUM(m);
+    ALLOCATE_KSP(m, 1);
+    if (m.RISKFLAG == 1) LINK_RISK(m);
+    LINK_PRICING(m);
+    assign_paths(m);
+
+    // Written before the re-simulation, so each block follows the report of
+    // the run whose costs produced it.
+    write_violation_block(m);
+    m.units.at(ITERATION_LOG_UNIT).write_line(free_line(m.ITERATION, m.TOTVIOLATION));
+
+    // Every vehicle starts again from the middle of its generation link,
+    // which the assignment may have changed.
+    for (int32_t v = 1; v <= m.NOOFGENERATED; ++v) {
+      m.ICURRNT(v) = 1;
+      m.XPAR(v) = 0.5f * m.S(m.ISEC(v));
+    }
+    CLOSEFILE(m);
+    OPENFILE(m);
+    m.NOOFGENERATED_PREV = m.NOOFGENERATED;
+    MERVALTON(m, m.LASTSIMINT);
+  }
+
+  if (m.MAXITERATIONS > 0) write_routing_policies(m);
+  CLOSEFILE(m);
+
+  if (m.LINKTOLLS.allocated()) m.LINKTOLLS.deallocate();
+  if (m.RISKFLAG == 1) {
+    m.VMSTYPE.deallocate();
+    m.VMSTYPETWOPATH.deallocate();
+    m.VMS.deallocate();
+    m.VMS_START.deallocate();
+    m.VMS_END.deallocate();
+  }
+
+  // The simulated period is in place before the marker goes, so a watcher
+  // that sees the marker gone finds every result.
+  if (!m.units.open(SIMPERIOD_UNIT, "SimPeriod.opt", OpenStatus::Unknown, UnitUse::Output))
+    STOP_RUN(m, free_line("Error when opening SimPeriod.opt"));
+  static const FixedLayout kSimPeriod("(F8.1)");
+  write_fixed(m.units.at(SIMPERIOD_UNIT), kSimPeriod,
+              static_cast<float>(m.LASTSIMINT) * m.SIMINTERVAL);
+  m.units.close(SIMPERIOD_UNIT);
+  m.platform.remove_file(m.path_of("Executing"));
 }
 
 }  // namespace mervalton

@@ -19,6 +19,16 @@
 #include "model/vehicle_arrays.h"
 #include "model/zone_arrays.h"
 #include "paths/paths_state.h"
+#include "assignment/assignment_state.h"
+#include "control/control_state.h"
+#include "demand/demand_state.h"
+#include "driver/driver_state.h"
+#include "events/events_state.h"
+#include "input/input_state.h"
+#include "input/run_values_state.h"
+#include "loading/loading_state.h"
+#include "movement/movement_state.h"
+#include "reports/report_state.h"
 
 namespace mervalton {
 
@@ -34,7 +44,17 @@ struct Model : RunEnv,
                EventStorage,
                VehicleStorage,
                PathSearchState,
-               InputEventTables {
+               InputEventTables,
+               InputState,
+               InputRunValues,
+               DriverState,
+               DemandState,
+               LoadingState,
+               MovementState,
+               ControlState,
+               AssignmentState,
+               EventsState,
+               ReportState {
   Model() = default;
   Model(std::filesystem::path dir, Platform p) : RunEnv(std::move(dir), std::move(p)) {}
 };

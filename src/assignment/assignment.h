@@ -1,0 +1,43 @@
+// The assignment: working storage, cell lists and policy files, path-flow
+// assignment, marginal costs and the routing-policy form, as the rest of
+// the program calls them.
+#pragma once
+
+#include <cstdint>
+
+#include "model/model.h"
+
+namespace mervalton {
+
+// Working storage and policy path sets.
+void ALLOCATE_MUC(Model& m);
+void ALLOCATE_MUC_GPS(Model& m);
+void BUILD_MUCPATH_LOV(Model& m, int32_t h);
+void BUILD_MUCPATH_HOV(Model& m, int32_t h);
+
+// Cell lists and policy files.
+void OUTPUTMUC(Model& m);
+void OUTPUTMUC_GPS(Model& m);
+void PRINT_RPGPS_UELOV(Model& m);
+void PRINT_RPGPS_UEHOV(Model& m);
+void PRINT_RPGPS_SOLOV(Model& m);
+void PRINT_RPGPS_SOHOV(Model& m);
+
+// Path-flow assignment.
+void BUILD_VEHICLE_NODESUM(Model& m);
+void UEASSIGN_LOV(Model& m);
+void UEASSIGN_HOV(Model& m);
+void SOASSIGN_LOV(Model& m);
+void SOASSIGN_HOV(Model& m);
+
+// System-optimal marginal cost.
+void CALAVG(Model& m, int32_t i);
+void SOMARGINAL_SIMINTERVAL(Model& m);
+
+// Routing-policy assignment.
+void UEASSIGN_LOV_GPS(Model& m);
+void UEASSIGN_HOV_GPS(Model& m);
+void SOASSIGN_LOV_GPS(Model& m);
+void SOASSIGN_HOV_GPS(Model& m);
+
+}  // namespace mervalton

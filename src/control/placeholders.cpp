@@ -1,0 +1,11 @@
+// Stands in for intersection control until that subsystem is built.
+#include "control/control.h"
+#include "driver/call_trace.h"
+
+namespace mervalton {
+
+void READ_SIGNALS(Model& m) { note_call(m, "READ_SIGNALS"); }
+void INTERSECTION_CONTROL(Model& m, int32_t i) { note_call(m, "INTERSECTION_CONTROL", i); }
+void RAMP_METERING(Model& m, float t0) { note_call(m, "RAMP_METERING", t0); }
+
+}  // namespace mervalton

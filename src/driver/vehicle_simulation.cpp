@@ -1,0 +1,35 @@
+// One simulation step: reversible lanes, loading of the waiting vehicles,
+// movement along the links, transfer across the nodes within the movement
+// capacities, the flow-model update, turn penalties and link statistics.
+#include "driver/driver.h"
+#include "events/events.h"
+#include "linkmodel/linkmodel.h"
+#include "loading/loading.h"
+#include "movement/movement.h"
+
+namespace mervalton {
+
+void VEHICLE_SIMULATION(Model& m, int32_t i, float t0) {
+  const float t1 = t0 + m.SIMINTERVAL;
+
+  if (m.REVLANEFLAG != 0) REVERSIBLE_LANE(m, i);
+
+  if (m.SEQLOADFLAG == 1 && m.ITERATION == 0) {
+    // Sequential loading admits vehicles only at the path-calculation
+    // periods of the demand period.
+    const float demand_end =
+        m.BEGINT.contains(m.NOOFDEMINT + 1) ? m.BEGINT(m.NOOFDEMINT + 1) : 0.0f;
+    const bool period = m.KSPINTERVAL >= 1 && i % m.KSPINTERVAL == 0;
+    if (i == 1 || (period && demand_end > t1)) VEHICLE_LOADING_SEQ(m, t0);
+  } else {
+    VEHICLE_LOADING(m, t0);
+  }
+
+  VEHICLE_MOVING(m, t0);
+  VEHICLE_TRANSFER(m, i, t0, t1);
+  FLOW_MODEL_UPDATE(m, t0);
+  PENALTY_CALCULATION(m, i);
+  LINK_PERFORMANCE(m, i, t0, t1);
+}
+
+}  // namespace mervalton

@@ -1,0 +1,20 @@
+// The input reader: turns the input files of the working directory into the
+// model of one simulation run, read in one fixed order and checked record
+// by record, with the virtual zone connectors appended and the links ordered.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "model/model.h"
+
+namespace mervalton {
+
+// Reads every input file of a run; called once at the start of every run.
+void INPUT(Model& m);
+
+// Length in bytes of a file of the working directory, 0 when it does not
+// exist. Kept in 64 bits so that a large file never looks empty.
+int64_t GETFSIZE(Model& m, std::string_view name);
+
+}  // namespace mervalton
