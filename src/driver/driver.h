@@ -33,14 +33,4 @@ void VEHICLE_SIMULATION(Model& m, int32_t i, float t0);
 // time is the interval start t0 enter again.
 void reenter_stored_vehicles(Model& m, float t0);
 
-// Online updates, predicted travel times, the shockwave exchange, weather,
-// the front-end status block and the reload of traffic events.
-void CHECK_CONTROL_UPDATE(Model& m);
-void CHECK_NETWORK_UPDATE(Model& m);
-void CHECK_PREDICTIVEINFO(Model& m);
-void CHECK_TRAFFIC_EVENTS(Model& m);
-void GUI_STAT(Model& m, int32_t i);
-void update_weather_factors(Model& m, float t0);
-void exchange_shockwave_file(Model& m, int32_t i);
-
 }  // namespace mervalton

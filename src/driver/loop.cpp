@@ -15,6 +15,7 @@
 #include "core/units.h"
 #include "demand/demand.h"
 #include "driver/driver.h"
+#include "driver/loop_steps.h"
 #include "events/events.h"
 #include "linkmodel/linkmodel.h"
 #include "movement/movement.h"
@@ -205,11 +206,11 @@ void LOOP(Model& m, int32_t first, int32_t last, int32_t& lastsim) {
       CHECK_PREDICTIVEINFO(m);
 
     // 4. Shockwave exchange.
-    if (m.SHFLAG != 0 && (i == 1 || every(i, m.REPORTPERIOD))) exchange_shockwave_file(m, i);
+    if (m.SHFLAG != 0 && (i == 1 || every(i, m.REPORTPERIOD))) loop_shockwave_exchange(m, i);
     m.units.close(SHOCKWAVE_UNIT);
 
     // 5. Weather factors.
-    if (m.WEATHERFLAG == 1) update_weather_factors(m, t0);
+    if (m.WEATHERFLAG == 1) loop_weather_update(m, t0);
 
     // 6. Front-end status.
     if (i > 1 && every(i - 1, m.GUISTATPERIOD)) GUI_STAT(m, i);

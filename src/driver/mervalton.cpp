@@ -14,6 +14,7 @@
 #include "core/units.h"
 #include "demand/demand.h"
 #include "driver/driver.h"
+#include "driver/loop_steps.h"
 #include "events/events.h"
 #include "input/input.h"
 #include "linkmodel/linkmodel.h"

@@ -1,8 +1,8 @@
-// Stand in for the online updates, the exchange files, the weather factors,
+// Stand in for the online updates, the exchange files,
 // the front-end status block and the traffic-event reload until the rest of
 // the run driver is built.
 #include "driver/call_trace.h"
-#include "driver/driver.h"
+#include "driver/loop_steps.h"
 
 namespace mervalton {
 
@@ -11,7 +11,6 @@ void CHECK_NETWORK_UPDATE(Model& m) { note_call(m, "CHECK_NETWORK_UPDATE"); }
 void CHECK_PREDICTIVEINFO(Model& m) { note_call(m, "CHECK_PREDICTIVEINFO"); }
 void CHECK_TRAFFIC_EVENTS(Model& m) { note_call(m, "CHECK_TRAFFIC_EVENTS"); }
 void GUI_STAT(Model& m, int32_t i) { note_call(m, "GUI_STAT", i); }
-void update_weather_factors(Model& m, float t0) { note_call(m, "weather", t0); }
-void exchange_shockwave_file(Model& m, int32_t i) { note_call(m, "shockwave", i); }
+void loop_shockwave_exchange(Model& m, int32_t i) { note_call(m, "loop_shockwave_exchange", i); }
 
 }  // namespace mervalton

@@ -32,6 +32,21 @@ inline std::string system_dat(const std::string& horizon, int iterations, int mo
          thresholds + "\n" + classes + "\n" + std::to_string(seqload) + "\n";
 }
 
+// The calls recorded strictly after the first `after` and before the next
+// `until`.
+inline std::vector<std::string> calls_between(const std::vector<std::string>& trace,
+                                              const std::string& after,
+                                              const std::string& until) {
+  std::vector<std::string> out;
+  bool in = false;
+  for (const auto& c : trace) {
+    if (in && c == until) break;
+    if (in) out.push_back(c);
+    if (!in && c == after) in = true;
+  }
+  return out;
+}
+
 struct DriverRun : TestModel {
   explicit DriverRun(const std::string& system = system_dat("1.0", 0)) {
     for (const auto& f : required_inputs()) dir.write(f, "");

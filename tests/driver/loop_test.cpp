@@ -1,0 +1,225 @@
+// The interval loop: the order of the calls of one interval under the
+// flags that govern them, the early ends and what they leave behind, the
+// progress line and the signal-plan switch.
+#include <gtest/gtest.h>
+
+#include "driver/driver.h"
+#include "driver_fixture.h"
+
+namespace mervalton::testing {
+namespace {
+
+// A first run of the demand-table mode in 0.5-minute steps, with no events,
+// paths recomputed every interval, a long statistics window.
+struct LoopRun : TestModel {
+  LoopRun() {
+    Model& mm = m();
+    mm.trace_calls = true;
+    mm.LOADINGMODE = 1;
+    mm.SIMINTERVAL = 0.5f;
+    mm.SIMHORIZON = 10.0f;
+    mm.STATSTART = 0.0f;
+    mm.STATEND = 100.0f;
+    mm.NOOFVEHICLES = 1000000;
+    mm.KSPINTERVAL = 1;
+    mm.KSPUPDATEINTERVAL = 1;
+    mm.REPORTPERIOD = 1000;
+    mm.GUISTATPERIOD = 10;
+    mm.CURSIGPLAN = 1;
+    mm.NEXTVEH = 1;
+  }
+  int32_t run(int32_t first, int32_t last) {
+    int32_t lastsim = -1;
+    m().units.open(666, "SummaryStat.dat", OpenStatus::Unknown, UnitUse::Output);
+    LOOP(m(), first, last, lastsim);
+    m().units.close_all();
+    return lastsim;
+  }
+};
+
+TEST(Loop, OneIntervalOfTheFirstRun) {
+  LoopRun r;
+  r.run(1, 1);
+  EXPECT_EQ(r.m().call_trace,
+            (std::vector<std::string>{
+                "CHECK_CONTROL_UPDATE", "CHECK_NETWORK_UPDATE",
+                "PENALTY_CALCULATION(1)", "INTERSECTION_CONTROL(1)", "GET_LINK_CAPACITY",
+                "LINK_PRICING", "KSPCOST_MAIN(0)",
+                "DEMAND_GENERATION(1)", "VEHICLE_ATT_GENERATION",
+                "VEHICLE_LOADING(0)", "VEHICLE_MOVING(0)", "VEHICLE_TRANSFER(1,0,0.5)",
+                "FLOW_MODEL_UPDATE(0)", "PENALTY_CALCULATION(1)", "LINK_PERFORMANCE(1,0,0.5)",
+                "VEHICLE_LOCATION(1)",
+                "GUI_STAT(2)"}));
+}
+
+// A later run of an iterative assignment with every event kind, message
+// signs, reversible lanes and risk: re-costing of both occupancy classes of
+// the one destination instead of a full search, signs before the step,
+// costs accumulated after it.
+TEST(Loop, OneIntervalOfALaterRunWithEveryFeature) {
+  LoopRun r;
+  Model& m = r.m();
+  m.ITERATION = 1;
+  m.MAXITERATIONS = 2;
+  m.UEFLAG = 1;
+  m.NOOFINCIDENTS = 1;
+  m.NOOFWORKZONES = 1;
+  m.NOOFVMS = 1;
+  m.RISKFLAG = 1;
+  m.REVLANEFLAG = 1;
+  m.KSPINTERVAL = 2;
+  m.NOOFDEST_KSP = 2;
+  m.DESTINATION.allocate(2);
+  m.DESTINATION(1) = 0;  // a destination without a node is skipped
+  m.DESTINATION(2) = 7;
+  m.NOOFLT = 1;
+  m.NOOFIOC = 2;
+  r.run(1, 1);
+  EXPECT_EQ(m.call_trace,
+            (std::vector<std::string>{
+                "CHECK_CONTROL_UPDATE", "CHECK_NETWORK_UPDATE", "INCI_CHECK(0.5)",
+                "WZ_CHECK(0.5)", "PENALTY_CALCULATION(1)", "INTERSECTION_CONTROL(1)",
+                "GET_LINK_CAPACITY", "LINK_RISK", "LINK_PRICING", "KSPCOST_UPDATE(2)",
+                "LINK_RISK", "LINK_PRICING", "KSPCOST_UPDATE(2)", "VMS_MAIN(0)",
+                "REVERSIBLE_LANE(1)", "VEHICLE_LOADING(0)", "VEHICLE_MOVING(0)",
+                "VEHICLE_TRANSFER(1,0,0.5)", "FLOW_MODEL_UPDATE(0)", "PENALTY_CALCULATION(1)",
+                "LINK_PERFORMANCE(1,0,0.5)", "VEHICLE_LOCATION(1)", "CALAVG(1)", "GUI_STAT(2)"}));
+}
+
+TEST(Loop, FirstRunFlavours) {
+  struct Case {
+    const char* name;
+    std::function<void(Model&)> set;
+    std::vector<std::string> expected;  // the calls between capacity and the step's movement
+  };
+  const std::vector<Case> cases = {
+      {"vehicle file",
+       [](Model& m) {
+         m.LOADINGMODE = 2;
+         m.KSPINTERVAL = 1000;
+       },
+       {"READ_VEHICLES(0)", "VEHICLE_LOADING(0)"}},
+      {"sequential loading",
+       [](Model& m) {
+         m.SEQLOADFLAG = 1;
+         m.KSPINTERVAL = 1000;
+       },
+       {"DEMAND_GENERATION(1)", "VEHICLE_ATT_GENERATION", "VEHICLE_LOADING_SEQ(0)"}},
+      {"iterative assignment",
+       [](Model& m) {
+         m.MAXITERATIONS = 3;
+         m.SOFLAG = 1;
+         m.KSPINTERVAL = 1000;
+       },
+       {"DEMAND_GENERATION(1)", "VEHICLE_ATT_GENERATION", "ALLOCATE_MUC", "VEHICLE_LOADING(0)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun r;
+    c.set(r.m());
+    r.run(1, 1);
+    EXPECT_EQ(calls_between(r.m().call_trace, "GET_LINK_CAPACITY", "VEHICLE_MOVING(0)"), c.expected);
+  }
+}
+
+TEST(Loop, EndsEarlyWhenEveryTargetHasArrived) {
+  LoopRun r;
+  r.m().STATEND = 1.0f;  // window over from the interval starting at 1.0
+  EXPECT_EQ(r.run(1, 20), 3);
+  EXPECT_EQ(r.dir.lines("sim_terminate.dat"),
+            std::vector<std::string>{"    10.00000               3"});
+  const std::vector<std::string> box = {" " + std::string(50, '*'),
+                                        " The program reached the end of simulation because:",
+                                        " all target vehicles have reached their destinations",
+                                        " " + std::string(50, '*')};
+  // After the progress line of interval 1.
+  auto tail = [&](std::vector<std::string> v) {
+    return std::vector<std::string>(v.end() - 4, v.end());
+  };
+  EXPECT_EQ(r.console->written.size(), 5u);
+  EXPECT_EQ(tail(r.console->written), box);
+  EXPECT_EQ(tail(r.dir.lines("SummaryStat.dat")), box);
+  EXPECT_EQ(r.m().call_trace.back(), "GUI_STAT(3)");
+}
+
+TEST(Loop, FullRunAndEmptyRange) {
+  LoopRun r;
+  EXPECT_EQ(r.run(1, 4), 4);
+  EXPECT_EQ(r.dir.lines("sim_terminate.dat").at(0), "    10.00000               5");
+  LoopRun none;
+  EXPECT_EQ(none.run(5, 4), 4);
+  EXPECT_EQ(none.dir.lines("sim_terminate.dat").at(0), "    10.00000               5");
+  EXPECT_EQ(none.m().call_trace, std::vector<std::string>{"GUI_STAT(5)"});
+}
+
+// The targets have not changed for 100 intervals after the demand ended.
+TEST(Loop, EndsWhenNoTargetLeavesFor100Intervals) {
+  LoopRun r;
+  r.m().NOOFTARGETS = 4;
+  r.m().SIMHORIZON = 100.0f;
+  EXPECT_EQ(r.run(1, 200), 101);
+  const auto& w = r.console->written;
+  ASSERT_EQ(w.size(), 6u);  // the progress line of interval 1, then the box
+  EXPECT_EQ(w[3], " there are no target vehicles getting out of network");
+  EXPECT_EQ(w[4], " for   50.00000     minutes");
+}
+
+TEST(Loop, ProgressLine) {
+  LoopRun r;
+  Model& m = r.m();
+  m.REPORTPERIOD = 2;
+  m.on_call = [](Model& mm, const std::string& call) {
+    if (call == "VEHICLE_ATT_GENERATION") {
+      mm.NOOFGENERATED += 12;
+      mm.NOOFOUT_UNTAGGED += 3;
+      mm.NOOFOUT_TAGGED += 4;
+      mm.NOOFTARGETS = 5;
+    }
+  };
+  r.run(1, 2);
+  // Interval 1 (T = 0.0) and interval 2; the counts are changes since the
+  // line before.
+  const std::vector<std::string> expected = {
+      " T:   0.0 Tot Veh:      12 Gen:     12 Out_n:      3 Out_t:     4 In_v:      5",
+      " T:   1.0 Tot Veh:      24 Gen:     12 Out_n:      3 Out_t:     4 In_v:      5"};
+  EXPECT_EQ(r.console->written, expected);
+  EXPECT_EQ(r.dir.lines("SummaryStat.dat"), expected);
+}
+
+int read_signals_interval(float step, float plan_start, int32_t last) {
+  LoopRun r;
+  Model& m = r.m();
+  m.SIMINTERVAL = step;
+  m.NOOFSIGPLANS = 2;
+  m.STRTSIG.allocate(3);
+  m.STRTSIG(1) = 0.0f;
+  m.STRTSIG(2) = plan_start;
+  m.STRTSIG(3) = 2.0f * m.SIMHORIZON;
+  m.NOOFTARGETS = 1;  // no early end
+  int interval = 0;
+  int reads = 0;
+  // READ_SIGNALS comes before the capacities of its interval.
+  m.on_call = [&, count = 0](Model&, const std::string& call) mutable {
+    if (call.rfind("GET_LINK_CAPACITY", 0) == 0) ++count;
+    if (call == "READ_SIGNALS") {
+      ++reads;
+      interval = count + 1;
+    }
+  };
+  r.run(1, last);
+  EXPECT_EQ(reads, 1);
+  return interval;
+}
+
+TEST(Loop, SignalPlanIsReadInTheIntervalThatStartsAtItsTime) {
+  // 6-second steps: the plan of minute 10.0 in interval 101 (start 10.0).
+  EXPECT_EQ(read_signals_interval(0.1f, 10.0f, 110), 101);
+  // 1-minute steps: interval 11.
+  EXPECT_EQ(read_signals_interval(1.0f, 10.0f, 15), 11);
+  // 0.75-minute steps do not meet minute 10: the first interval past it,
+  // which starts at 10.5 (interval 15).
+  EXPECT_EQ(read_signals_interval(0.75f, 10.0f, 20), 15);
+}
+
+}  // namespace
+}  // namespace mervalton::testing
