@@ -1,0 +1,59 @@
+// The run-state reset: defaults in every run, the vehicle count kept after
+// the first, the kept network tables cleared but not created.
+#include <gtest/gtest.h>
+
+#include "driver/driver.h"
+#include "test_support.h"
+
+namespace mervalton::testing {
+namespace {
+
+TEST(Init, FirstRunSetsDefaultsWithoutCreatingTables) {
+  TestModel t;
+  Model& m = t.m();
+  m.NOOFGENERATED = 9;
+  m.RISKFLAG = 1;
+  m.NOOFTARGETS = 4;
+  m.TOTDISTANCE_INFO2 = 3.0f;
+  m.NOOFHOV_HOT = 2;
+  m.CURSIGPLAN = 5;
+  INIT(m);
+  EXPECT_FLOAT_EQ(m.QVEHLENGTH, 21.12f);
+  EXPECT_EQ(m.MAXDENSITY, 250);
+  EXPECT_FLOAT_EQ(m.ENTRYFLOWRATE, 2000.0f);
+  EXPECT_EQ(m.GUISTATPERIOD, 10);
+  EXPECT_EQ(m.CURSIGPLAN, 1);
+  EXPECT_EQ(m.NEXTVEH, 1);
+  EXPECT_EQ(m.NOOFGENERATED, 0);
+  EXPECT_EQ(m.RISKFLAG, 0);
+  EXPECT_EQ(m.NOOFTARGETS, 0);
+  EXPECT_FLOAT_EQ(m.TOTDISTANCE_INFO2, 0.0f);
+  EXPECT_EQ(m.NOOFHOV_HOT, 0);
+  EXPECT_FALSE(m.IUNOD.allocated());
+  EXPECT_FALSE(m.LLINK.allocated());
+}
+
+TEST(Init, LaterRunKeepsTheVehiclesAndClearsTheKeptNetworkTables) {
+  TestModel t;
+  Model& m = t.m();
+  m.ITERATION = 1;
+  m.NOOFGENERATED = 9;
+  m.NOOFGENERATED_PREV = 9;
+  m.RISKFLAG = 1;
+  m.IUNOD.allocate(3);
+  m.IUNOD.fill(7);
+  m.LLINK.allocate(3, 12);
+  m.LLINK.fill(2);
+  m.S.allocate(3);
+  m.S.fill(0.5f);
+  INIT(m);
+  EXPECT_EQ(m.NOOFGENERATED, 9);
+  EXPECT_EQ(m.NOOFGENERATED_PREV, 9);
+  EXPECT_EQ(m.RISKFLAG, 1);
+  EXPECT_EQ(m.IUNOD(3), 0);
+  EXPECT_EQ(m.LLINK(3, 12), 0);
+  EXPECT_FLOAT_EQ(m.S(2), 0.5f);  // link lengths are not cleared
+}
+
+}  // namespace
+}  // namespace mervalton::testing
