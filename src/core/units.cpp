@@ -87,6 +87,9 @@ void UnitFile::start_writing() {
     std::error_code ec;
     std::filesystem::resize_file(path_, pos_, ec);
     out_ = std::fopen(path_.c_str(), "ab");
+    // A last record read without its line feed still ends before the
+    // first line written.
+    if (out_ && buf_[pos_ - 1] != '\n') std::fputc('\n', out_);
   } else {
     out_ = std::fopen(path_.c_str(), "wb");
   }

@@ -98,6 +98,19 @@ TEST(Units, WritingAfterReadingReplacesTheRest) {
   EXPECT_EQ(got, (std::vector<std::string>{"a", "B"}));
 }
 
+TEST(Units, WritingAfterALastRecordWithoutLineFeedKeepsThatRecord) {
+  TempDir d;
+  d.write("scenario.dat", "a\nb");
+  Units u(d.path());
+  ASSERT_TRUE(u.open(43, "scenario.dat", OpenStatus::Old, UnitUse::Input));
+  std::string_view l;
+  ASSERT_TRUE(u.at(43).next_line(l));
+  ASSERT_TRUE(u.at(43).next_line(l));
+  u.write_line(43, "C");
+  u.close_all();
+  EXPECT_EQ(d.read("scenario.dat"), "a\nb\nC\n");
+}
+
 TEST(Units, AUnitWrittenBeforeOpeningLandsInFortN) {
   TempDir d;
   Units u(d.path());
