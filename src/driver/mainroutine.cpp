@@ -63,6 +63,10 @@ void read_system_dat(Model& m) {
     log_error(m, free_line("Number of user classes  for partial vehicle loading is out of bound"));
   if (m.SEQLOADFLAG != 0 && m.SEQLOADFLAG != 1)
     STOP_RUN(m, free_line("Flag for the sequential loading mode is incorrect"));
+  // Both periods divide the horizon into the intervals the assignment's
+  // tables are sized by.
+  if (m.AGGINTERVAL < 1 || m.ASSIGNINTERVAL < 1)
+    STOP_RUN(m, free_line("Aggregation and assignment intervals in system.dat must be at least 1"));
 }
 
 void empty_file(Model& m, int unit, const char* name) {

@@ -89,6 +89,15 @@ TEST(Main, BadSequentialLoadingFlagStopsBeforeTheFirstRun) {
   EXPECT_FALSE(r.dir.exists("Executing"));
 }
 
+TEST(Main, ZeroAggregationIntervalStops) {
+  for (const char* intervals : {"0 1 1.0 0", "1 0 1.0 0", "-2 1 1.0 0"}) {
+    DriverRun r(system_dat("1.0", 0, 1, intervals));
+    EXPECT_EQ(run_program(r.m()), 1);
+    EXPECT_EQ(r.dir.lines("ErrorLog.dat").back(),
+              " Aggregation and assignment intervals in system.dat must be at least 1");
+  }
+}
+
 TEST(Main, ShortSystemDatStopsWithAReadError) {
   DriverRun r;
   r.dir.write("system.dat", "1.0\n0 1\n");
