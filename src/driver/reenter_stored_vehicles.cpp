@@ -30,6 +30,7 @@ int32_t path_node(Model& m, int32_t v, int32_t k) {
 // positions 1-2 are never compared.
 void mark_event_on_path(Model& m, int32_t v, int32_t event, int32_t event_link, int32_t n_events,
                         FArray<int32_t, 1>& marks) {
+  if (!marks.contains(n_events + 1)) return;  // no impact record for this many events
   const int32_t dest_node = m.DESTINATION(m.MASTERDEST(m.JDEST(v)));
   int32_t k = 1;
   int32_t link = m.NNPATH(v) >= 2 ? GETFLINKFROMNODE(m, path_node(m, v, 1), path_node(m, v, 2)) : 0;
@@ -96,13 +97,13 @@ void reenter_stored_vehicles(Model& m, float t0) {
       m.ITAG(v) = 0;
     }
 
-    if (m.NOOFINCIDENTS > 0) {
+    if (m.NOOFINCIDENTS > 0 && m.IMPACTTYPE.contains(v)) {
       auto& marks = m.IMPACTTYPE(v).INCIMODE;
       marks.fill(0);
       for (int32_t n = 1; n <= m.NOOFINCIDENTS; ++n)
         mark_event_on_path(m, v, n, m.INCIL(n), m.NOOFINCIDENTS, marks);
     }
-    if (m.NOOFWORKZONES > 0) {
+    if (m.NOOFWORKZONES > 0 && m.IMPACTTYPE.contains(v)) {
       auto& marks = m.IMPACTTYPE(v).WZMODE;
       marks.fill(0);
       for (int32_t w = 1; w <= m.NOOFWORKZONES; ++w) {
