@@ -1,0 +1,179 @@
+// Creation and release of the path-search arrays. A simulation run sizes
+// them statically (one path interval, one slot per destination); an
+// assignment iteration sizes them by the aggregation intervals with one
+// destination slot.
+#include <cstdint>
+#include <limits>
+
+#include "core/alloc.h"
+#include "core/fortran_math.h"
+#include "model/model.h"
+#include "paths/paths.h"
+
+namespace mervalton {
+
+namespace {
+
+// A network whose nodes have more entering links than the approach slots
+// hold, or a K the one-byte slot columns cannot carry, would be stored
+// corrupted; stop before anything is created.
+void check_representable(Model& m) {
+  if (m.NOOFKPATHS > KSP_MAX_K)
+    STOP_RUN(m, free_line("The number of k-shortest paths", m.NOOFKPATHS,
+                          "exceeds the limit of", KSP_MAX_K, "paths"));
+  if (!m.BACKPOINTR.allocated()) return;
+  for (int32_t n = 1; n <= m.NOOFNODES; ++n) {
+    const int32_t indeg = m.BACKPOINTR(n + 1) - m.BACKPOINTR(n);
+    if (indeg + 1 > m.NOOFAPPROACH)
+      STOP_RUN(m, free_line("Node", m.NODENUM(n), "has", indeg,
+                            "entering links; the path search allows at most",
+                            m.NOOFAPPROACH - 1));
+  }
+}
+
+template <class A>
+void release(Model& m, A& a, const char* msg) {
+  if (!a.deallocate()) STOP_RUN(m, free_line(msg));
+}
+
+}  // namespace
+
+void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
+  check_representable(m);
+
+  if (m.VEH_TYPE(3) == 1) {
+    m.NOOFLT = 1;
+    m.NOOFIOC = 2;
+  }
+  if (TDFLAG == 0) {
+    m.NOOFPATHINT = 1;
+    m.NOOFDEST_KSP = m.NOOFDEST;
+    if (m.SEQLOADFLAG == 1) {
+      m.NOOFPATHINT = 1;
+      m.NOOFDEST_KSP = 1;
+      m.CURDEST = 1;
+    }
+    if (m.PREDICTFLAG == 1) m.NOOFPATHINT = m.PREDICT_NOOFINT;
+  } else {
+    // One path interval per aggregation interval of the experienced costs.
+    const float r = static_cast<float>(m.SIMHORIZON) / static_cast<float>(m.SIMINTERVAL) /
+                    static_cast<float>(m.AGGINTERVAL);
+    m.NOOFPATHINT = NINT(r) + 1;
+    m.NOOFDEST_KSP = 1;
+  }
+
+  const int32_t T = m.NOOFPATHINT, L = m.NOOFARCS, A = m.NOOFAPPROACH, N = m.NOOFNODES;
+  const int32_t K = m.NOOFKPATHS, D = m.NOOFDEST_KSP, C1 = m.NOOFLT, C2 = m.NOOFIOC;
+
+  ALLOC(m, m.TTMARGINAL, "allocate ttmarginal error - insufficient memory", ext(T), ext(L),
+        ext(A), 0.0f);
+  ALLOC(m, m.TTIME, "allocate TTime error - insufficient memory", ext(L), ext(T), 0.0f);
+  ALLOC(m, m.TTPENALTY, "allocate TTpenalty error - insufficient memory", ext(L), ext(T),
+        ext(A), 99999.0f);
+  ALLOC(m, m.LABELOUT, "allocate LabelOut error - insufficient memory", ext(C1), ext(C2),
+        ext(D), ext(N), ext(T), ext(K), ext(A), 0.0f);
+  ALLOC(m, m.LABELOUTCOST, "allocate LabelOutCost error - insufficient memory", ext(C1),
+        ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0.0f);
+  ALLOC(m, m.LABELFORODS, "allocate labelforods error - insufficient memory", ext(C1), ext(C2),
+        ext(D), ext(A), 2, 0);
+  ALLOC(m, m.PATHPOINTEROUT1, "allocate PathPointerOut1 error -   insufficient memory", ext(C1),
+        ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
+  ALLOC(m, m.PATHPOINTEROUT2, "allocate PathPointerOut2 error -   insufficient memory", ext(C1),
+        ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
+  ALLOC(m, m.PATHPOINTEROUT3, "allocate PathPointerOut3 error -   insufficient memory", ext(C1),
+        ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
+  ALLOC(m, m.PATHPOINTEROUT4, "allocate PathPointerOut4 error -   insufficient memory", ext(C1),
+        ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
+  ALLOC(m, m.LABELPOINTEROUT, "allocate LabelPointerOut error -   insufficient memory", ext(C1),
+        ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
+  if (m.SEQLOADFLAG == 0) {
+    ALLOC(m, m.TOTALPRIORITY, "allocate totalpriority error -   insufficient memory", ext(C1),
+          ext(C2), ext(N), 0);
+    ALLOC(m, m.PRIORITY, "allocate priority error - insufficient memory", ext(C1), ext(C2),
+          ext(D), ext(N), ext(T), ext(K), ext(A), 0);
+    // The label count is a 32-bit figure; a network too large for it
+    // cannot be numbered, and the numbering list is the first array sized
+    // by it.
+    const int64_t labels = int64_t{A} * N * K * T;
+    if (labels > std::numeric_limits<int32_t>::max())
+      STOP_RUN(m, free_line("allocate pp error - insufficient memory"));
+    m.NOOFLABELS = static_cast<int32_t>(labels);
+    ALLOC(m, m.PP, "allocate pp error - insufficient memory", ext(C1), ext(C2), ext(D),
+          ext(m.NOOFLABELS), 4, 0);
+  }
+  ALLOC(m, m.LABEL, "allocate Label error - insufficient memory", ext(N), ext(T), ext(K), ext(A),
+        0.0f);
+  ALLOC(m, m.LABELCOST, "allocate LabelCost error - insufficient memory", ext(N), ext(T), ext(K),
+        ext(A), 0.0f);
+  ALLOC(m, m.FIRSTLABEL, "allocate FirstLabel error - insufficient memory", ext(N), ext(T),
+        ext(A), 0);
+  ALLOC(m, m.LABELPOINTER, "allocate LabelPointer error - insufficient memory", ext(N), ext(T),
+        ext(K), ext(A), 0);
+  ALLOC(m, m.FIRSTGOODLABEL, "allocate FirstGoodLabel error -   insufficient memory", ext(N),
+        ext(T), ext(A), 0);
+  ALLOC(m, m.PATHPOINTER, "allocate PathPointer error - insufficient memory", ext(N), ext(T),
+        ext(K), 4, ext(A), 0);
+  ALLOC(m, m.DEQUELABEL1, "allocate DequeLabel1 error - insufficient memory", ext(N), ext(T),
+        ext(K), ext(A), 0.0f);
+  ALLOC(m, m.DEQUELABEL2, "allocate DequeLabel2 error - insufficient memory", ext(N), ext(T),
+        ext(K), ext(A), 0);
+  ALLOC(m, m.DEQUELABEL1COST, "allocate DequeLabel1Cost error -   insufficient memory", ext(N),
+        ext(T), ext(K), ext(A), 0.0f);
+  ALLOC(m, m.STATUSINDEQUE, "allocate StatusInDeque error -   insufficient memory", ext(N), 0);
+  ALLOC(m, m.DEQUELABELCOUNTER, "allocate DequeLabelCounter error -   insufficient memory",
+        ext(N), ext(T), ext(A), 0);
+  ALLOC(m, m.UPCOUNTER, "allocate UpCounter error - insufficient memory", ext(T), 0);
+  // The search clears every change flag before it reads one.
+  ALLOC(m, m.UPDATE, "allocate Update error - insufficient memory", ext(A), ext(T), ext_plus1(K),
+        false);
+  ALLOC(m, m.TRACK, "allocate track error - insufficient memory", ext(m.NOOFLABELS), 4, 0);
+  ALLOC(m, m.COST, "allocate cost error - insufficient memory", ext(L), ext(C1), ext(C2), ext(T),
+        0.0f);
+  if (m.RISKFLAG == 1)
+    ALLOC(m, m.RISK, "allocate risk error - insufficient memory", ext(L), ext(C1), ext(C2),
+          ext(T), 0.0f);
+
+  m.ksp_touched_nodes.clear();
+  m.ksp_workspace_fresh = true;
+}
+
+void DEALLOCATE_KSP1(Model& m) {
+  release(m, m.TTIME, "deallocate TTime error");
+  release(m, m.TTPENALTY, "deallocate TTpenalty error");
+  if (m.SEQLOADFLAG == 0) {
+    release(m, m.TOTALPRIORITY, "deallocate totalpriority error");
+    release(m, m.PRIORITY, "deallocate priority error");
+    release(m, m.PP, "deallocate pp error");
+  }
+  release(m, m.LABEL, "deallocate Label error");
+  release(m, m.LABELCOST, "deallocate LabelCost error");
+  release(m, m.FIRSTLABEL, "deallocate FirstLabel error");
+  release(m, m.LABELPOINTER, "deallocate LabelPointer error");
+  release(m, m.FIRSTGOODLABEL, "deallocate FirstGoodLabel error");
+  release(m, m.PATHPOINTER, "deallocate PathPointer error");
+  release(m, m.DEQUELABEL1, "deallocate DequeLabel1 error");
+  release(m, m.DEQUELABEL2, "deallocate DequeLabel2 error");
+  release(m, m.DEQUELABEL1COST, "deallocate DequeLabel1Cost error");
+  release(m, m.STATUSINDEQUE, "deallocate StatusInDeque error");
+  release(m, m.DEQUELABELCOUNTER, "deallocate DequeLabelCounter error");
+  release(m, m.UPCOUNTER, "deallocate UpCounter error");
+  release(m, m.UPDATE, "deallocate Update error");
+  release(m, m.TRACK, "deallocate track error");
+  release(m, m.TTMARGINAL, "deallocate ttmarginal error");
+  m.ksp_touched_nodes.clear();
+}
+
+void DEALLOCATE_KSP2(Model& m) {
+  release(m, m.LABELPOINTEROUT, "deallocate LabelPointerOut error");
+  release(m, m.PATHPOINTEROUT1, "deallocate PathPointerOut1 error");
+  release(m, m.PATHPOINTEROUT2, "deallocate PathPointerOut2 error");
+  release(m, m.PATHPOINTEROUT3, "deallocate PathPointerOut3 error");
+  release(m, m.PATHPOINTEROUT4, "deallocate PathPointerOut4 error");
+  release(m, m.COST, "deallocate Cost error");
+  if (m.RISKFLAG == 1) release(m, m.RISK, "deallocate risk error");
+  release(m, m.LABELOUT, "deallocate LabelOut error");
+  release(m, m.LABELOUTCOST, "deallocate labeloutcost error");
+  release(m, m.LABELFORODS, "deallocate labelforods error");
+}
+
+}  // namespace mervalton

@@ -1,0 +1,149 @@
+// One complete k-shortest-path computation: the cost tables from the
+// current link state (mode 0) or from the costs vehicles experienced in the
+// last run (modes 2 and 3), then one backward search per destination slot
+// and class pair, each kept as a stored path tree.
+#include "core/fortran_math.h"
+#include "core/free_format.h"
+#include "core/run_stop.h"
+#include "model/model.h"
+#include "paths/paths.h"
+
+namespace mervalton {
+
+namespace {
+
+// Movement penalties exist for the approach slots of entering links only.
+constexpr int32_t kPenaltySlots = 11;
+
+int32_t penalty_slots(const Model& m) {
+  return m.NOOFAPPROACH < kPenaltySlots ? m.NOOFAPPROACH : kPenaltySlots;
+}
+
+// The experienced tables have one column per aggregation interval; a path
+// interval beyond them (possible with predicted travel times) takes the last.
+int32_t within(int32_t t, int64_t last) { return t <= last ? t : static_cast<int32_t>(last); }
+
+void build_from_current_state(Model& m) {
+  const int32_t A = penalty_slots(m);
+  for (int32_t b = 1; b <= m.NOOFARCS; ++b)
+    for (int32_t t = 1; t <= m.NOOFPATHINT; ++t) {
+      m.TTIME(b, t) = m.TTIMEOFBACKLINK(b);
+      for (int32_t a = 1; a <= A; ++a) m.TTPENALTY(b, t, a) = m.PENALTY(b, a);
+    }
+}
+
+void build_from_experience(Model& m) {
+  const int32_t A = penalty_slots(m);
+  const int64_t tt_last = m.TRAVELTIME.size(2), tp_last = m.TRAVELPENALTY.size(2);
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l)
+    for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
+      m.TTIME(m.FORTOBACKLINK(l), t) = m.TRAVELTIME(l, within(t, tt_last));
+  for (int32_t b = 1; b <= m.NOOFARCS; ++b)
+    for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
+      for (int32_t a = 1; a <= A; ++a)
+        m.TTPENALTY(b, t, a) = m.TRAVELPENALTY(b, within(t, tp_last), a);
+}
+
+// Position at node j of the link arriving from node u; the last match
+// counts, 0 when there is none.
+int32_t approach_from(const Model& m, int32_t j, int32_t u) {
+  int32_t w = 0;
+  const int32_t first = m.BACKPOINTR(j);
+  const int32_t deg = m.BACKPOINTR(j + 1) - first;
+  for (int32_t p = 1; p <= deg; ++p)
+    if (m.UNODEOFBACKLINK(first + p - 1) == u) w = p;
+  return w;
+}
+
+[[noreturn]] void stop_connector(Model& m, const char* text) {
+  const std::string line = free_line(text);
+  m.console(line);
+  STOP_RUN(m, line);
+}
+
+// A path that starts at a zone's virtual origin may leave its connector
+// only onto a generation link of that zone, paying that link's entry delay.
+void set_connector_penalties(Model& m) {
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
+    if (m.LINK_IDEN(l) != 100) continue;
+    const int32_t u = m.IUNOD(l);
+    for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+      const int32_t s = m.LLINK(l, k);
+      const int32_t w = approach_from(m, m.IUNOD(s), u);
+      if (w == 0)
+        stop_connector(m, "cannot find corresponding movement from a connector to current outbound link");
+      for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
+        m.TTPENALTY(m.FORTOBACKLINK(s), t, w) = KSP_EMPTY_COST;
+    }
+  }
+  const bool experienced = m.PENALTYENTRY.allocated();
+  const int64_t pe_last = m.PENALTYENTRY.size(2);
+  for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
+    for (int32_t k = 1; k <= m.NOOFGENLINKSPERZONE(z); ++k) {
+      const int32_t g = m.LINKNOINZONE(z, k);
+      const int32_t w = approach_from(m, m.IUNOD(g), m.ORIGIN(z));
+      if (w == 0)
+        stop_connector(m,
+                       "cannot find corresponding movement from a connector to current generation link");
+      for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
+        m.TTPENALTY(m.FORTOBACKLINK(g), t, w) =
+            experienced ? m.PENALTYENTRY(g, within(t, pe_last)) : 0.0f;
+    }
+  }
+}
+
+void build_marginal(Model& m, bool marginal_penalty) {
+  const int32_t A = penalty_slots(m);
+  const int64_t mg_last = marginal_penalty ? m.PENALTYMG.size(1) : 0;
+  for (int32_t b = 1; b <= m.NOOFARCS; ++b)
+    for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
+      for (int32_t a = 1; a <= A; ++a) {
+        double v = static_cast<double>(m.TTIME(b, t)) + static_cast<double>(m.TTPENALTY(b, t, a));
+        if (marginal_penalty) v += m.PENALTYMG(within(t, mg_last), b, a);
+        m.TTMARGINAL(t, b, a) = static_cast<float>(v);
+      }
+}
+
+}  // namespace
+
+void KSPCOST_MAIN(Model& m, int32_t KSPMODE) {
+  m.KAY = m.NOOFKPATHS;
+
+  // Predicted travel times, once in force, replace the rebuilt tables.
+  const int32_t minutes = INT(static_cast<float>(m.SIMCLOCK) / 60.0f);
+  if (m.PREDICTFLAG == 0 || minutes < m.PREDICT_STEP) {
+    if (KSPMODE == 0)
+      build_from_current_state(m);
+    else
+      build_from_experience(m);
+  }
+
+  // Only then do the zones have virtual origins with connectors.
+  if (m.SOFLAG == 1 || m.UEFLAG == 1) set_connector_penalties(m);
+
+  if (m.MAXITERATIONS > 0 && m.ITERATION > 0 && m.TDOUTPUTDONE == 0) {
+    OUTPUT_TD_TIME(m);
+    m.TDOUTPUTDONE = 1;
+  }
+
+  build_marginal(m, KSPMODE == 2);
+
+  const bool single_slot = KSPMODE != 0 || m.SEQLOADFLAG == 1;
+  for (m.CURDESTSLOT = 1; m.CURDESTSLOT <= m.NOOFDEST_KSP; ++m.CURDESTSLOT) {
+    for (m.CURLT = 1; m.CURLT <= m.NOOFLT; ++m.CURLT) {
+      for (m.CURIOC = 1; m.CURIOC <= m.NOOFIOC; ++m.CURIOC) {
+        m.KSP_DESTNODE = single_slot ? m.DESTINATION(m.CURDEST) : m.DESTINATION(m.CURDESTSLOT);
+        if (m.KSP_DESTNODE == 0) continue;
+        KSPCOST_INIT(m);
+        KSPCOST_CALCULATE(m);
+        KSPCOST_INTEGRATE(m);
+        if (KSPMODE == 0) {
+          if (m.SIMCLOCK <= 1.0f) NETWORK_CHECK(m, m.CURDESTSLOT);
+          if (m.SEQLOADFLAG == 0) KSPCOST_PRIORITIES(m);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace mervalton

@@ -1,0 +1,85 @@
+// Between full searches the stored paths keep their shape; only their costs
+// follow the current link times, turn penalties and prices, each label
+// after its successor, and the cost ranks are sorted again.
+#include "model/model.h"
+#include "paths/paths.h"
+
+namespace mervalton {
+
+namespace {
+
+constexpr int32_t kPenaltySlots = 11;
+
+int32_t arrival(float linktime, float penalty, float pathint, int32_t t, int32_t P) {
+  const double sum = (static_cast<double>(linktime) + static_cast<double>(penalty)) /
+                         static_cast<double>(pathint) +
+                     static_cast<double>(t) + 1.0;
+  const float x = static_cast<float>(sum);
+  if (!(x < static_cast<float>(P))) return P;
+  if (!(x >= 1.0f)) return 1;
+  return static_cast<int32_t>(x);
+}
+
+void recost(Model& m) {
+  const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
+  const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
+  for (int32_t n = 2; n <= total; ++n) {
+    const int32_t i = m.PP(lt, ioc, d, n, 1), k = m.PP(lt, ioc, d, n, 2);
+    const int32_t a = m.PP(lt, ioc, d, n, 3), t = m.PP(lt, ioc, d, n, 4);
+    const int32_t j = m.PATHPOINTEROUT1(lt, ioc, d, i, t, k, a);
+    const int32_t k2 = m.PATHPOINTEROUT2(lt, ioc, d, i, t, k, a);
+    const int32_t a2 = m.PATHPOINTEROUT3(lt, ioc, d, i, t, k, a);
+    const int32_t t2 = m.PATHPOINTEROUT4(lt, ioc, d, i, t, k, a);
+    if (!(j > 0 && k2 > 0 && a2 > 0 && t2 > 0)) continue;
+    // Successor columns that name no place of the tables are left alone.
+    if (j > m.NOOFNODES || k2 > m.KAY || a2 > m.BACKPOINTR(j + 1) - m.BACKPOINTR(j)) continue;
+    const int32_t b = m.BACKPOINTR(j) + a2 - 1;
+    m.KSP_BACKLINK = b;
+    // Being at the node without an arrival link has no penalty column when
+    // the node has eleven entering links; such a start turns for free.
+    m.KSP_PENALTY = a <= kPenaltySlots ? m.PENALTY(b, a) : 0.0f;
+    m.KSP_LINKTIME = m.TTIMEOFBACKLINK(b);
+    const int32_t tt = arrival(m.KSP_LINKTIME, m.KSP_PENALTY, m.PATHINTMINUTES, t, m.NOOFPATHINT);
+    const double cost = static_cast<double>(m.LABELOUTCOST(lt, ioc, d, j, tt, k2, a2)) +
+                        static_cast<double>(m.KSP_LINKTIME) + static_cast<double>(m.KSP_PENALTY) +
+                        static_cast<double>(m.COST(b, lt, ioc, t));
+    m.LABELOUTCOST(lt, ioc, d, i, t, k, a) = static_cast<float>(cost);
+  }
+}
+
+// A stable exchange sort of each list's ranks by cost, cheapest first.
+void resort(Model& m) {
+  const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT, K = m.KAY;
+  auto slot = [&](int8_t v) -> int32_t { return (v < 1 || v > K) ? 1 : v; };
+  for (int32_t i = 1; i <= m.NOOFNODES; ++i) {
+    if (!(m.LABELOUTCOST(lt, ioc, d, i, 1, 1, 1) < KSP_EMPTY_COST)) continue;
+    int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
+    if (used > m.NOOFAPPROACH) used = m.NOOFAPPROACH;
+    for (int32_t a = 1; a <= used; ++a) {
+      for (int32_t t = 1; t <= m.NOOFPATHINT; ++t) {
+        int32_t r = 1;
+        while (r < K) {
+          const int32_t s1 = slot(m.LABELPOINTEROUT(lt, ioc, d, i, t, r, a));
+          const int32_t s2 = slot(m.LABELPOINTEROUT(lt, ioc, d, i, t, r + 1, a));
+          if (m.LABELOUTCOST(lt, ioc, d, i, t, s2, a) < m.LABELOUTCOST(lt, ioc, d, i, t, s1, a)) {
+            m.LABELPOINTEROUT(lt, ioc, d, i, t, r + 1, a) = static_cast<int8_t>(s1);
+            m.LABELPOINTEROUT(lt, ioc, d, i, t, r, a) = static_cast<int8_t>(s2);
+            r = r == 1 ? 2 : r - 1;
+          } else {
+            ++r;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void KSPCOST_UPDATE(Model& m, int32_t destslot) {
+  m.CURDESTSLOT = destslot;
+  recost(m);
+  resort(m);
+}
+
+}  // namespace mervalton
