@@ -9,45 +9,6 @@
 namespace mervalton::testing {
 namespace {
 
-// Five nodes, destination 5, node 4 cut off:
-//
-//   1 --l1(1)--> 2 --l4(6)--> 5
-//   |            |            ^
-//   l2(5)       l3(1)         |
-//   v            v            |
-//   3 ---------------l5(2)----+
-//
-// Link times in brackets; the turn from l1 onto l4 at node 2 is prohibited
-// (99999). K = 2, one path interval.
-struct FiveNodes : ::testing::Test {
-  PathTestModel tm;
-  Model& m = tm.m();
-  std::vector<int32_t> scans;
-
-  void SetUp() override {
-    build_network(m, 5, {{1, 2}, {1, 3}, {2, 3}, {2, 5}, {3, 5}});
-    const float times[] = {1, 5, 1, 6, 2};
-    for (int32_t l = 1; l <= 5; ++l) m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = times[l - 1];
-    m.PENALTY.fill(0.0f);
-    m.PENALTY(m.FORTOBACKLINK(4), 1) = 99999.0f;
-    set_static_run(m, 2, 1);
-    m.DESTINATION(1) = 5;
-    ALLOCATE_KSP(m, 0);
-    m.ksp_scan_trace = &scans;
-    KSPCOST_MAIN(m, 0);
-    m.ksp_scan_trace = nullptr;
-  }
-  float cost(int32_t n, int32_t k, int32_t a) { return m.LABELOUTCOST(1, 1, 1, n, 1, k, a); }
-  float time(int32_t n, int32_t k, int32_t a) { return m.LABELOUT(1, 1, 1, n, 1, k, a); }
-  std::vector<int32_t> succ(int32_t n, int32_t k, int32_t a) {
-    return {m.PATHPOINTEROUT1(1, 1, 1, n, 1, k, a), m.PATHPOINTEROUT2(1, 1, 1, n, 1, k, a),
-            m.PATHPOINTEROUT3(1, 1, 1, n, 1, k, a), m.PATHPOINTEROUT4(1, 1, 1, n, 1, k, a)};
-  }
-  std::vector<int32_t> ranks(int32_t n, int32_t a) {
-    return {m.LABELPOINTEROUT(1, 1, 1, n, 1, 1, a), m.LABELPOINTEROUT(1, 1, 1, n, 1, 2, a)};
-  }
-};
-
 TEST_F(FiveNodes, DequeOrderFollowsTheTailAndHeadRules) {
   // 5 first-labels 2 then 3 (both to the tail); scanning 2 first-labels 1
   // (tail, after 3); scanning 3 improves the scanned 2, which goes back to

@@ -1,0 +1,166 @@
+// Creation and release of the path-search arrays: the two sizings, the
+// arrays that exist only with their feature, the exact messages of a
+// failed creation or release, and the guards on what the tables can hold.
+#include <gtest/gtest.h>
+
+#include "paths_fixture.h"
+
+namespace mervalton::testing {
+namespace {
+
+struct Storage : ::testing::Test {
+  PathTestModel tm;
+  Model& m = tm.m();
+  void SetUp() override {
+    build_network(m, 4, {{1, 2}, {2, 3}, {3, 4}});
+    m.NOOFKPATHS = 3;
+    m.NOOFDEST = 2;
+    m.SIMHORIZON = 45.0f;
+    m.SIMINTERVAL = 1.0f;
+    m.AGGINTERVAL = 2;
+    m.CURDEST = 7;
+  }
+  std::vector<std::string> log() { return tm.dir.lines("ErrorLog.dat"); }
+};
+
+TEST_F(Storage, StaticSizingHoldsEveryDestinationForOneInterval) {
+  ALLOCATE_KSP(m, 0);
+  EXPECT_EQ(m.NOOFPATHINT, 1);
+  EXPECT_EQ(m.NOOFDEST_KSP, 2);
+  EXPECT_EQ(m.CURDEST, 7);
+  EXPECT_EQ(m.NOOFIOC, 1);
+  EXPECT_EQ(m.NOOFLABELS, 12 * 4 * 3 * 1);
+  EXPECT_EQ(m.LABELOUT.size(3), 2);
+  EXPECT_EQ(m.LABELOUT.size(7), 12);
+  EXPECT_EQ(m.PP.size(4), 144);
+  EXPECT_TRUE(m.PRIORITY.allocated());
+  EXPECT_FALSE(m.RISK.allocated());
+  // A movement the driver never fills is prohibited.
+  for (float v : m.TTPENALTY) ASSERT_EQ(v, 99999.0f);
+  for (float v : m.LABELOUT) ASSERT_EQ(v, 0.0f);
+  DEALLOCATE_KSP1(m);
+  DEALLOCATE_KSP2(m);
+  EXPECT_FALSE(m.LABELOUT.allocated());
+  EXPECT_FALSE(m.TTIME.allocated());
+  // Created again after the release.
+  ALLOCATE_KSP(m, 0);
+  EXPECT_TRUE(m.LABEL.allocated());
+}
+
+TEST_F(Storage, SizingsFollowTheRunParameters) {
+  const struct {
+    int32_t tdflag, seqload, predict, hov;
+    int32_t pathint, slots, curdest, ioc;
+    bool priorities;
+  } cases[] = {
+      {0, 1, 0, 0, 1, 1, 1, 1, false},  // sequential loading: one slot, no numbering
+      {0, 0, 1, 0, 5, 2, 7, 1, true},   // predicted times: their interval count
+      {0, 1, 1, 0, 5, 1, 1, 1, false},
+      {1, 0, 0, 0, 24, 1, 7, 1, true},  // 45 / 1 / 2 = 22.5, rounded to 23, plus 1
+      {1, 1, 1, 1, 24, 1, 7, 2, false},
+  };
+  for (const auto& c : cases) {
+    PathTestModel local;
+    Model& x = local.m();
+    build_network(x, 4, {{1, 2}, {2, 3}, {3, 4}});
+    x.NOOFKPATHS = 3;
+    x.NOOFDEST = 2;
+    x.SIMHORIZON = 45.0f;
+    x.SIMINTERVAL = 1.0f;
+    x.AGGINTERVAL = 2;
+    x.CURDEST = 7;
+    x.SEQLOADFLAG = c.seqload;
+    x.PREDICTFLAG = c.predict;
+    x.PREDICT_NOOFINT = 5;
+    x.VEH_TYPE(3) = c.hov;
+    ALLOCATE_KSP(x, c.tdflag);
+    EXPECT_EQ(x.NOOFPATHINT, c.pathint);
+    EXPECT_EQ(x.NOOFDEST_KSP, c.slots);
+    EXPECT_EQ(x.CURDEST, c.curdest);
+    EXPECT_EQ(x.NOOFIOC, c.ioc);
+    EXPECT_EQ(x.LABELOUT.size(2), c.ioc);
+    EXPECT_EQ(x.PRIORITY.allocated(), c.priorities);
+    EXPECT_EQ(x.TRACK.size(1), c.priorities ? 12 * 4 * 3 * c.pathint : 0);
+    DEALLOCATE_KSP1(x);
+    DEALLOCATE_KSP2(x);
+  }
+}
+
+TEST_F(Storage, RiskTableExistsOnlyWithTheRiskOption) {
+  m.RISKFLAG = 1;
+  ALLOCATE_KSP(m, 0);
+  EXPECT_TRUE(m.RISK.allocated());
+  DEALLOCATE_KSP1(m);
+  DEALLOCATE_KSP2(m);
+  EXPECT_FALSE(m.RISK.allocated());
+}
+
+TEST_F(Storage, CreatingTwiceStopsAtTheFirstArray) {
+  ALLOCATE_KSP(m, 0);
+  EXPECT_THROW(ALLOCATE_KSP(m, 0), RunStopped);
+  EXPECT_EQ(log(), (std::vector<std::string>{" allocate ttmarginal error - insufficient memory"}));
+}
+
+TEST_F(Storage, ReleasingWhatDoesNotExistStopsWithItsMessage) {
+  EXPECT_THROW(DEALLOCATE_KSP1(m), RunStopped);
+  EXPECT_THROW(DEALLOCATE_KSP2(m), RunStopped);
+  EXPECT_EQ(log(), (std::vector<std::string>{" deallocate TTime error",
+                                             " deallocate LabelPointerOut error"}));
+}
+
+TEST_F(Storage, AFailedCreationWritesThatArraysMessage) {
+  const struct {
+    const char* array;
+    const char* line;
+  } cases[] = {{"PATHPOINTEROUT2", " allocate PathPointerOut2 error -   insufficient memory"},
+               {"DEQUELABELCOUNTER", " allocate DequeLabelCounter error -   insufficient memory"},
+               {"UPDATE", " allocate Update error - insufficient memory"},
+               {"COST", " allocate cost error - insufficient memory"}};
+  for (const auto& c : cases) {
+    PathTestModel local;
+    Model& x = local.m();
+    build_network(x, 4, {{1, 2}, {2, 3}, {3, 4}});
+    x.NOOFKPATHS = 1;
+    x.NOOFDEST = 1;
+    const std::string name = c.array;
+    x.fail_allocation = [name](std::string_view a) { return a == name; };
+    EXPECT_THROW(ALLOCATE_KSP(x, 0), RunStopped);
+    EXPECT_EQ(local.dir.lines("ErrorLog.dat"), (std::vector<std::string>{c.line}));
+  }
+}
+
+TEST_F(Storage, LabelCountBeyondThirtyTwoBitsStopsBeforeTheNumberingList) {
+  // 12 approach slots x 100 nodes x 1 path x 2^21 predicted intervals is
+  // above 2^31; no link and no destination keep the other tables empty.
+  PathTestModel local;
+  Model& x = local.m();
+  x.NOOFNODES = 100;
+  x.NOOFAPPROACH = 12;
+  x.NOOFKPATHS = 1;
+  x.PREDICTFLAG = 1;
+  x.PREDICT_NOOFINT = 1 << 21;
+  EXPECT_THROW(ALLOCATE_KSP(x, 0), RunStopped);
+  EXPECT_EQ(local.dir.lines("ErrorLog.dat"),
+            (std::vector<std::string>{" allocate pp error - insufficient memory"}));
+  EXPECT_FALSE(x.PP.allocated());
+}
+
+TEST_F(Storage, TablesThatCannotHoldTheNetworkStopFirst) {
+  m.NOOFKPATHS = 128;
+  EXPECT_THROW(ALLOCATE_KSP(m, 0), RunStopped);
+  EXPECT_FALSE(m.TTMARGINAL.allocated());
+
+  PathTestModel local;
+  Model& x = local.m();
+  std::vector<LinkSpec> star;
+  for (int32_t u = 1; u <= 12; ++u) star.push_back({u, 13});
+  build_network(x, 13, star);
+  x.NOOFKPATHS = 1;
+  EXPECT_THROW(ALLOCATE_KSP(x, 0), RunStopped);
+  EXPECT_EQ(local.dir.lines("ErrorLog.dat"),
+            (std::vector<std::string>{
+                free_line("Node", 113, "has", 12, "entering links; the path search allows at most", 11)}));
+}
+
+}  // namespace
+}  // namespace mervalton::testing

@@ -1,0 +1,198 @@
+// The stored path trees after a full computation: their numbering towards
+// the destination, the re-costing between full searches, the connectivity
+// marks and the diagnostic walk.
+#include <gtest/gtest.h>
+
+#include "paths_fixture.h"
+
+namespace mervalton::testing {
+namespace {
+
+using Label = std::vector<int32_t>;  // node, slot, approach, interval
+
+TEST_F(FiveNodes, NumberingPutsEverySuccessorBeforeItsLabel) {
+  // Walked by hand: node 1 slot 1 -> (2,2,1) -> (3,1,2) -> destination, so
+  // those pop as 2, 3, 4; then node 1 slot 2 -> (3,1,1); node 2's other
+  // labels; node 3's empty slots are chains of one. Nodes 4 (not reached)
+  // and 5 (the destination) start no walk.
+  const std::vector<Label> want = {{3, 1, 2, 1}, {2, 2, 1, 1}, {1, 1, 1, 1}, {3, 1, 1, 1},
+                                   {1, 2, 1, 1}, {2, 1, 1, 1}, {2, 1, 2, 1}, {2, 2, 2, 1},
+                                   {3, 2, 1, 1}, {3, 2, 2, 1}, {3, 1, 3, 1}, {3, 2, 3, 1}};
+  ASSERT_EQ(m.TOTALPRIORITY(1, 1, 1), 13);
+  for (int32_t n = 2; n <= 13; ++n) {
+    const Label got = {m.PP(1, 1, 1, n, 1), m.PP(1, 1, 1, n, 2), m.PP(1, 1, 1, n, 3),
+                       m.PP(1, 1, 1, n, 4)};
+    EXPECT_EQ(got, want[static_cast<size_t>(n - 2)]) << n;
+  }
+  EXPECT_EQ(m.PRIORITY(1, 1, 1, 5, 1, 2, 7), 1);  // every destination label carries 1
+  EXPECT_EQ(m.PRIORITY(1, 1, 1, 4, 1, 1, 1), 0);
+}
+
+TEST_F(FiveNodes, RecostingFollowsTheCurrentTimesAndResortsTheRanks) {
+  // l5 slows from 2 to 4 minutes. Costs are rebuilt from the successor's
+  // cost plus the current link time and penalty (the start slots of 1 and 2
+  // included, which now count their first link).
+  m.TTIMEOFBACKLINK(m.FORTOBACKLINK(5)) = 4.0f;
+  m.CURLT = m.CURIOC = 1;
+  KSPCOST_UPDATE(m, 1);
+  EXPECT_EQ(m.CURDESTSLOT, 1);
+  auto cost = [&](int32_t n, int32_t k, int32_t a) { return m.LABELOUTCOST(1, 1, 1, n, 1, k, a); };
+  EXPECT_FLOAT_EQ(cost(3, 1, 2), 4.0f);
+  EXPECT_FLOAT_EQ(cost(3, 1, 1), 4.0f);
+  EXPECT_FLOAT_EQ(cost(2, 2, 1), 5.0f);
+  EXPECT_FLOAT_EQ(cost(2, 1, 1), 100005.0f);
+  EXPECT_FLOAT_EQ(cost(2, 1, 2), 6.0f);
+  EXPECT_FLOAT_EQ(cost(2, 2, 2), 5.0f);
+  EXPECT_FLOAT_EQ(cost(1, 1, 1), 6.0f);
+  EXPECT_FLOAT_EQ(cost(1, 2, 1), 9.0f);
+  EXPECT_FLOAT_EQ(cost(3, 2, 1), 3000000.0f);  // no successor: kept
+  // Stored times are the last full search's.
+  EXPECT_FLOAT_EQ(m.LABELOUT(1, 1, 1, 1, 1, 1, 1), 3.0f);
+  auto rank = [&](int32_t n, int32_t r, int32_t a) { return m.LABELPOINTEROUT(1, 1, 1, n, 1, r, a); };
+  EXPECT_EQ(rank(1, 1, 1), 1);  // 6 before 9: swapped
+  EXPECT_EQ(rank(1, 2, 1), 2);
+  EXPECT_EQ(rank(2, 1, 1), 2);  // 5 before 100005: unchanged
+  EXPECT_EQ(rank(2, 1, 2), 2);  // 5 before 6: swapped
+  EXPECT_EQ(rank(2, 2, 2), 1);
+
+  // A second call on the same link state changes nothing.
+  const float before = cost(1, 2, 1);
+  KSPCOST_UPDATE(m, 1);
+  EXPECT_FLOAT_EQ(cost(1, 2, 1), before);
+  EXPECT_EQ(rank(2, 1, 2), 2);
+}
+
+TEST_F(FiveNodes, ConnectivityReadsSlotOneAtTheLinkEnd) {
+  // l1 ends at node 2 arriving from 1, whose slot 1 holds the prohibited
+  // turn (100005 minutes): not connected, although slot 2 would be.
+  std::vector<int32_t> got;
+  for (int32_t l = 1; l <= 5; ++l) got.push_back(m.CONNECTIVITY(l, 1));
+  EXPECT_EQ(got, (std::vector<int32_t>{0, 1, 1, 1, 1}));
+}
+
+TEST(Connectivity, ThousandMinutesIsTheLimitAndConnectorsAreLeftAlone) {
+  PathTestModel tm;
+  Model& m = tm.m();
+  build_network(m, 3, {{1, 2}, {1, 3, 100}, {2, 3}});
+  set_static_run(m, 1, 1);
+  ALLOCATE_KSP(m, 0);
+  m.CONNECTIVITY.fill(7);
+  m.LABELOUT(1, 1, 1, 2, 1, 1, 1) = 1000.0f;  // end of l1
+  m.LABELOUT(1, 1, 1, 3, 1, 1, 2) = 1000.01f;  // end of l3
+  NETWORK_CHECK(m, 1);
+  EXPECT_EQ(m.CONNECTIVITY(1, 1), 1);
+  EXPECT_EQ(m.CONNECTIVITY(2, 1), 7);
+  EXPECT_EQ(m.CONNECTIVITY(3, 1), 0);
+}
+
+// Stored trees written by hand: a chain 1 -> 2 -> 3 -> 4 -> 5 (destination)
+// of single links, K = 1, labels falling by 10 minutes a link.
+struct Backtrack : ::testing::Test {
+  PathTestModel tm;
+  Model& m = tm.m();
+  void SetUp() override {
+    build_network(m, 5, {{1, 2}, {2, 3}, {3, 4}, {4, 5}});
+    set_static_run(m, 1, 1);
+    m.DESTINATION(1) = 5;
+    ALLOCATE_KSP(m, 0);
+    m.KAY = 1;
+    for (int32_t n = 2; n <= 4; ++n) {
+      label(n, 40.0f - 10.0f * static_cast<float>(n - 1), n + 1, 1, 1);
+    }
+    label(5, 0.0f, 0, 0, 0);
+  }
+  void label(int32_t n, float v, int32_t next, int32_t slot, int32_t appr) {
+    m.LABELOUT(1, 1, 1, n, 1, 1, 1) = v;
+    m.PATHPOINTEROUT1(1, 1, 1, n, 1, 1, 1) = next;
+    m.PATHPOINTEROUT2(1, 1, 1, n, 1, 1, 1) = static_cast<int8_t>(slot);
+    m.PATHPOINTEROUT3(1, 1, 1, n, 1, 1, 1) = static_cast<int8_t>(appr);
+  }
+  std::vector<std::string> log() { return tm.dir.lines("ErrorLog.dat"); }
+  std::string step(int32_t s, int32_t node, float v, int32_t next) {
+    return free_line(s, node, v, next);
+  }
+  std::string movement(int32_t u, int32_t d) {
+    return free_line("please check outgoing movements from link ", u, "-> ", d,
+                     "due to signal phasing or movement.dat");
+  }
+};
+
+TEST_F(Backtrack, ALongPathIsWalkedToTheDestinationWithoutADiagnosis) {
+  BACKTRACKPATH(m, 1, 1);
+  EXPECT_EQ(log(), (std::vector<std::string>{step(1, 102, 30.0f, 3), step(2, 103, 20.0f, 4),
+                                             step(3, 104, 10.0f, 5)}));
+}
+
+TEST_F(Backtrack, NoLabelAtTheLinkEndNamesTheLinkAsIsolated) {
+  label(2, 3000000.0f, 0, 0, 0);
+  BACKTRACKPATH(m, 1, 1);
+  EXPECT_EQ(log(), (std::vector<std::string>{free_line("please check link ", 101, "-> ", 102,
+                                                       " which might be isoloated")}));
+}
+
+TEST_F(Backtrack, ALabellessNodeLaterOnStillNamesTheStartLink) {
+  label(4, 3000000.0f, 0, 0, 0);
+  BACKTRACKPATH(m, 1, 1);
+  const auto l = log();
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[2], free_line("please check link ", 101, "-> ", 102, " which might be isoloated"));
+}
+
+TEST_F(Backtrack, AProhibitedTurnAtTheSecondNodeNamesTheLinkBeforeIt) {
+  // Leaving 3 onto 3 -> 4 after arriving from 2 is prohibited: the label
+  // at 3 is 99999 minutes above the one at 4.
+  label(2, 100030.0f, 3, 1, 1);
+  label(3, 100020.0f, 4, 1, 1);
+  label(4, 10.0f, 5, 1, 1);
+  BACKTRACKPATH(m, 1, 1);
+  EXPECT_EQ(log(), (std::vector<std::string>{step(1, 102, 100030.0f, 3), step(2, 103, 100020.0f, 4),
+                                             step(3, 104, 10.0f, 5), movement(102, 103)}));
+}
+
+TEST_F(Backtrack, MissingPointersAtTheFirstStepNameTheStartLink) {
+  label(2, 30.0f, 0, 0, 0);
+  BACKTRACKPATH(m, 1, 1);
+  EXPECT_EQ(log(), (std::vector<std::string>{step(1, 102, 30.0f, 0), movement(101, 102)}));
+}
+
+TEST_F(Backtrack, PointersThatLoopStopTheWalk) {
+  label(4, 10.0f, 3, 1, 1);  // 4 points back to 3, whose label points to 4
+  label(3, 10.0f, 4, 1, 1);
+  BACKTRACKPATH(m, 1, 1);
+  const auto l = log();
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[3], free_line("the stored path returns to node", 103, "and was followed no further"));
+}
+
+TEST(GenerationLinks, UnreachableLinksAreDroppedOrStopTheRunWhereWeightsAreGiven) {
+  PathTestModel tm;
+  Model& m = tm.m();
+  m.NOOFZONES = 2;
+  m.NOOFDEST_KSP = 2;
+  m.NOOFGENLINKSPERZONE.allocate(2);
+  m.LINKNOINZONE.allocate(2, 1000);
+  m.LOADWEIGHTID.allocate(2);
+  m.CONNECTIVITY.allocate(4, 2);
+  m.CONNECTIVITY.fill(0);
+  m.CONNECTIVITY(3, 2) = 1;
+  m.NOOFGENLINKSPERZONE(1) = 3;
+  m.LINKNOINZONE(1, 1) = 1;
+  m.LINKNOINZONE(1, 2) = 2;
+  m.LINKNOINZONE(1, 3) = 3;
+  m.NOOFGENLINKSPERZONE(2) = 2;
+  m.LINKNOINZONE(2, 1) = 3;
+  m.LINKNOINZONE(2, 2) = 4;
+  m.LOADWEIGHTID(2) = true;
+  EXPECT_THROW(CHECKGENLINKONCONNECTIVITY(m), RunStopped);
+  EXPECT_EQ(m.NOOFGENLINKSPERZONE(1), 1);
+  EXPECT_EQ(m.LINKNOINZONE(1, 1), 3);
+  EXPECT_EQ(tm.dir.lines("ErrorLog.dat"),
+            (std::vector<std::string>{free_line("Found invalid generation link in origin.dat file"),
+                                      free_line("The", 2, "th Generation link in zone", 2),
+                                      free_line("is not connected to any destination in network"),
+                                      free_line("Remove link from generation set specified in"),
+                                      free_line("Origin.dat or check network connectivity")}));
+}
+
+}  // namespace
+}  // namespace mervalton::testing
