@@ -195,7 +195,11 @@ class Search {
     if (m_.STATUSINDEQUE(j) == 0) {
       first_labelling(i, l, j, a);
     } else {
-      merge(i, l, j, a);
+      // With no new label of i at this approach in any interval the merge
+      // offers nothing, so it is skipped.
+      bool pending = false;
+      for (int32_t t = 1; t <= P_ && !pending; ++t) pending = m_.UPCOUNTER(t) != 0;
+      if (pending) merge(i, l, j, a);
       for (int32_t t = 1; t <= P_; ++t) m_.DEQUELABELCOUNTER(i, t, a) = 0;
     }
 

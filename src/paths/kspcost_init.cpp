@@ -40,7 +40,12 @@ void KSPCOST_INIT(Model& m) {
   m.KSP_BIG = KSP_EMPTY_COST;
   m.KSP_NULL = 0.0f;
 
-  if (m.ksp_workspace_fresh) {
+  // Lists are laid out node by node within each slot, so clearing many
+  // nodes one by one costs more than one sweep over the workspace; the
+  // node-by-node reset pays only when the last search touched few nodes.
+  const bool sweep = m.ksp_workspace_fresh ||
+                     static_cast<int64_t>(m.ksp_touched_nodes.size()) * 16 > m.NOOFNODES;
+  if (sweep) {
     m.LABEL.fill(m.KSP_BIG);
     m.LABELCOST.fill(m.KSP_BIG);
     m.PATHPOINTER.fill(0);
