@@ -7,6 +7,7 @@
 
 #include "core/alloc.h"
 #include "core/fortran_math.h"
+#include "driver/call_trace.h"
 #include "model/model.h"
 #include "paths/paths.h"
 
@@ -39,6 +40,7 @@ void release(Model& m, A& a, const char* msg) {
 }  // namespace
 
 void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
+  note_call(m, "ALLOCATE_KSP", TDFLAG);
   check_representable(m);
 
   if (m.VEH_TYPE(3) == 1) {
@@ -138,6 +140,7 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
 }
 
 void DEALLOCATE_KSP1(Model& m) {
+  note_call(m, "DEALLOCATE_KSP1");
   release(m, m.TTIME, "deallocate TTime error");
   release(m, m.TTPENALTY, "deallocate TTpenalty error");
   if (m.SEQLOADFLAG == 0) {
@@ -164,6 +167,7 @@ void DEALLOCATE_KSP1(Model& m) {
 }
 
 void DEALLOCATE_KSP2(Model& m) {
+  note_call(m, "DEALLOCATE_KSP2");
   release(m, m.LABELPOINTEROUT, "deallocate LabelPointerOut error");
   release(m, m.PATHPOINTEROUT1, "deallocate PathPointerOut1 error");
   release(m, m.PATHPOINTEROUT2, "deallocate PathPointerOut2 error");

@@ -5,6 +5,7 @@
 #include "core/fortran_math.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
+#include "driver/call_trace.h"
 #include "model/model.h"
 #include "paths/paths.h"
 
@@ -107,6 +108,7 @@ void build_marginal(Model& m, bool marginal_penalty) {
 }  // namespace
 
 void KSPCOST_MAIN(Model& m, int32_t KSPMODE) {
+  note_call(m, "KSPCOST_MAIN", KSPMODE);
   m.KAY = m.NOOFKPATHS;
 
   // Predicted travel times, once in force, replace the rebuilt tables.
@@ -132,7 +134,9 @@ void KSPCOST_MAIN(Model& m, int32_t KSPMODE) {
   for (m.CURDESTSLOT = 1; m.CURDESTSLOT <= m.NOOFDEST_KSP; ++m.CURDESTSLOT) {
     for (m.CURLT = 1; m.CURLT <= m.NOOFLT; ++m.CURLT) {
       for (m.CURIOC = 1; m.CURIOC <= m.NOOFIOC; ++m.CURIOC) {
-        m.KSP_DESTNODE = single_slot ? m.DESTINATION(m.CURDEST) : m.DESTINATION(m.CURDESTSLOT);
+        // A destination index the table does not hold has no node.
+        const int32_t dest = single_slot ? m.CURDEST : m.CURDESTSLOT;
+        m.KSP_DESTNODE = m.DESTINATION.contains(dest) ? m.DESTINATION(dest) : 0;
         if (m.KSP_DESTNODE == 0) continue;
         KSPCOST_INIT(m);
         KSPCOST_CALCULATE(m);

@@ -1,6 +1,7 @@
 // Between full searches the stored paths keep their shape; only their costs
 // follow the current link times, turn penalties and prices, each label
 // after its successor, and the cost ranks are sorted again.
+#include "driver/call_trace.h"
 #include "model/model.h"
 #include "paths/paths.h"
 
@@ -77,6 +78,7 @@ void resort(Model& m) {
 }  // namespace
 
 void KSPCOST_UPDATE(Model& m, int32_t destslot) {
+  note_call(m, "KSPCOST_UPDATE", destslot);
   m.CURDESTSLOT = destslot;
   recost(m);
   resort(m);
