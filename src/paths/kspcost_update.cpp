@@ -80,6 +80,9 @@ void resort(Model& m) {
 void KSPCOST_UPDATE(Model& m, int32_t destslot) {
   note_call(m, "KSPCOST_UPDATE", destslot);
   m.CURDESTSLOT = destslot;
+  // Without numbered trees for this slot and class (no search storage, or
+  // sequential loading) there is nothing to re-cost.
+  if (!m.TOTALPRIORITY.contains(m.CURLT, m.CURIOC, destslot)) return;
   recost(m);
   resort(m);
 }
