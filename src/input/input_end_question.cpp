@@ -10,7 +10,7 @@ namespace mervalton {
 
 void input_end_question(Model& m) {
   if (m.ITERATION != 0) return;
-  m.units.at(Units::WARNING_LOG).flush();
+  if (UnitFile* log = m.units.find(Units::WARNING_LOG)) log->flush();
   if (m.file_size("Warning.dat") <= 0) return;
   for (const char* line :
        {"There are warning messages recorded in warning.dat", "",
