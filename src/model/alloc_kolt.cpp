@@ -82,7 +82,10 @@ void ALLOCATE_KOLT(Model& m) {
   const bool first_run = m.ITERATION == 0;
   const int32_t z = m.NOOFZONES;
 
-  if (first_run) ALLOC(m, m.NOOFGENLINKSPERZONE, "allocate NoofGenLinksPerZone error", z, 0);
+  if (first_run)
+    ALLOC(m, m.NOOFGENLINKSPERZONE, "allocate NoofGenLinksPerZone error", z, 0);
+  else
+    check_kept_extent(m, "zone", z, m.ORIGIN);
 
   ALLOC(m, m.ZDEM, "allocate zdem error - insufficient memory", z, z, 0.0f);
   ALLOC(m, m.ZFDEM, "allocate zfdem error - insufficient memory", z, z, 0.0f);

@@ -204,6 +204,7 @@ void allocate_link_second_group(Model& m, bool first_run) {
 
 void ALLOCATE_KOLT_NETWORK_ARC(Model& m) {
   const bool first_run = m.ITERATION == 0;
+  if (!first_run) check_kept_extent(m, "link", m.NOOFARCS, m.IUNOD);
   allocate_link_first_group(m, first_run);
   allocate_link_second_group(m, first_run);
 }

@@ -18,6 +18,8 @@ void ALLOCATE_KOLT_NETWORK_NODE(Model& m) {
   ALLOC(m, m.IZONE, "allocate izone error - insufficient memory", n, 0);
   ALLOC(m, m.ICONZONE, "allocate iConZone error - insufficient memory", n, 4, 0);
 
+  if (m.ITERATION != 0) check_kept_extent(m, "node", n, m.NODENUM);
+
   if (m.ITERATION == 0) {
     ALLOC(m, m.BACKPOINTR, "allocate BackPointr error - insufficient memory", ext_plus1(n), 0);
     ALLOC(m, m.NODENUM, "allocate nodenum error - insufficient memory", n, 0);

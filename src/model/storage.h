@@ -5,6 +5,8 @@
 // topology, zone connectors, vehicles, buses) is made in the first run only.
 #pragma once
 
+#include <cstdint>
+
 namespace mervalton {
 
 struct Model;
@@ -19,5 +21,14 @@ void ALLOCATE_KOLT_NETWORK_MAXLINKVEH(Model& m);
 void ALLOCATE_KOLT_VEHICLE(Model& m);
 void PREPARE_NETWORK(Model& m);
 void DEALLOCATE_KOLT(Model& m);
+
+// A later run reads the same network and zones as the first, whose arrays
+// it keeps; a count that differs from the kept extent would index past
+// them, so the run stops naming both counts.
+void check_kept_count(Model& m, const char* what, int32_t count, int64_t kept);
+template <class A>
+void check_kept_extent(Model& m, const char* what, int32_t count, const A& kept) {
+  if (kept.allocated()) check_kept_count(m, what, count, kept.size(1));
+}
 
 }  // namespace mervalton
