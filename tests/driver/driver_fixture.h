@@ -61,6 +61,8 @@ struct DriverRun : TestModel {
   std::function<void(Model&)> extra_input;
   void stand_in_input(Model& mm) {
     note_input(mm);
+    // The release at the end of each run expects the run's movement table.
+    if (!mm.MOVEMENT.allocated()) mm.MOVEMENT.allocate(0, 8, 11);
     mm.SIMINTERVAL = step;
     mm.STATSTART = 0.0f;
     mm.STATEND = mm.SIMHORIZON;
