@@ -1,0 +1,117 @@
+// The steps of the input reader, in the order the run reads its files, and
+// the small helpers they share. Private to the input folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/farray.h"
+#include "core/units.h"
+#include "model/model.h"
+
+namespace mervalton::input {
+
+// Units of the input files, as the run driver's unit table connects them.
+constexpr int NETWORK_UNIT = 41;
+constexpr int DEMAND_UNIT = 42;
+constexpr int SCENARIO_UNIT = 43;
+constexpr int CONTROL_UNIT = 44;
+constexpr int RAMP_UNIT = 45;
+constexpr int INCIDENT_UNIT = 46;
+constexpr int MOVEMENT_UNIT = 47;
+constexpr int LEFTCAP_UNIT = 48;
+constexpr int VMS_UNIT = 49;
+constexpr int BUS_UNIT = 50;
+constexpr int PRICING_UNIT = 51;
+constexpr int ORIGIN_UNIT = 52;
+constexpr int DESTINATION_UNIT = 53;
+constexpr int DEMAND_TRUCK_UNIT = 54;
+constexpr int FLOWMODEL_UNIT = 55;
+constexpr int STOPCAP4W_UNIT = 56;
+constexpr int STOPCAP2W_UNIT = 57;
+constexpr int WORKZONE_UNIT = 58;
+constexpr int GRADELENGTH_UNIT = 59;
+constexpr int YIELDCAP_UNIT = 60;
+constexpr int DEMAND_HOV_UNIT = 61;
+constexpr int OUTPUT_OPTION_UNIT = 101;
+constexpr int VSL_UNIT = 449;
+constexpr int VEHICLE_UNIT = 500;
+constexpr int PATH_UNIT = 550;
+constexpr int MAXDENSITY_UNIT = 551;
+constexpr int SUPERZONE_UNIT = 913;
+constexpr int LINKVOLUME_UNIT = 29;
+constexpr int FIRST_LINK_SERIES_UNIT = 30;  // "OutLinkGen.dat" .. "OutAccuVol.dat" on 30..40
+
+// External node numbers run from 1 to this.
+constexpr int32_t MAX_NODE_NUMBER = 999999;
+// Link types of the zone connectors.
+constexpr int32_t LINKTYPE_DESTCONNECTOR = 99;
+constexpr int32_t LINKTYPE_ORIGINCONNECTOR = 100;
+// Room for successor and predecessor links of one link (the last column
+// of the lists holds the count).
+constexpr int32_t MAX_TURNS = 11;
+
+// Work arrays that live for one call of INPUT.
+struct InputWork {
+  FArray<int32_t, 1> TMP_SUPERZONE;
+  FArray<int32_t, 1> MMZONETMP;
+  FArray<int32_t, 1> CONNECTORTOORIGINFLAG;
+  // Zone connectors made so far; connector c is link NOOFARCS_FILE + c.
+  int32_t connectors = 0;
+};
+
+// A file name padded with blanks to 20 characters.
+std::string pad20(std::string_view name);
+// Stops with the end-of-file report when the unit has no further record.
+void eof_test(Model& m, int unit, std::string_view name);
+// The internal node of an external number; 0 for no node of the network,
+// including numbers outside 1..999999.
+int32_t node_of(Model& m, int64_t external);
+// A count read from a file that sizes an array: negative, or more records
+// than the file can hold, stops before anything is allocated.
+void check_count(Model& m, int unit, std::string_view file, std::string_view what, int64_t count,
+                 int64_t records_per_item = 1);
+
+// "network.dat".
+void read_network_header(Model& m);
+void check_network_header(Model& m);
+void count_virtual_nodes(Model& m);
+void read_nodes(Model& m);
+void read_links(Model& m);
+
+// "GradeLengthPCE.dat".
+void read_truck_equivalents(Model& m);
+void assign_truck_classes(Model& m, int32_t link);
+
+// "scenario.dat".
+void read_scenario(Model& m);
+
+// Destinations: "SuperZone.dat", "destination.dat".
+void count_destinations(Model& m, InputWork& w);
+void map_zones_to_destinations(Model& m, InputWork& w);
+void destination_first_pass(Model& m, InputWork& w);
+void check_duplicate_zones(Model& m, InputWork& w);
+void destination_second_pass(Model& m, InputWork& w);
+void shared_destination_nodes(Model& m);
+
+// "origin.dat".
+void origin_first_pass(Model& m, InputWork& w);
+void origin_second_pass(Model& m, InputWork& w);
+void origin_third_pass(Model& m);
+void origin_fourth_pass(Model& m);
+
+// Link ordering and the derived topology.
+void order_links(Model& m);
+void check_turn_limits(Model& m);
+
+// Demand tables.
+void read_demand_tables(Model& m);
+
+// Flow models and the free-flow state of every link.
+void read_flow_models(Model& m);
+
+// "output_option.dat" and the link time-series files.
+void read_output_options(Model& m);
+
+}  // namespace mervalton::input
