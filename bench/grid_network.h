@@ -1,0 +1,102 @@
+// A synthetic working directory: a square grid of two-way streets split
+// into square zones, each zone loading on one link at its corner node and
+// sending one trip to every other zone. Used to time the reader (and later
+// whole runs) on networks far larger than the hand-written examples.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace mervalton::bench {
+
+struct GridSize {
+  int side = 112;       // nodes per side: 112 x 112 nodes give 49,728 links
+  int zone_side = 12;   // nodes per zone side
+};
+
+inline void write_file(const std::filesystem::path& dir, const char* name, const std::string& s) {
+  std::ofstream(dir / name, std::ios::binary) << s;
+}
+
+// Writes every required input file into dir; returns the number of links.
+inline int write_grid_network(const std::filesystem::path& dir, GridSize g) {
+  const int n = g.side;
+  const int zps = (n + g.zone_side - 1) / g.zone_side;  // zones per side
+  const int zones = zps * zps;
+  auto node = [&](int r, int c) { return r * n + c + 1; };
+  auto zone_of = [&](int r, int c) { return (r / g.zone_side) * zps + c / g.zone_side + 1; };
+  char buf[160];
+
+  std::string links;
+  int nlinks = 0;
+  auto add = [&](int a, int b) {
+    std::snprintf(buf, sizeof buf, "%7d%7d%5d%5d%7d%3d%7d%4d%4d%6d%6d%3d%4d\n", a, b, 0, 0, 1320, 2,
+                  1, 0, 30, 1800, 1800, 3, 0);
+    links += buf;
+    ++nlinks;
+  };
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      if (c + 1 < n) {
+        add(node(r, c), node(r, c + 1));
+        add(node(r, c + 1), node(r, c));
+      }
+      if (r + 1 < n) {
+        add(node(r, c), node(r + 1, c));
+        add(node(r + 1, c), node(r, c));
+      }
+    }
+  std::string net = std::to_string(zones) + " " + std::to_string(n * n) + " " +
+                    std::to_string(nlinks) + " 2 0\n";
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c)
+      net += std::to_string(node(r, c)) + " " + std::to_string(zone_of(r, c)) + "\n";
+  write_file(dir, "network.dat", net + links);
+
+  // Each zone's corner node is its destination node and the start of its
+  // generation link (towards the next node of its row, in the same zone).
+  std::string dest, orig, control = "1\n0.0\n";
+  for (int zr = 0; zr < zps; ++zr)
+    for (int zc = 0; zc < zps; ++zc) {
+      int z = zr * zps + zc + 1, r = zr * g.zone_side, c = zc * g.zone_side;
+      std::snprintf(buf, sizeof buf, "%5d%5d%7d\n", z, 1, node(r, c));
+      dest += buf;
+      orig += std::to_string(z) + " 1 0\n" + std::to_string(node(r, c)) + " " +
+              std::to_string(node(r, c + 1)) + " 1.0\n";
+    }
+  write_file(dir, "destination.dat", dest);
+  write_file(dir, "origin.dat", orig);
+  for (int k = 1; k <= n * n; ++k) control += std::to_string(k) + " 1 0 0\n";
+  write_file(dir, "control.dat", control);
+
+  std::string demand = "1 1.0\n0.0 15.0\nStart Time =   0.0\n";
+  for (int i = 1; i <= zones; ++i) {
+    for (int j = 1; j <= zones; ++j) {
+      demand += i == j ? "    0.0000" : "    1.0000";
+      if (j % 6 == 0 || j == zones) demand += "\n";
+    }
+  }
+  write_file(dir, "demand.dat", demand);
+  write_file(dir, "demand_truck.dat", "0 1.0\n");
+  write_file(dir, "demand_HOV.dat", "0 1.0\n");
+  write_file(dir, "scenario.dat",
+             "0.2 1.0 12345 1 0\n0.5\n6\n50 10\n0 30\n1\n"
+             "    1    0 1.000  1 1.000 0.000 0.000 0.000 0.000\n");
+  write_file(dir, "TrafficFlowModel.dat", "1\n1 1\n30 50 5 200 2.0\n");
+  write_file(dir, "GradeLengthPCE.dat", "1 1 1\n   0\n   0\n     0.00000  1.5\n");
+  write_file(dir, "StopCap4Way.dat", "1 3\napproach1       550    450    600\n");
+  write_file(dir, "StopCap2Way.dat", "1 3\n0 600 700 800\n");
+  write_file(dir, "YieldCap.dat", "1 3\n0 800 900 1000\n");
+  write_file(dir, "pricing.dat", "0.0 0.0 0.0 10.0\n0.0 0\n");
+  write_file(dir, "output_option.dat", "0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n10\n");
+  for (const char* empty : {"ramp.dat", "incident.dat", "vms.dat", "bus.dat", "WorkZone.dat"})
+    write_file(dir, empty, std::string(empty) == "ramp.dat" ? "0 0\n" : "0\n");
+  write_file(dir, "movement.dat", "");
+  write_file(dir, "leftcap.dat", "");
+  write_file(dir, "system.dat", "30\n0 1\n10 10 1.0 1\n0\n0\n");
+  return nlinks;
+}
+
+}  // namespace mervalton::bench
