@@ -5,6 +5,7 @@
 
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "core/farray.h"
@@ -32,7 +33,14 @@ void alloc_from_tuple(RunEnv& env, FArray<T, R>& a, const char* name, std::strin
   const std::array<Dim, R> dims{to_dim(std::get<I>(t))...};
   bool injected = env.fail_allocation && env.fail_allocation(name);
   if (injected || !a.allocate_dims(dims, name)) STOP_RUN(env, free_line(msg));
-  a.fill(static_cast<T>(std::get<R>(t)));
+  // The array is made value-initialised: a zero initial value needs no
+  // second pass over memory (the largest link tables run to hundreds of
+  // megabytes).
+  const T init = static_cast<T>(std::get<R>(t));
+  if constexpr (std::is_arithmetic_v<T>) {
+    if (init == T{}) return;
+  }
+  a.fill(init);
 }
 
 // Extents first, initial value last.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <new>
@@ -64,7 +65,7 @@ class FArray {
       count *= e;
     }
     if (static_cast<uint64_t>(count) > std::numeric_limits<size_t>::max() / sizeof(T)) return false;
-    std::unique_ptr<T[]> p(new (std::nothrow) T[static_cast<size_t>(count == 0 ? 1 : count)]());
+    Storage p = make_storage(static_cast<size_t>(count == 0 ? 1 : count));
     if (!p) return false;
     data_ = std::move(p);
     count_ = count;
@@ -153,7 +154,26 @@ class FArray {
     return static_cast<size_t>(off);
   }
 
-  std::unique_ptr<T[]> data_;
+  // Plain element types come zeroed from the system, so a large table costs
+  // nothing until it is written; other elements are value-initialised.
+  static constexpr bool kPlain = std::is_trivially_default_constructible_v<T> &&
+                                 std::is_trivially_destructible_v<T>;
+  struct Release {
+    void operator()(T* p) const {
+      if constexpr (kPlain)
+        std::free(p);
+      else
+        delete[] p;
+    }
+  };
+  using Storage = std::unique_ptr<T[], Release>;
+  static Storage make_storage(size_t n) {
+    if constexpr (kPlain)
+      return Storage(static_cast<T*>(std::calloc(n, sizeof(T))));
+    else
+      return Storage(new (std::nothrow) T[n]());
+  }
+  Storage data_;
   int64_t count_ = 0;
   int64_t base_ = 0;
   std::array<int64_t, Rank> lo_{};
