@@ -7,7 +7,7 @@
 
 #include "core/free_format.h"
 #include "input/input_fixture.h"
-#include "input/input_steps.h"
+#include "input/input_frame.h"
 
 namespace mervalton::testing {
 namespace {
