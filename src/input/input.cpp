@@ -9,6 +9,7 @@
 #include "core/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
+#include "input/input_steps.h"
 #include "model/storage.h"
 
 namespace mervalton {
@@ -235,7 +236,7 @@ void INPUT(Model& m) {
   read_demand_tables(m);
 
   read_control_header(m);
-  // "ramp.dat" (ramp meters beyond their counts) is not read yet.
+  input_ramps(m);
 
   origin_second_pass(m, w);
   order_links(m);
@@ -247,21 +248,22 @@ void INPUT(Model& m) {
     m.MOVEIN(l, 12) = static_cast<int8_t>(m.INLINK(l, 12));
   }
 
-  // Not read yet, in this order: "movement.dat" (turning movements), the
-  // capacity tables "leftcap.dat", "StopCap4Way.dat", "StopCap2Way.dat",
-  // "YieldCap.dat", the signs "vms_reversible.dat", "vms.dat", "vsl.dat",
-  // "bus.dat", and "incident.dat" with the opposing approaches.
+  input_movements(m);
+  input_capacity_tables(m);
+  input_message_signs(m);
+  input_buses(m);
+  input_incidents(m);
 
   read_flow_models(m);
   READ_SIGNALS(m);
 
-  // Not read yet: "pricing.dat", then the snow and weather inputs.
+  input_tolls(m);
+  // The snow and weather inputs are not read yet.
 
   origin_fourth_pass(m);
   read_output_options(m);
 
-  // Not read yet: "WorkZone.dat" and the cross-checks of work zones,
-  // incidents, signs and ramp meters.
+  input_work_zones(m);
 
   m.PATHINTMINUTES = static_cast<float>(m.AGGINTERVAL) * m.SIMINTERVAL;
 

@@ -22,7 +22,7 @@ inline std::filesystem::path example_dir(const std::string& name) {
 }
 
 // Every required input file, in the order of their units below.
-inline const std::vector<std::string>& required_inputs() {
+inline const std::vector<std::string>& reader_input_files() {
   static const std::vector<std::string> names = {
       "network.dat",   "demand.dat",       "scenario.dat",     "control.dat",
       "ramp.dat",      "incident.dat",     "movement.dat",     "leftcap.dat",
@@ -65,8 +65,8 @@ struct InputRun {
     u.open(Units::WARNING_LOG, "Warning.dat", OpenStatus::Unknown, UnitUse::Output);
     const int units[] = {41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51,
                          52, 53, 54, 61, 55, 56, 57, 60, 58, 59, 101};
-    for (size_t k = 0; k < required_inputs().size(); ++k)
-      u.open(units[k], required_inputs()[k], OpenStatus::Old, UnitUse::Input);
+    for (size_t k = 0; k < reader_input_files().size(); ++k)
+      u.open(units[k], reader_input_files()[k], OpenStatus::Old, UnitUse::Input);
     u.open(500, "vehicle.dat", OpenStatus::Unknown, UnitUse::Input);
     u.open(550, "path.dat", OpenStatus::Unknown, UnitUse::Input);
     m().MAXDENFLAG = m().file_exists("MaxDensity.dat") ? 1 : 0;
