@@ -198,8 +198,7 @@ void INPUT(Model& m) {
   InputWork w;
 
   read_network_header(m);
-  // Snow accumulation: "SnowAccuFactor.dat" record 1 is read with the snow
-  // inputs, which are not read yet.
+  input_snow_switch(m);
   check_network_header(m);
   counts_pass(m);
   check_counts(m);
@@ -207,8 +206,7 @@ void INPUT(Model& m) {
   check_something_to_load(m);
   m.MAXSWITCHCOUNT = kMaxSwitchCount;
   if (m.LOADINGMODE == 2 || m.LOADINGMODE == 3) check_path_file(m);
-  // Lane-use and prediction inputs ("ReversibleLane.dat", "shoulder.dat",
-  // "predict.dat") are not read yet.
+  input_lane_use(m);
 
   count_destinations(m, w);
   ALLOCATE_KOLT(m);
@@ -230,7 +228,7 @@ void INPUT(Model& m) {
   ALLOCATE_KOLT_NETWORK_MAXLINKVEH(m);
 
   destination_second_pass(m, w);
-  // "Linkforobs_SH.dat" (speed-harmonisation links) is not read yet.
+  input_speed_harmonisation_links(m);
   shared_destination_nodes(m);
 
   read_demand_tables(m);
@@ -258,7 +256,7 @@ void INPUT(Model& m) {
   READ_SIGNALS(m);
 
   input_tolls(m);
-  // The snow and weather inputs are not read yet.
+  input_snow_weather(m);
 
   origin_fourth_pass(m);
   read_output_options(m);
@@ -266,9 +264,7 @@ void INPUT(Model& m) {
   input_work_zones(m);
 
   m.PATHINTMINUTES = static_cast<float>(m.AGGINTERVAL) * m.SIMINTERVAL;
-
-  // The end-of-input question on the warnings of the first run is not asked
-  // yet.
+  input_end_question(m);
 }
 
 }  // namespace mervalton
