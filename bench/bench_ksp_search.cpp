@@ -14,9 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/model.h"
-#include "model/storage.h"
 #include "paths/paths.h"
+#include "topology.h"
 
 namespace {
 
@@ -37,21 +36,12 @@ Grid make_network(Model& m, int side) {
   const int n = grid_nodes + kDestinations;
   g.row.assign(static_cast<size_t>(n + 1), -1);
   g.col.assign(static_cast<size_t>(n + 1), -1);
-  std::vector<std::pair<int32_t, int32_t>> links;
-  auto id = [side](int r, int c) { return r * side + c + 1; };
   for (int r = 0; r < side; ++r)
     for (int c = 0; c < side; ++c) {
-      g.row[static_cast<size_t>(id(r, c))] = r;
-      g.col[static_cast<size_t>(id(r, c))] = c;
-      if (c + 1 < side) {
-        links.push_back({id(r, c), id(r, c + 1)});
-        links.push_back({id(r, c + 1), id(r, c)});
-      }
-      if (r + 1 < side) {
-        links.push_back({id(r, c), id(r + 1, c)});
-        links.push_back({id(r + 1, c), id(r, c)});
-      }
+      g.row[static_cast<size_t>(r * side + c + 1)] = r;
+      g.col[static_cast<size_t>(r * side + c + 1)] = c;
     }
+  auto links = mervalton::bench::grid_links(side);
   std::mt19937 rng(12345);
   std::uniform_int_distribution<int> any(1, grid_nodes);
   for (int d = 1; d <= kDestinations; ++d)
@@ -59,24 +49,9 @@ Grid make_network(Model& m, int side) {
   std::sort(links.begin(), links.end());
   links.erase(std::unique(links.begin(), links.end()), links.end());
 
-  m.NOOFNODES = n;
-  m.NOOFARCS = static_cast<int32_t>(links.size());
-  const int32_t a = m.NOOFARCS;
-  m.IUNOD.allocate(a);
-  m.IDNOD.allocate(a);
-  m.TOPOCONT.allocate(a);
-  m.LLINK.allocate(a, 12);
-  m.INLINK.allocate(a, 12);
-  m.UNODEOFBACKLINK.allocate(a);
-  m.BACKTOFORLINK.allocate(a);
-  m.FORTOBACKLINK.allocate(a);
-  m.BACKPOINTR.allocate(mervalton::ext_plus1(m.NOOFNODES));
+  mervalton::bench::set_links(m, n, links);
   m.NODENUM.allocate(n);
   for (int32_t i = 1; i <= n; ++i) m.NODENUM(i) = i;
-  for (int32_t l = 1; l <= a; ++l) {
-    m.IUNOD(l) = links[static_cast<size_t>(l - 1)].first;
-    m.IDNOD(l) = links[static_cast<size_t>(l - 1)].second;
-  }
   mervalton::PREPARE_NETWORK(m);
   return g;
 }

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "core/network_lookups.h"
-#include "model/model.h"
-#include "model/storage.h"
+#include "topology.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ using mervalton::Model;
 // A ring road of n nodes, both directions, with a one-way chord from every
 // node to the node a fifth of the ring ahead: four links enter most nodes.
 void make_ring(Model& m, int32_t n) {
-  std::vector<std::pair<int32_t, int32_t>> links;
+  std::vector<mervalton::bench::NodePair> links;
   for (int32_t v = 1; v <= n; ++v) {
     const int32_t next = v % n + 1;
     links.push_back({v, next});
@@ -26,22 +25,7 @@ void make_ring(Model& m, int32_t n) {
     links.push_back({v, (v - 1 + n / 5) % n + 1});
   }
   std::sort(links.begin(), links.end());
-  m.NOOFNODES = n;
-  m.NOOFARCS = static_cast<int32_t>(links.size());
-  const int32_t a = m.NOOFARCS;
-  m.IUNOD.allocate(a);
-  m.IDNOD.allocate(a);
-  m.TOPOCONT.allocate(a);
-  m.LLINK.allocate(a, 12);
-  m.INLINK.allocate(a, 12);
-  m.UNODEOFBACKLINK.allocate(a);
-  m.BACKTOFORLINK.allocate(a);
-  m.FORTOBACKLINK.allocate(a);
-  m.BACKPOINTR.allocate(mervalton::ext_plus1(n));
-  for (int32_t l = 1; l <= a; ++l) {
-    m.IUNOD(l) = links[l - 1].first;
-    m.IDNOD(l) = links[l - 1].second;
-  }
+  mervalton::bench::set_links(m, n, links);
   mervalton::PREPARE_NETWORK(m);
 }
 
