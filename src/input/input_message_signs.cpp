@@ -2,6 +2,7 @@
 // detour subpaths of detour signs, and the speed-limit look-up tables of
 // the variable-speed-limit signs.
 #include <cstdint>
+#include <string>
 
 #include "core/free_format.h"
 #include "core/network_lookups.h"
@@ -36,7 +37,8 @@ void read_sign_record(UnitFile& f, Model& m, int32_t i, SignNodes& nodes) {
 void read_subpath(UnitFile& f, const char* file, Model& m, int32_t i, const SignNodes& nodes) {
   const int32_t n = m.VMS(i, 3);
   if (n > kMaxSubpathNodes) {
-    STOP_RUN(m, free_line("INPUT ERROR :", file, "subpath of VMS number", i, "has more than 100 nodes:", n));
+    STOP_RUN(m, free_line(std::string("INPUT ERROR : ") + file + " subpath of VMS number", i,
+                          "has more than 100 nodes:", n));
   }
   {
     FreeRead rd(f);
@@ -46,8 +48,8 @@ void read_subpath(UnitFile& f, const char* file, Model& m, int32_t i, const Sign
     STOP_RUN(m, free_line("error in", i, "th  VMS"), "error in Type 2 VMS subpath specification");
   m.VMS(i, 2) = 100;
   for (int32_t k = 1; k <= n - 1; ++k) {
-    m.VMSTYPETWOPATH(i, k).SUBPATH_LINK = link_between(
-        m, m.VMSTYPETWOPATH(i, k).SUBPATH_NODE, m.VMSTYPETWOPATH(i, k + 1).SUBPATH_NODE);
+    m.VMSTYPETWOPATH(i, k).SUBPATH_LINK = link_between(m, m.VMSTYPETWOPATH(i, k).SUBPATH_NODE,
+                                                       m.VMSTYPETWOPATH(i, k + 1).SUBPATH_NODE);
   }
 }
 
@@ -56,7 +58,8 @@ void check_sign_type(Model& m, int32_t i) {
   switch (m.VMSTYPE(i)) {
     case 3:  // congestion warning: response percentage and diversion mode
       if (par1 > 100 || par1 < 0)
-        STOP_RUN(m, "Error in vms.dat type 3", free_line("Check vms(i,2) for response percentage", i));
+        STOP_RUN(m, "Error in vms.dat type 3",
+                 free_line("Check vms(i,2) for response percentage", i));
       if (par2 != 0 && par2 != 1)
         STOP_RUN(m, "Error in vms.dat type 3", "Diversion Mode shoule be either 1 or 0");
       break;
@@ -125,7 +128,8 @@ void input_message_signs(Model& m) {
     check_sign_type(m, i);
     m.VMS(i, 1) = link_between(m, nodes.up, nodes.down);
     if (m.VMS(i, 1) == 0)
-      STOP_RUN(m, "INPUT ERROR : VMS data file", "check the VMS link", free_line("for VMS number", i));
+      STOP_RUN(m, "INPUT ERROR : VMS data file", "check the VMS link",
+               free_line("for VMS number", i));
   }
 
   read_speed_limit_tables(m);

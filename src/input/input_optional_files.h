@@ -2,6 +2,7 @@
 // one run to the next; every run reads them again from their first record.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/free_format.h"
@@ -32,8 +33,9 @@ void keep_or_allocate(Model& m, FArray<T, R>& a, const char* name, const char* m
   }
   for (int d = 0; d < R; ++d) {
     if (dims[d].extent() > a.size(d + 1)) {
-      STOP_RUN(m, free_line("INPUT ERROR :", file, "asks for more entries of", name,
-                            "than the first run made:", static_cast<int32_t>(dims[d].extent())));
+      STOP_RUN(m, free_line(std::string("INPUT ERROR : ") + file + " asks for more entries of " +
+                                name + " than the first run made:",
+                            static_cast<int32_t>(dims[d].extent())));
     }
   }
 }

@@ -97,7 +97,7 @@ TEST(MessageSigns, FatalPaths) {
       {"empty optional detour", 0, one + "4 10 20 0 0 0 60\n\n", "",
        {free_line("error in", 1, "th  VMS"), "error in Type 2 VMS subpath specification"}},
       {"subpath too long", 0, one + "2 10 20 0 101 0 60\n20\n", "",
-       {free_line("INPUT ERROR :", "vms.dat", "subpath of VMS number", 1, "has more than 100 nodes:", 101)}},
+       {" INPUT ERROR : vms.dat subpath of VMS number           1 has more than 100 nodes:         101"}},
       {"response above 100", 0, one + "3 10 20 101 1 0 60\n", "",
        {"Error in vms.dat type 3", free_line("Check vms(i,2) for response percentage", 1)}},
       {"response below 0", 0, one + "3 10 20 -1 1 0 60\n", "",

@@ -251,6 +251,15 @@ TEST_F(LaneUseTest, FatalPaths) {
   short_file.files();
   short_file.put(input_unit::SHOULDER, "shoulder.dat", "2 3\n0 30\n");
   EXPECT_THROW(short_file.run(), RunStopped);
+  // The link table is kept from the first run; a later run cannot grow it.
+  LaneUse growing;
+  growing.files();
+  growing.run();
+  growing.put(input_unit::LINKFOROBS_SH, "Linkforobs_SH.dat", "1.5\n0.5\n3\n3 0\n6 1\n7 0\n");
+  EXPECT_THROW(growing.run(), RunStopped);
+  EXPECT_EQ(growing.log(),
+            (std::vector<std::string>{" INPUT ERROR : Linkforobs_SH.dat asks for more entries of "
+                                      "LINKS_FOR_SH than the first run made:           3"}));
 }
 
 struct EndQuestion : Optional {
