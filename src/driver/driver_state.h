@@ -71,6 +71,14 @@ struct DriverState {
   int32_t SHFLAG = 0;
   bool SNOWACCUFLAG = false;
 
+  // Speed-harmonisation events of the latest shockwave file. Each exchange
+  // replaces the table; it outlives the run, and a run's first exchange
+  // replaces it again.
+  int32_t NOOFSHEVENTS = 0;
+  FArray<float, 1> TIME_SH;         // minutes at which the event takes effect
+  FArray<int32_t, 1> LINK_SH;       // trigger link, internal link number
+  FArray<int32_t, 1> FLOWMODEL_SH;  // flow model for the trigger link and its upstream chain
+
   // Test hook: with trace_calls on, the stand-ins of routines not yet built
   // record each call here, so a test can check the order of a run.
   bool trace_calls = false;

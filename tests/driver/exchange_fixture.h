@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/run_stop.h"
 #include "core/units.h"
+#include "driver/driver.h"
 #include "model/model.h"
 #include "model/storage.h"
 #include "test_support.h"
@@ -77,6 +79,46 @@ std::vector<std::string> stop_lines(TestModel& t, F&& f) {
   }
   ADD_FAILURE() << "the run did not stop";
   return {};
+}
+
+// Run values under which LOOP goes through every interval on the stand-ins
+// of the unbuilt routines: a first run of the demand-table mode with target
+// vehicles kept in the network (no early end), no path search and no
+// progress line on the way.
+inline void loop_ready(Model& m, float step, float horizon) {
+  m.LOADINGMODE = 1;
+  m.SIMINTERVAL = step;
+  m.SIMHORIZON = horizon;
+  m.STATSTART = 0.0f;
+  m.STATEND = 2.0f * horizon;
+  m.NOOFVEHICLES = 1000000;
+  m.NOOFTARGETS = 3;
+  m.KSPINTERVAL = 100000;
+  m.KSPUPDATEINTERVAL = 100000;
+  m.REPORTPERIOD = 100000;
+  m.GUISTATPERIOD = 10;
+  m.CURSIGPLAN = 1;
+  m.NEXTVEH = 1;
+}
+
+// One LOOP over first..last with "SummaryStat.dat" connected; the last
+// simulated interval.
+inline int32_t run_loop(Model& m, int32_t first, int32_t last) {
+  m.units.open(666, "SummaryStat.dat", OpenStatus::Unknown, UnitUse::Output);
+  int32_t lastsim = -1;
+  LOOP(m, first, last, lastsim);
+  m.units.flush_all();
+  return lastsim;
+}
+
+// A wait that never sees its file fails the test instead of hanging it.
+struct TooManySleeps : std::runtime_error {
+  TooManySleeps() : std::runtime_error("the run kept waiting") {}
+};
+inline void limit_sleeps(FakeConsole& c, int most) {
+  c.on_sleep = [most](int call) {
+    if (call > most) throw TooManySleeps();
+  };
 }
 
 }  // namespace mervalton::testing
