@@ -9,6 +9,5 @@ namespace mervalton {
 void CHECK_CONTROL_UPDATE(Model& m) { note_call(m, "CHECK_CONTROL_UPDATE"); }
 void CHECK_NETWORK_UPDATE(Model& m) { note_call(m, "CHECK_NETWORK_UPDATE"); }
 void CHECK_PREDICTIVEINFO(Model& m) { note_call(m, "CHECK_PREDICTIVEINFO"); }
-void GUI_STAT(Model& m, int32_t i) { note_call(m, "GUI_STAT", i); }
 
 }  // namespace mervalton
