@@ -68,6 +68,16 @@ inline void make_network(Model& m, int32_t nodes, const std::vector<std::pair<in
   m.PENALTY.fill(0.0f);
 }
 
+// The cost tables of the path search, as static sizing with `intervals`
+// path intervals creates them: travel times 0, turn penalties 99999.0.
+inline void make_path_cost_tables(Model& m, int32_t intervals) {
+  m.NOOFPATHINT = intervals;
+  ASSERT_TRUE(m.TTIME.allocate(m.NOOFARCS, intervals) &&
+              m.TTPENALTY.allocate(m.NOOFARCS, intervals, 12));
+  m.TTIME.fill(0.0f);
+  m.TTPENALTY.fill(99999.0f);
+}
+
 // The errors a fatal stop wrote, as the lines of "ErrorLog.dat".
 template <class F>
 std::vector<std::string> stop_lines(TestModel& t, F&& f) {
