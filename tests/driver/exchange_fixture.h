@@ -21,6 +21,13 @@ namespace mervalton::testing {
 // External node numbers of the fixture's nodes 1, 2, 3, ...
 inline int32_t external_node(int32_t internal) { return 10 + internal; }
 
+// The two logs, connected as the unit table connects them, for a step
+// tested without a network.
+inline void open_logs(Model& m) {
+  m.units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
+  m.units.open(Units::WARNING_LOG, "Warning.dat", OpenStatus::Unknown, UnitUse::Output);
+}
+
 // Nodes 1..nodes (external 11, 12, ...) and links given as internal node
 // pairs in link order, with their link types; every table the steps use
 // is created at its run extent.
