@@ -5,6 +5,7 @@
 // an interval see what the earlier ones did, and the random draws depend on
 // it.
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "assignment/assignment.h"
@@ -39,7 +40,10 @@ float demand_end(const Model& m) {
   return m.BEGINT.contains(m.NOOFDEMINT + 1) ? m.BEGINT(m.NOOFDEMINT + 1) : 0.0f;
 }
 
+// Plan 0 stands for a new timetable none of whose plans is in force yet:
+// its start is never now.
 float plan_start(const Model& m, int32_t p) {
+  if (p < 1) return std::numeric_limits<float>::infinity();
   return m.STRTSIG.contains(p) ? m.STRTSIG(p) : 0.0f;
 }
 
@@ -217,7 +221,8 @@ void LOOP(Model& m, int32_t first, int32_t last, int32_t& lastsim) {
 
     // 7. Signal-plan switch: the index moves by one plan per interval at most.
     if (m.CURSIGPLAN < plan_read) plan_read = m.CURSIGPLAN;  // a new timetable came in
-    if (m.NOOFSIGPLANS > 1) {
+    // A new timetable of a single plan still has to reach its one plan.
+    if (m.NOOFSIGPLANS > 1 || (m.CURSIGPLAN == 0 && m.NOOFSIGPLANS == 1)) {
       for (int32_t p = m.CURSIGPLAN + 1; p <= m.NOOFSIGPLANS; ++p) {
         const float d = tend - plan_start(m, p);
         if (d > 0.1f) {

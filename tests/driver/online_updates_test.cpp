@@ -1,14 +1,16 @@
 // Files an outside process drops in during a run: a new timetable of
 // signal-plan start times ("new_control.dat", taken once and deleted) and
 // time-windowed link changes ("new_network.dat", re-applied every interval
-// while it stays).
+// while it stays), alone and inside the interval loop.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
 #include "driver/loop_steps.h"
 #include "exchange_fixture.h"
 
@@ -438,6 +440,158 @@ TEST_F(NetworkUpdate, StopsWhenTheFileGoesAwayOrEmptiesAfterItsSizeTest) {
     mm.platform.file_size = [](const std::filesystem::path&) -> int64_t { return 64; };
     EXPECT_EQ(stop_lines(fresh, [&] { CHECK_NETWORK_UPDATE(mm); }), c.lines);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Inside the interval loop
+
+// A first run with nothing else going on: no early end (a target stays in
+// the network and the demand period lasts), no path searches, no status
+// blocks; "control.dat" gave plans at 0 and 50 minutes, and the second
+// never comes within the horizon. The file is dropped at the start of an
+// interval, just before the loop looks for it.
+struct OnlineLoop : TestModel {
+  OnlineLoop(float step, float horizon) {
+    Model& mm = m();
+    open_logs(mm);
+    mm.LOADINGMODE = 1;
+    mm.SIMINTERVAL = step;
+    mm.SIMHORIZON = horizon;
+    mm.STATSTART = 0.0f;
+    mm.STATEND = 1000.0f;
+    mm.NOOFVEHICLES = 1000000;
+    mm.NOOFTARGETS = 1;
+    mm.NOOFDEMINT = 0;
+    mm.BEGINT.allocate(1);
+    mm.BEGINT(1) = 1000.0f;
+    mm.KSPINTERVAL = 100000;
+    mm.KSPUPDATEINTERVAL = 100000;
+    mm.REPORTPERIOD = 100000;
+    mm.GUISTATPERIOD = 100000;
+    mm.NEXTVEH = 1;
+    mm.NOOFSIGPLANS = 2;
+    mm.STRTSIG.allocate(3);
+    mm.STRTSIG(1) = 0.0f;
+    mm.STRTSIG(2) = 50.0f;
+    mm.STRTSIG(3) = 2.0f * horizon;
+    mm.CURSIGPLAN = 1;
+  }
+
+  std::map<int32_t, std::string> control_drops;      // interval -> "new_control.dat"
+  std::function<void(Model&, int32_t)> at_capacity;  // after the step's online updates
+  std::vector<int32_t> consumed;  // intervals after whose updates a dropped file was gone
+  std::vector<int32_t> reads;     // intervals that read a signal plan
+
+  void run(int32_t last) {
+    int32_t interval = 0;
+    bool waiting = false;
+    m().on_call = [&](Model& mm, const std::string& call) {
+      if (call == "CHECK_CONTROL_UPDATE") {
+        ++interval;
+        auto it = control_drops.find(interval);
+        if (it != control_drops.end()) {
+          dir.write("new_control.dat", it->second);
+          waiting = true;
+        }
+      } else if (call == "CHECK_NETWORK_UPDATE") {
+        if (waiting && !dir.exists("new_control.dat")) {
+          consumed.push_back(interval);
+          waiting = false;
+        }
+      } else if (call == "READ_SIGNALS") {
+        reads.push_back(interval);
+      } else if (call == "GET_LINK_CAPACITY" && at_capacity) {
+        at_capacity(mm, interval);
+      }
+    };
+    m().units.open(666, "SummaryStat.dat", OpenStatus::Unknown, UnitUse::Output);
+    int32_t lastsim = 0;
+    LOOP(m(), 1, last, lastsim);
+    m().on_call = nullptr;
+    m().units.close_all();
+    EXPECT_EQ(lastsim, last) << "no early end";
+  }
+};
+
+// One-minute steps unless stated: interval i starts at minute i - 1, and a
+// plan is put into force in the interval that starts at its start time (or,
+// for a start already past, one plan per interval from the file's).
+TEST(OnlineUpdatesInTheLoop, ATimetableDroppedDuringTheRunSwitchesPlansAtItsTimes) {
+  struct Case {
+    const char* name;
+    float step;
+    int32_t last;
+    std::map<int32_t, std::string> drops;
+    std::vector<int32_t> consumed;
+    std::vector<int32_t> reads;
+    int32_t plan_in_force;
+    int32_t pending;
+  };
+  const std::vector<Case> cases = {
+      {"three plans at minutes 5, 8 and 12, dropped at interval 3",
+       1.0f,
+       20,
+       {{3, "3\n5.0 8.0 12.0\n"}},
+       {3},
+       {6, 9, 13},
+       3,
+       0},
+      {"a single plan at minute 4", 1.0f, 20, {{2, "1\n4.0\n"}}, {2}, {5}, 1, 0},
+      {"no plans: nothing to put into force", 1.0f, 20, {{2, "0\n"}}, {2}, {}, 0, 1},
+      {"start times already past at the drop",
+       1.0f,
+       20,
+       {{10, "2\n1.0 3.0\n"}},
+       {10},
+       {10, 11},
+       2,
+       0},
+      {"a later file replaces the timetable before its second plan",
+       1.0f,
+       20,
+       {{1, "2\n2.0 6.0\n"}, {5, "1\n9.0\n"}},
+       {1, 5},
+       {3, 10},
+       1,
+       0},
+      {"six-second steps: a single plan at minute 10 starts interval 101",
+       0.1f,
+       110,
+       {{1, "1\n10.0\n"}},
+       {1},
+       {101},
+       1,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnlineLoop r(c.step, 30.0f);
+    r.control_drops = c.drops;
+    r.run(c.last);
+    EXPECT_EQ(r.consumed, c.consumed);
+    EXPECT_EQ(r.reads, c.reads);
+    EXPECT_EQ(r.m().CURSIGPLAN, c.plan_in_force);
+    EXPECT_EQ(r.m().NEWPLANFLAG, c.pending);
+    EXPECT_FALSE(r.dir.exists("new_control.dat"));
+  }
+}
+
+// Six-second steps with the windowed change of minutes 10 to 20 in place
+// from the start: interval i ends at 6 i seconds, so intervals 100 (600 s)
+// to 200 (1200 s) take the in-window values and 99 (594 s) and 201
+// (1206 s) the others.
+TEST(OnlineUpdatesInTheLoop, NetworkChangesSwitchAtTheWindowEdges) {
+  OnlineLoop r(0.1f, 30.0f);
+  make_network(r.m(), 3, {{1, 2}, {2, 3}, {3, 1}}, {5, 5, 5});
+  r.dir.write("new_network.dat", kWindowed);
+  std::vector<int32_t> lanes = {0};  // by interval, as the capacities of the interval see them
+  r.at_capacity = [&](Model& mm, int32_t) { lanes.push_back(mm.NLANES(1)); };
+  r.run(210);
+  ASSERT_EQ(lanes.size(), 211u);
+  for (int32_t i = 1; i <= 210; ++i)
+    EXPECT_EQ(lanes[i], i >= 100 && i <= 200 ? 3 : 2) << "interval " << i;
+  expect_link(r.m(), 1, kOutOfWindow);
+  EXPECT_TRUE(r.dir.exists("new_network.dat"));
 }
 
 }  // namespace
