@@ -205,8 +205,10 @@ void LOOP(Model& m, int32_t first, int32_t last, int32_t& lastsim) {
 
     // 3. Predicted information, every PREDICT_STEP minutes after the offset.
     const float x = m.SIMCLOCK - 60.0f * static_cast<float>(m.PREDICT_OFFSET);
-    const int32_t predict_period = 60 * m.PREDICT_STEP;
-    if (every(INT(x), predict_period) && x >= static_cast<float>(predict_period))
+    // In 64 bits: a prediction step of many years must not wrap the period.
+    const int64_t predict_period = int64_t{60} * m.PREDICT_STEP;
+    if (predict_period >= 1 && MOD(int64_t{INT(x)}, predict_period) == 0 &&
+        x >= static_cast<float>(predict_period))
       CHECK_PREDICTIVEINFO(m);
 
     // 4. Shockwave exchange.

@@ -288,13 +288,14 @@ TEST_F(Predict, OpenFailureStops) {
 // The interval loop reads the predictions at the intervals that end on a
 // prediction period after the offset: observed through the files it looks
 // for, with the interval taken from the clock (6-second steps).
-std::vector<std::pair<int32_t, std::string>> prediction_reads(int32_t offset, int32_t last) {
+std::vector<std::pair<int32_t, std::string>> prediction_reads(int32_t offset, int32_t last,
+                                                              int32_t step = 1) {
   TestModel tm;
   Model& mm = tm.m();
   testing::make_network(mm, 3, {{1, 2}, {2, 3}, {3, 1}, {2, 1}}, {1, 1, 1, 1});
   testing::make_path_cost_tables(mm, 1);
   mm.PREDICTFLAG = 1;
-  mm.PREDICT_STEP = 1;
+  mm.PREDICT_STEP = step;
   mm.PREDICT_OFFSET = offset;
   mm.LOADINGMODE = 1;
   mm.SIMINTERVAL = 0.1f;
@@ -327,6 +328,9 @@ TEST(PredictInLoop, ReadAtTheEndOfEveryMinuteAfterTheOffset) {
   // Offset 5: the first read at the end of minute 6.
   EXPECT_EQ(prediction_reads(5, 75),
             (Reads{{60, "new_travel_time_1.dat"}, {70, "new_travel_time_2.dat"}}));
+  // A step of about 4,000 years: 60 x the step does not fit 32 bits, and the
+  // period never comes round in the run.
+  EXPECT_EQ(prediction_reads(0, 35, 2000000000), Reads{});
 }
 
 }  // namespace
