@@ -1,5 +1,6 @@
 // Counters of vehicle loading that the run driver reads: vehicles loaded
-// per user class over the program, and target vehicles in the network.
+// per user class over the program, target vehicles in the network and the
+// buses created.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ struct LoadingState {
   // Vehicles loaded per user class 1..5 (never cleared between runs).
   FArray<int32_t, 1> MUC_VEH = fixed_table<int32_t>(5, "MUC_VEH");
   int32_t NOOFTARGETS = 0;  // target vehicles (departing in the statistics window) in the network
+  int32_t NOOFBUSGENERATED = 0;  // buses created so far in the program (never reset)
 };
 
 }  // namespace mervalton

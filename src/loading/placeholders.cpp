@@ -24,9 +24,6 @@ void GET_VMS_PATH_COST(Model& m, int32_t v, int32_t link, int32_t, int32_t, int3
 void HOT_LANE_CHOICE(Model& m, int32_t v) {
   note_call(m, "HOT_LANE_CHOICE", v);
 }
-void BUS_GENERATION(Model& m, int32_t l, float t) {
-  note_call(m, "BUS_GENERATION", l, t);
-}
 void GET_UEPATH_LOV(Model& m, int32_t v, int32_t, int32_t start, float t) {
   note_call(m, "GET_UEPATH_LOV", v, start, t);
 }
