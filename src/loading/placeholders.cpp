@@ -24,34 +24,5 @@ void GET_VMS_PATH_COST(Model& m, int32_t v, int32_t link, int32_t, int32_t, int3
 void HOT_LANE_CHOICE(Model& m, int32_t v) {
   note_call(m, "HOT_LANE_CHOICE", v);
 }
-void GET_UEPATH_LOV(Model& m, int32_t v, int32_t, int32_t start, float t) {
-  note_call(m, "GET_UEPATH_LOV", v, start, t);
-}
-void GET_UEPATH_HOV(Model& m, int32_t v, int32_t, int32_t start, float t) {
-  note_call(m, "GET_UEPATH_HOV", v, start, t);
-}
-void GET_SOPATH_LOV(Model& m, int32_t v, int32_t, int32_t start, float t) {
-  note_call(m, "GET_SOPATH_LOV", v, start, t);
-}
-void GET_SOPATH_HOV(Model& m, int32_t v, int32_t, int32_t start, float t) {
-  note_call(m, "GET_SOPATH_HOV", v, start, t);
-}
-// The drawn path keeps the vehicle's own generation link.
-void GET_GENELINK_FROM_UEPATH_LOV(Model& m, int32_t v, int32_t& link) {
-  note_call(m, "GET_GENELINK_FROM_UEPATH_LOV", v);
-  link = m.ISEC(v);
-}
-void GET_GENELINK_FROM_SOPATH_LOV(Model& m, int32_t v, int32_t& link) {
-  note_call(m, "GET_GENELINK_FROM_SOPATH_LOV", v);
-  link = m.ISEC(v);
-}
-void GET_GENELINK_FROM_UEPATH_HOV(Model& m, int32_t v, int32_t& link) {
-  note_call(m, "GET_GENELINK_FROM_UEPATH_HOV", v);
-  link = m.ISEC(v);
-}
-void GET_GENELINK_FROM_SOPATH_HOV(Model& m, int32_t v, int32_t& link) {
-  note_call(m, "GET_GENELINK_FROM_SOPATH_HOV", v);
-  link = m.ISEC(v);
-}
 
 }  // namespace mervalton
