@@ -19,8 +19,5 @@ void VEHICLE_ATT_GENERATION(Model& m) {
 void READ_VEHICLES(Model& m, float t0) {
   note_call(m, "READ_VEHICLES", t0);
 }
-void CHECKIMPACT(Model& m, const FArray<int32_t, 1>&, int32_t v, int32_t s) {
-  note_call(m, "CHECKIMPACT", v, s);
-}
 
 }  // namespace mervalton
