@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "draw_script.h"
 #include "loading/bus_policy_fixture.h"
 #include "loading/loading.h"
 #include "loading/policy_tables.h"
@@ -21,6 +22,7 @@ namespace mervalton {
 namespace {
 
 using testing::EventsModel;
+using testing::next_draw_is;
 
 constexpr int32_t kEntries = 3;  // MAXITERATIONS 2
 constexpr int32_t kIntervals = 3;
@@ -88,26 +90,6 @@ struct Policies : EventsModel {
   }
 };
 
-// The next value of the shared generator becomes exactly u: the state is
-// set as if the table's next two positions held a value and 0.
-void next_draw_is(Model& m, float u) {
-  Ran1State& s = m.RAN1_STATE;
-  const int64_t centre = std::llround(static_cast<double>(u) * 1e9);
-  int32_t mj = -1;
-  for (int64_t c = std::max<int64_t>(0, centre - 200);
-       c <= std::min<int64_t>(999999999, centre + 200); ++c)
-    if (static_cast<float>(c) * 1e-9f == u) {
-      mj = static_cast<int32_t>(c);
-      break;
-    }
-  ASSERT_GE(mj, 0) << u;
-  s.seeded = true;
-  s.p = 0;
-  s.q = 31;
-  s.MA[1] = mj;
-  s.MA[32] = 0;
-}
-
 TEST(PolicyDraw, FirstEntryWhoseCumulativeProbabilityReachesTheDraw) {
   struct Row {
     std::vector<float> accu;
@@ -137,7 +119,7 @@ TEST(PolicyDraw, FirstEntryWhoseCumulativeProbabilityReachesTheDraw) {
     int32_t link = -1;
     GET_GENELINK_FROM_UEPATH_LOV(p.m, 1, link);
     EXPECT_EQ(p.m.JIPICK(1), r.entry);
-    EXPECT_EQ(p.m.RAN1_STATE.p, 1);  // one value of the sequence, no more
+    EXPECT_EQ(testing::draws_taken(p.m), 1);  // one value of the sequence, no more
     EXPECT_EQ(link, r.entry == 3 ? 12 : 1);
   }
 }
@@ -198,7 +180,7 @@ TEST(PolicyDraw, ACellWithoutAUsableEntryKeepsTheVehiclesLink) {
     GET_GENELINK_FROM_UEPATH_LOV(p.m, 1, link);
     EXPECT_EQ(link, 7);
     EXPECT_EQ(p.m.JIPICK(1), 0);
-    EXPECT_EQ(p.m.RAN1_STATE.p, 1);  // the draw is taken all the same
+    EXPECT_EQ(testing::draws_taken(p.m), 1);  // the draw is taken all the same
   }
 }
 
