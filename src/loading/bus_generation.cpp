@@ -2,6 +2,7 @@
 // the entry queue and goes straight onto the middle of its starting link,
 // with its route as its path, so its stops follow the route's stop codes.
 #include <cstdint>
+#include <vector>
 
 #include "core/free_format.h"
 #include "core/linklist.h"
@@ -14,15 +15,15 @@ namespace mervalton {
 
 namespace {
 
-// A bus belongs to the first interval whose start is less than this many
-// minutes before its own start.
-constexpr float kStartTolerance = 0.05f;
-constexpr float kBusPce = 2.0f;
-
 // Jam density of link l, vehicles per lane-mile, as a real.
 float jam_density(const Model& m, int32_t l) {
   return static_cast<float>(m.MAXDENFLAG == 1 ? m.MAXDEN_L(l) : m.MAXDENSITY);
 }
+
+// A bus belongs to the first interval whose start is less than this many
+// minutes before its own start.
+constexpr float kStartTolerance = 0.05f;
+constexpr float kBusPce = 2.0f;
 
 // Storage left on link l, in passenger-car equivalents, once a bus is on it.
 double storage_after_bus(const Model& m, int32_t l, float lane_miles) {
@@ -118,13 +119,40 @@ void create_bus(Model& m, int32_t b, int32_t l, float t) {
   m.INTDESTZONE(v, m.NOOFINTDST(v)) = m.JDEST(v);
 }
 
+// The buses of every starting link, once: the loaders offer every link in
+// every step until all buses exist, and most links start none.
+void list_buses_by_link(Model& m) {
+  const int32_t links = m.NOOFARCS;
+  auto& start = m.bus_list_start;
+  start.assign(static_cast<size_t>(links) + 2, 0);
+  for (int32_t b = 1; b <= m.NOOFBUSES; ++b) {
+    const int32_t l = m.BUSLINK(b);
+    if (l >= 1 && l <= links) start[static_cast<size_t>(l) + 1] += 1;
+  }
+  for (size_t l = 1; l < start.size(); ++l) start[l] += start[l - 1];
+  m.bus_list.resize(static_cast<size_t>(start.back()));
+  std::vector<int32_t> next(start.begin(), start.end() - 1);
+  for (int32_t b = 1; b <= m.NOOFBUSES; ++b) {
+    const int32_t l = m.BUSLINK(b);
+    if (l >= 1 && l <= links) m.bus_list[static_cast<size_t>(next[static_cast<size_t>(l)]++)] = b;
+  }
+  m.bus_list_buses = m.NOOFBUSES;
+}
+
 }  // namespace
 
 void BUS_GENERATION(Model& m, int32_t l, float t) {
+  if (m.bus_list_buses != m.NOOFBUSES ||
+      m.bus_list_start.size() != static_cast<size_t>(m.NOOFARCS) + 2)
+    list_buses_by_link(m);
+  if (l < 1 || l > m.NOOFARCS) return;
   // In bus-number order, so of buses starting together on one link the
   // lower number gets the lower index and the place ahead on the link.
-  for (int32_t b = 1; b <= m.NOOFBUSES; ++b) {
-    if (m.NGENBUS(b) == 1 || m.BUSLINK(b) != l) continue;
+  const auto first = static_cast<size_t>(m.bus_list_start[static_cast<size_t>(l)]);
+  const auto last = static_cast<size_t>(m.bus_list_start[static_cast<size_t>(l) + 1]);
+  for (size_t e = first; e < last; ++e) {
+    const int32_t b = m.bus_list[e];
+    if (m.NGENBUS(b) == 1) continue;
     // A start that falls between two interval starts, or one that came
     // while the link was full, is served at the next call rather than
     // lost; a start more than the tolerance ahead waits. A NaN start never

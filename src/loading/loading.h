@@ -19,8 +19,11 @@ void GET_VEH_PATH(Model& m, int32_t v, int32_t link, int32_t mode, int32_t k);
 // The stored time of vehicle v's path from link to its destination, minutes.
 void GET_VMS_PATH_COST(Model& m, int32_t v, int32_t link, int32_t third, int32_t fourth,
                        int32_t start, float& time);
-// The toll option and label slot of least stored cost for vehicle v.
+// The toll option and label slot of least stored cost for vehicle v, at
+// the downstream node of the link its path is written from (its generation
+// link when none is given).
 void HOT_LANE_CHOICE(Model& m, int32_t v);
+void HOT_LANE_CHOICE(Model& m, int32_t v, int32_t link);
 // Creates the buses of generation link l whose start time has come by t.
 void BUS_GENERATION(Model& m, int32_t l, float t);
 // Routing-policy form only: copy vehicle v's policy path into its path list
