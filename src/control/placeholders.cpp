@@ -8,4 +8,9 @@ void READ_SIGNALS(Model& m) { note_call(m, "READ_SIGNALS"); }
 void INTERSECTION_CONTROL(Model& m, int32_t i) { note_call(m, "INTERSECTION_CONTROL", i); }
 void RAMP_METERING(Model& m, float t0) { note_call(m, "RAMP_METERING", t0); }
 
+// The dual-ring controller: records its call and grants no green.
+void DUAL_RING_CONTROL(Model& m, int32_t n, int32_t interval) {
+  note_call(m, "DUAL_RING_CONTROL", n, interval);
+}
+
 }  // namespace mervalton
