@@ -71,6 +71,13 @@ void to_slice_start(UnitFile& f) {
   FreeRead(f).end();
 }
 
+void check_increasing(Model& m, const FArray<float, 1>& start, int32_t n, const char* first) {
+  for (int32_t i = 2; i <= n + 1; ++i)
+    if (start(i) <= start(i - 1))
+      STOP_RUN(m, first, free_line("check the start of the", i - 1, "th demand interval"),
+               free_line("and the", i, "th interval."));
+}
+
 Quad total_own_table(Model& m, int unit, const char* file, int32_t n, float factor,
                      FArray<float, 1>& row, const char* message) {
   Quad total = 0;
@@ -93,11 +100,17 @@ void read_demand_tables(Model& m) {
     read_start_times(m, DEMAND_TRUCK_UNIT, "demand_truck.dat", m.BEGINTT, m.NOOFDEMINT_TRUCK, true);
   if (m.NOOFDEMINT_HOV >= 1)
     read_start_times(m, DEMAND_HOV_UNIT, "demand_HOV.dat", m.BEGINTH, m.NOOFDEMINT_HOV, true);
-  for (int32_t i = 2; i <= m.NOOFDEMINT + 1; ++i)
-    if (m.BEGINT(i) <= m.BEGINT(i - 1))
-      STOP_RUN(m, "INPUT ERROR : demand data file",
-               free_line("check the start of the", i - 1, "th demand interval"),
-               free_line("and the", i, "th interval."));
+  check_increasing(m, m.BEGINT, m.NOOFDEMINT, "INPUT ERROR : demand data file");
+  // A truck or HOV table of its own is generated from slice by slice: a
+  // slice that does not end after its start has no rate.
+  if (m.LOADINGMODE == 1) {
+    if (m.VEH_TYPE(2) == 1 && m.DEM_MODE(2) == 1)
+      check_increasing(m, m.BEGINTT, m.NOOFDEMINT_TRUCK,
+                       "INPUT ERROR : demand data file demand_truck.dat");
+    if (m.VEH_TYPE(3) == 1 && m.DEM_MODE(3) == 1)
+      check_increasing(m, m.BEGINTH, m.NOOFDEMINT_HOV,
+                       "INPUT ERROR : demand data file demand_HOV.dat");
+  }
 
   FArray<float, 1> row;
   if (!row.allocate_dims({ext(m.NOOFZONES)}, "DEMTMP"))

@@ -167,6 +167,23 @@ std::vector<FatalCase> cases() {
        {{"demand.dat", 2, "0.0 10.0 10.0"}},
        {"INPUT ERROR : demand data file", free_line("check the start of the", 2, "th demand interval"),
         free_line("and the", 3, "th interval.")}},
+      // A truck or HOV table of its own is checked as the main one is.
+      {"TruckStartTimes",
+       {{"scenario.dat", 6, "2"},
+        {"scenario.dat", 8, "    2    1 0.000  0"},
+        {"demand_truck.dat", 0, "1 1.0\n5.0 5.0\nStart\n    0.0000    1.0000\n    1.0000    0.0000\n"}},
+       {"INPUT ERROR : demand data file demand_truck.dat",
+        free_line("check the start of the", 1, "th demand interval"),
+        free_line("and the", 2, "th interval.")}},
+      {"HovStartTimes",
+       {{"network.dat", 8, link_record(1, 10, 0, 1320, 2, 1, 30, 1800, 8)},  // an HOV lane
+        {"scenario.dat", 6, "2"},
+        {"scenario.dat", 8, "    3    1 0.000  0"},
+        {"demand_HOV.dat", 0, "2 1.0\n0.0 5.0 4.0\nStart\n    0.0000    1.0000\n    1.0000    0.0000\n"
+                              "Start\n    0.0000    1.0000\n    1.0000    0.0000\n"}},
+       {"INPUT ERROR : demand data file demand_HOV.dat",
+        free_line("check the start of the", 2, "th demand interval"),
+        free_line("and the", 3, "th interval.")}},
       {"DemandRow",
        {{"demand.dat", 5, "   60.0000       x.0"}},
        {"Error when reading demand.dat", "Fewer zones are specified in network.dat than",
