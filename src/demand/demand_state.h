@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "core/farray.h"
 #include "core/fixed_table.h"
 
 namespace mervalton {
+
+// The second O-D pattern is a feature behind a switch that no input sets.
+constexpr bool kOdpFlag = false;
+constexpr int32_t kOdpPeriod = 0;
 
 struct DemandState {
   int32_t NOOFGENERATED = 0;  // highest vehicle number in use
@@ -18,6 +23,40 @@ struct DemandState {
   // the whole program.
   FArray<int32_t, 1> NUMOF_VEH_TYPE = fixed_table<int32_t>(7, "NUMOF_VEH_TYPE");
   FArray<int32_t, 1> NUMOF_VEH_CLASS = fixed_table<int32_t>(6, "NUMOF_VEH_CLASS");
+
+  // Demand slices of the truck and high-occupancy tables, and the start
+  // (minutes) of the slice each of the three tables reads next, which is
+  // the end of the slice in force. They live for the whole program.
+  int32_t CURDEMINT_TRUCK = 0;
+  int32_t CURDEMINT_HOV = 0;
+  float NEXTBEGINT = 0.0f;
+  float NEXTBEGINTT = 0.0f;
+  float NEXTBEGINTH = 0.0f;
+  // Changes whenever the demand step may have changed which zone pairs
+  // carry demand (a new run, a slice read or cleared); vehicle generation
+  // tests its generation links against the destinations again only then.
+  uint64_t demand_tables_stamp = 0;
+  // The stamp at which each pass (car, truck, HOV) last found every
+  // generation link connected to every destination it has demand for.
+  uint64_t connected_at_stamp[3] = {std::numeric_limits<uint64_t>::max(),
+                                    std::numeric_limits<uint64_t>::max(),
+                                    std::numeric_limits<uint64_t>::max()};
+
+  // The second O-D pattern: in force while ODPFLAG is on, rebuilt every
+  // ODPPERIOD simulation intervals over the window ODPSTART..ODPEND
+  // (minutes). Its tables hold the working tables as the window's first
+  // call built them, and serve every call of the window.
+  bool ODPFLAG = kOdpFlag;
+  int32_t ODPPERIOD = kOdpPeriod;
+  float ODPSTART = 0.0f;
+  float ODPEND = 0.0f;
+  FArray<float, 1> EXPGENZ_ODP;
+  FArray<float, 1> EXPGENZT_ODP;
+  FArray<float, 1> ZTDEMGEN_ODP;
+  FArray<float, 1> ZTDEMGENT_ODP;
+  FArray<float, 2> ZDEM_ODP;
+  FArray<float, 2> ZDEMT_ODP;
+  FArray<float, 2> ZFDEM_ODP;
 };
 
 }  // namespace mervalton

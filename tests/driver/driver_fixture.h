@@ -22,6 +22,17 @@ inline const std::vector<std::string>& required_inputs() {
   return files;
 }
 
+// The demand step reads the first slice start of each demand table in
+// every interval of the demand-table mode; the input reader leaves one
+// start (0) for a table without slices.
+inline void no_demand_slices(Model& m) {
+  for (FArray<float, 1>* a : {&m.BEGINT, &m.BEGINTT, &m.BEGINTH}) {
+    if (a->allocated()) continue;
+    a->allocate(1);
+    (*a)(1) = 0.0f;
+  }
+}
+
 // "system.dat": horizon; iterations and loading mode; aggregation and
 // assignment intervals and the two thresholds; partial-loading classes;
 // sequential loading.
@@ -70,6 +81,7 @@ struct DriverRun : TestModel {
     mm.KSPINTERVAL = 1000;
     mm.KSPUPDATEINTERVAL = 1000;
     mm.REPORTPERIOD = 1000;
+    no_demand_slices(mm);
     if (extra_input) extra_input(mm);
   }
   static void note_input(Model& mm) {

@@ -14,6 +14,7 @@
 #include "driver/driver.h"
 #include "model/model.h"
 #include "model/storage.h"
+#include "driver_fixture.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
@@ -116,6 +117,7 @@ inline void loop_ready(Model& m, float step, float horizon) {
   m.GUISTATPERIOD = 10;
   m.CURSIGPLAN = 1;
   m.NEXTVEH = 1;
+  no_demand_slices(m);
 }
 
 // One LOOP over first..last with "SummaryStat.dat" connected; the last

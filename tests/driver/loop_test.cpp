@@ -27,6 +27,7 @@ struct LoopRun : TestModel {
     mm.GUISTATPERIOD = 10;
     mm.CURSIGPLAN = 1;
     mm.NEXTVEH = 1;
+    no_demand_slices(mm);
   }
   int32_t run(int32_t first, int32_t last) {
     int32_t lastsim = -1;

@@ -475,6 +475,7 @@ struct OnlineLoop : TestModel {
     mm.STRTSIG(2) = 50.0f;
     mm.STRTSIG(3) = 2.0f * horizon;
     mm.CURSIGPLAN = 1;
+    no_demand_slices(mm);
   }
 
   std::map<int32_t, std::string> control_drops;      // interval -> "new_control.dat"

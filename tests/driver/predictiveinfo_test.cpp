@@ -307,6 +307,7 @@ std::vector<std::pair<int32_t, std::string>> prediction_reads(int32_t offset, in
   mm.REPORTPERIOD = 1000000;
   mm.GUISTATPERIOD = 1000000;
   mm.CURSIGPLAN = 1;
+  testing::no_demand_slices(mm);
   std::vector<std::pair<int32_t, std::string>> reads;
   auto exists = mm.platform.file_exists;
   mm.platform.file_exists = [&, exists](const std::filesystem::path& p) {

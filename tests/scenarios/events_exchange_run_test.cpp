@@ -39,9 +39,10 @@ namespace {
 constexpr int32_t kLink1020 = 2;
 constexpr int32_t kLink1030 = 3;
 
-// How long the run lasts: the stand-ins of demand and loading generate no
-// vehicle, so no target vehicle is ever in the network and the end test
-// "all target vehicles have reached their destinations" fires in the first
+// How long the run lasts: the demand tables make cars, but the loading
+// stand-in tags none of them, so no target vehicle is ever in the network
+// and the end test "all target vehicles have reached their destinations"
+// fires in the first
 // interval i with i > LASTBUSSTART / SIMINTERVAL = 2.0 / 0.1 = 20 and
 // i > STATSTART / SIMINTERVAL + 10 = 10: interval 21, at its end test,
 // after its online updates, weather and status block.
@@ -219,6 +220,7 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
   std::map<int32_t, Measured> measured_at_search;  // by interval, at a full path search
   std::map<int32_t, Tables> tables_at;             // by interval, at intersection control
   Tables tables_at_end;
+  std::map<int32_t, int32_t> listed_at;  // vehicles listed, by interval
   m.on_call = [&](Model& mm, const std::string& call) {
     if (call == "CHECK_CONTROL_UPDATE") {
       ++interval;
@@ -242,6 +244,9 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
       s.new_control_present = std::filesystem::exists(t.dir / "new_control.dat");
       if (i == 1) timetable.assign(mm.STRTSIG.begin(), mm.STRTSIG.end());
       if (i == 9 || i == 10 || i == 20) tables_at[i] = copy_tables(mm);
+    } else if (call.rfind("VEHICLE_LOADING(", 0) == 0) {
+      // The loader takes what generation listed in this interval.
+      for (int32_t l = 1; l <= mm.NOOFARCS; ++l) listed_at[interval] += mm.VLG(l);
     } else if (call == "DEALLOCATE_KSP1") {
       // The run's last look at the cost tables before it releases them.
       tables_at_end = copy_tables(mm);
@@ -373,17 +378,36 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
 
   // "fort.800": started afresh by the block of interval 11, then the block
   // of interval 21 and the final block after the end test in interval 21:
-  // three blocks, at (i - 1) x 0.1 = 1.0, 2.0 and 2.0 minutes. No vehicle
-  // yet; every link of the network file is an arterial (type 3) at its
-  // speed limit: (30 + 45 + 45 + 35 + 35 + 30 + 45 + 45 + 35 + 35) / 10 =
-  // 38.0 mph.
+  // three blocks, at (i - 1) x 0.1 = 1.0, 2.0 and 2.0 minutes. A block
+  // before an interval's generation counts the cars listed in the
+  // intervals before it; at most one a zone in each interval (0.8 and 0.6
+  // expected). None is tagged, so each counts as out of the network and
+  // none as in it, and none has travelled. Every link of the network file
+  // is an arterial (type 3) at its speed limit: (30 + 45 + 45 + 35 + 35 +
+  // 30 + 45 + 45 + 35 + 35) / 10 = 38.0 mph.
+  ASSERT_EQ(listed_at.size(), static_cast<size_t>(kLastInterval));
+  int32_t made = 0;
+  std::map<int32_t, int32_t> made_before;  // by interval
+  for (const auto& [i, n] : listed_at) {
+    EXPECT_LE(n, 2) << "interval " << i;
+    made_before[i] = made;
+    made += n;
+  }
+  EXPECT_GT(made, 0);
+  EXPECT_EQ(m.NOOFGENERATED, made);
+  auto count = [](int32_t n) {
+    std::string s = std::to_string(n);
+    return std::string(7 - s.size(), ' ') + s;
+  };
   std::vector<std::string> expected_800;
-  for (const char* minutes : {"   1.0", "   2.0", "   2.0"}) {
+  const std::pair<const char*, int32_t> blocks[] = {
+      {"   1.0", made_before.at(11)}, {"   2.0", made_before.at(21)}, {"   2.0", made}};
+  for (const auto& [minutes, generated] : blocks) {
     const std::vector<std::string> block = {
         "==============================",
         std::string("Current Time               :") + minutes,
-        "Total # of Gen Vehs        :      0",
-        "Total # of Out Vehs        :      0",
+        "Total # of Gen Vehs        :" + count(generated),
+        "Total # of Out Vehs        :" + count(generated),
         "Total # of In Vehs         :      0",
         "Avg Travel Time All Vehs   :   0.0",
         "Avg Travel Time for out Veh:   0.0",
