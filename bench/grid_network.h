@@ -12,8 +12,8 @@
 namespace mervalton::bench {
 
 struct GridSize {
-  int side = 112;       // nodes per side: 112 x 112 nodes give 49,728 links
-  int zone_side = 12;   // nodes per zone side
+  int side = 112;      // nodes per side: 112 x 112 nodes give 49,728 links
+  int zone_side = 12;  // nodes per zone side
 };
 
 inline void write_file(const std::filesystem::path& dir, const char* name, const std::string& s) {
@@ -29,27 +29,40 @@ inline int write_grid_network(const std::filesystem::path& dir, GridSize g) {
   auto zone_of = [&](int r, int c) { return (r / g.zone_side) * zps + c / g.zone_side + 1; };
   char buf[160];
 
-  std::string links;
+  std::string links, movements;
   int nlinks = 0;
-  auto add = [&](int a, int b) {
-    std::snprintf(buf, sizeof buf, "%7d%7d%5d%5d%7d%3d%7d%4d%4d%6d%6d%3d%4d\n", a, b, 0, 0, 1320, 2,
-                  1, 0, 30, 1800, 1800, 3, 0);
+  // Each link and its movement record: every other neighbour of its end
+  // node may be taken next, and no U-turn.
+  auto add = [&](int r1, int c1, int r2, int c2) {
+    std::snprintf(buf, sizeof buf, "%7d%7d%5d%5d%7d%3d%7d%4d%4d%6d%6d%3d%4d\n", node(r1, c1),
+                  node(r2, c2), 0, 0, 1320, 2, 1, 0, 30, 1800, 1800, 3, 0);
     links += buf;
     ++nlinks;
+    int next[5] = {0, 0, 0, 0, 0}, k = 0;
+    const int dr[4] = {-1, 0, 1, 0}, dc[4] = {0, 1, 0, -1};
+    for (int d = 0; d < 4; ++d) {
+      const int r = r2 + dr[d], c = c2 + dc[d];
+      if (r < 0 || r >= n || c < 0 || c >= n || (r == r1 && c == c1)) continue;
+      next[k++] = node(r, c);
+    }
+    std::snprintf(buf, sizeof buf, "%7d%7d%7d%7d%7d%7d%7d%7d\n", node(r1, c1), node(r2, c2),
+                  next[0], next[1], next[2], next[3], next[4], 0);
+    movements += buf;
   };
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < n; ++c) {
       if (c + 1 < n) {
-        add(node(r, c), node(r, c + 1));
-        add(node(r, c + 1), node(r, c));
+        add(r, c, r, c + 1);
+        add(r, c + 1, r, c);
       }
       if (r + 1 < n) {
-        add(node(r, c), node(r + 1, c));
-        add(node(r + 1, c), node(r, c));
+        add(r, c, r + 1, c);
+        add(r + 1, c, r, c);
       }
     }
-  std::string net = std::to_string(zones) + " " + std::to_string(n * n) + " " +
-                    std::to_string(nlinks) + " 2 0\n";
+  write_file(dir, "movement.dat", movements);
+  std::string net =
+      std::to_string(zones) + " " + std::to_string(n * n) + " " + std::to_string(nlinks) + " 2 0\n";
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < n; ++c)
       net += std::to_string(node(r, c)) + " " + std::to_string(zone_of(r, c)) + "\n";
@@ -90,11 +103,28 @@ inline int write_grid_network(const std::filesystem::path& dir, GridSize g) {
   write_file(dir, "StopCap2Way.dat", "1 3\n0 600 700 800\n");
   write_file(dir, "YieldCap.dat", "1 3\n0 800 900 1000\n");
   write_file(dir, "pricing.dat", "0.0 0.0 0.0 10.0\n0.0 0\n");
-  write_file(dir, "output_option.dat", "0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n10\n");
+  write_file(dir, "output_option.dat",
+             "0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n10\n");
   for (const char* empty : {"ramp.dat", "incident.dat", "vms.dat", "bus.dat", "WorkZone.dat"})
     write_file(dir, empty, std::string(empty) == "ramp.dat" ? "0 0\n" : "0\n");
-  write_file(dir, "movement.dat", "");
-  write_file(dir, "leftcap.dat", "");
+  // Left-turn capacities: with a bay, per ratio 0.3 to 0.7 one row per
+  // number of opposing lanes; without, 3 rows per approach flow class up
+  // to ten times the ratio.
+  std::string leftcap = "Permitted left-turn capacity with bay\n";
+  for (int g = 3; g <= 7; ++g) {
+    leftcap += "G/C 0." + std::to_string(g) + "\n";
+    for (int k = 1; k <= 3; ++k)
+      leftcap += std::to_string(k) + "     750  650  550  450  350  250  150\n";
+  }
+  leftcap += "Permitted left-turn capacity without bay\n";
+  for (int g = 3; g <= 7; ++g) {
+    leftcap += "G/C 0." + std::to_string(g) + "\n";
+    for (int fc = 1; fc <= g; ++fc)
+      for (int k = 1; k <= 3; ++k)
+        leftcap += std::to_string(fc) + "   " + std::to_string(k) +
+                   "  690  640  590  540  490  440  390\n";
+  }
+  write_file(dir, "leftcap.dat", leftcap);
   write_file(dir, "system.dat", "30\n0 1\n10 10 1.0 1\n0\n0\n");
   return nlinks;
 }
