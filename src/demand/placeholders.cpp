@@ -4,9 +4,6 @@
 
 namespace mervalton {
 
-void PRESCAN_VEHICLE_FILE(Model& m) {
-  note_call(m, "PRESCAN_VEHICLE_FILE");
-}
 void DEMAND_GENERATION(Model& m, int32_t i) {
   note_call(m, "DEMAND_GENERATION", i);
 }
@@ -15,9 +12,6 @@ void DEMAND_GENERATION_FROM_ODP(Model& m, int32_t i) {
 }
 void VEHICLE_ATT_GENERATION(Model& m) {
   note_call(m, "VEHICLE_ATT_GENERATION");
-}
-void READ_VEHICLES(Model& m, float t0) {
-  note_call(m, "READ_VEHICLES", t0);
 }
 
 }  // namespace mervalton
