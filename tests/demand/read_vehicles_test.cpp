@@ -61,8 +61,6 @@ TEST(ReadVehicles, LoadsEachVehicleInItsIntervalAndLateOnesAtOnce) {
                 free_line(2,
                           "vehicles of vehicle.dat started after their start time, at the "
                           "start of the interval in which they were read")}));
-  // Mode 0 never reads a path file.
-  EXPECT_EQ(m.units.at(550).line_number(), 0);
 }
 
 // What a vehicle receives, in a trip chain of three stops (mode 0 allows
@@ -118,41 +116,35 @@ TEST(ReadVehicles, FillsTheStartRecordOfEachVehicle) {
   EXPECT_EQ(m.NUMOF_VEH_TYPE(1), 1);
 }
 
-// Which vehicles take their path from "path.dat": the records of vehicles
-// whose path is computed are single lines skipped unread (node 7 in them
-// does not exist and would stop a read), and every read path is the one of its own
-// vehicle, the virtual destination appended.
+// Which vehicles take their path from "path.dat". The records of vehicles
+// whose path is computed are single lines skipped unread: node 7 in them
+// does not exist and would stop a read, and the north road in them is not
+// the path the vehicle gets. A computed path is the one of least stored
+// cost, the south road at free flow (2.57 minutes against 2.67); every read
+// path is the one of its own vehicle. The virtual destination is appended
+// to both.
 TEST(ReadVehicles, PathSourceByModeAndClass) {
   struct Case {
     const char* name;
     int mode;
     std::vector<int32_t> pl_uc;
     std::string paths;
-    std::vector<std::vector<int32_t>> read;  // per vehicle, empty when computed
+    std::vector<std::vector<int32_t>> expected;  // per vehicle
   };
   const std::vector<int32_t> north = {10, 20, 40, 900002};
   const std::vector<int32_t> south = {10, 30, 40, 900002};
-  const std::vector<int32_t> back = {40, 30, 10, 900001};
+  const std::vector<int32_t> back_north = {40, 20, 10, 900001};
+  const std::vector<int32_t> back_south = {40, 30, 10, 900001};
+  const std::string n = "     10     20     40\n";
+  const std::string bn = "     40     20     10\n";
+  const std::string none = "      7\n";
   const std::vector<Case> cases = {
       // Vehicle 2 (class 2) is computed in mode 3 with class 2 listed, even
       // with a path length; vehicle 3 is computed for its length 1 though its
-      // line holds numbers.
-      {"mode 3",
-       3,
-       {2},
-       "     10     20     40\n      7\n     10     30     40\n     40     30     10\n",
-       {north, {}, {}, back}},
-      {"mode 3, class 1 listed",
-       3,
-       {1},
-       "      7\n     10     20     40\n     10     30     40\n      7\n",
-       {{}, north, {}, {}}},
-      {"mode 2",
-       2,
-       {},
-       "     10     20     40\n     10     30     40\n     10     30     40\n"
-       "     40     30     10\n",
-       {north, south, {}, back}},
+      // line holds a path.
+      {"mode 3", 3, {2}, n + none + n + bn, {north, south, south, back_north}},
+      {"mode 3, class 1 listed", 3, {1}, none + n + n + none, {south, north, south, back_south}},
+      {"mode 2", 2, {}, n + n + n + bn, {north, north, south, back_north}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,14 +158,31 @@ TEST(ReadVehicles, PathSourceByModeAndClass) {
             4, 1, east(1, "0.0", 4) + east(2, "0.0", 4, 2) + east(3, "0.0", 1) + west(4, "0.0", 4)),
         c.paths);
     EXPECT_EQ(r.call(0.0f), (std::vector<int32_t>{1, 2, 3, 4}));
-    for (int32_t v = 1; v <= 4; ++v)
-      if (!c.read[v - 1].empty()) {
-        EXPECT_EQ(r.path_of(v), c.read[v - 1]) << v;
-      }
+    for (int32_t v = 1; v <= 4; ++v) EXPECT_EQ(r.path_of(v), c.expected[v - 1]) << v;
     // Every record of the path file was taken, one per vehicle.
     EXPECT_EQ(r.m().units.at(550).line_number(), 4);
     EXPECT_TRUE(r.m().units.at(550).at_eof());
   }
+}
+
+// Mode 0 computes the path of a vehicle without a path length at once and
+// leaves the others to the entry; it never reads a path file. On the
+// computed path the first link after the generation link (10->30) is not
+// compared with the incidents, the next one (30->40) is.
+TEST(ReadVehicles, ModeZeroComputesOnlyPathsOfLengthOne) {
+  VehicleFileRun r;
+  r.t.dir.write("incident.dat", "2\n10 30 5.0 15.0 0.5\n30 40 5.0 15.0 0.5\n");
+  r.t.dir.write("path.dat", "      7\n");
+  r.start(0, vehicle_file(2, 1, east(1, "0.0", 1) + east(2, "0.0", 8)));
+  EXPECT_EQ(r.call(0.0f), (std::vector<int32_t>{1, 2}));
+  Model& m = r.m();
+  EXPECT_EQ(r.path_of(1), (std::vector<int32_t>{10, 30, 40, 900002}));
+  EXPECT_EQ(m.IMPACTTYPE(1).INCIMODE(1), 0);
+  EXPECT_EQ(m.IMPACTTYPE(1).INCIMODE(2), 2);
+  EXPECT_EQ(m.IMPACTTYPE(1).INCIMODE(3), 1);
+  EXPECT_EQ(m.NNPATH(2), 0);
+  EXPECT_EQ(m.IMPACTTYPE(2).INCIMODE(3), 0);
+  EXPECT_EQ(m.units.at(550).line_number(), 0);
 }
 
 // 10, then 20 and 10 in turn, and 20, 40: nodes from the two-way pair
