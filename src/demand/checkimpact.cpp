@@ -87,8 +87,7 @@ void mark_impacts_on_path(Model& m, int32_t v) {
   if (m.NOOFINCIDENTS <= 0 && m.NOOFWORKZONES <= 0) return;
   // A vehicle without a path (NNPATH -1 after a failed draw, or 0) has an
   // empty walk; its earlier marks are still cleared.
-  const int32_t last =
-      m.VHCATT_ARRAY.contains(v) ? std::min(m.NNPATH(v), VHCATT_SIZE(m, v)) : 0;
+  const int32_t last = m.VHCATT_ARRAY.contains(v) ? std::min(m.NNPATH(v), VHCATT_SIZE(m, v)) : 0;
   auto node_at = [&m, v](int32_t k) { return NINT(VHCATT_VALUE(m, v, k, 1)); };
   mark_all_events(m, v, node_at, 0, last, true);
 }

@@ -15,6 +15,27 @@ namespace mervalton {
 constexpr bool kOdpFlag = false;
 constexpr int32_t kOdpPeriod = 0;
 
+// One vehicle of "vehicle.dat" as it is being read: the 13 values of its
+// vehicle record and its stop records. The copy persists between reads, so
+// an empty value in the file keeps the value of the record before.
+struct VehicleFileRecord {
+  int32_t num = 0;     // `#`: the vehicle's number in the file, 0 ends the list
+  int32_t usec = 0;    // external upstream node of the generation link
+  int32_t dsec = 0;    // external downstream node of the generation link
+  float stime = 0.0f;  // start time, minutes
+  int32_t usrcls = 0;  // user class 1..5
+  int32_t vehtype = 0;  // vehicle type 1..6
+  int32_t ioc = 0;      // occupancy class 1..2
+  int32_t onode = 0;    // `#ONode`: path positions, destination included; 1 = computed
+  int32_t intde = 0;    // `#IntDe`: stop records that follow
+  int32_t info = 0;     // 1 = en-route information
+  float ribf = 0.0f;    // relative indifference band
+  float comp = 0.0f;    // compliance
+  int32_t oz = 0;       // origin zone
+  FArray<int32_t, 1> JDEST_TMP = fixed_table<int32_t>(100, "JDEST_TMP");  // stop zones
+  FArray<float, 1> WAIT_TMP = fixed_table<float>(10, "WAIT_TMP");  // dwell times, minutes
+};
+
 struct DemandState {
   int32_t NOOFGENERATED = 0;  // highest vehicle number in use
   int32_t NOOFVEHREAD = 0;    // vehicles read from the vehicle file in this run
@@ -57,6 +78,16 @@ struct DemandState {
   FArray<float, 2> ZDEM_ODP;
   FArray<float, 2> ZDEMT_ODP;
   FArray<float, 2> ZFDEM_ODP;
+
+  // Vehicle file: the loader's and the pre-scan's record being read, the
+  // loader's path of the current vehicle in external and internal node
+  // numbers, and the vehicles of this run loaded later than their start
+  // time.
+  VehicleFileRecord VEHREC_LOAD;
+  VehicleFileRecord VEHREC_SCAN;
+  FArray<int32_t, 1> JPATH_TMP = fixed_table<int32_t>(1000, "JPATH_TMP");
+  FArray<int32_t, 1> JPATH_TMPINT = fixed_table<int32_t>(1000, "JPATH_TMPINT");
+  int32_t NOOFLATEVEH = 0;
 };
 
 }  // namespace mervalton

@@ -30,6 +30,11 @@ Platform real_platform() {
     std::error_code ec;
     return std::filesystem::remove(f, ec);
   };
+  p.rename_file = [](const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return !ec;
+  };
   p.sleep_seconds = [](int s) {
     if (s > 0) std::this_thread::sleep_for(std::chrono::seconds(s));
   };

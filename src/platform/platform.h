@@ -24,6 +24,9 @@ struct Platform {
   std::function<int64_t(const std::filesystem::path&)> file_size;
   // True when a file was removed.
   std::function<bool(const std::filesystem::path&)> remove_file;
+  // Moves a file to a new name, replacing a file of that name; true when done.
+  std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)>
+      rename_file;
   std::function<void(int seconds)> sleep_seconds;
   std::function<std::filesystem::path()> current_directory;
   std::function<void(std::string_view line)> console_write_line;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/free_format.h"
 #include "driver/driver.h"
 #include "test_support.h"
 
@@ -58,10 +59,20 @@ inline std::vector<std::string> calls_between(const std::vector<std::string>& tr
   return out;
 }
 
+// In the vehicle-file loading modes the first run scans "vehicle.dat" and
+// rewrites "scenario.dat" before its input: a scenario of one vehicle type
+// and a list whose one vehicle starts long after any test's horizon.
+inline const char* kDriverScenario =
+    "0.2 1.0 1 0 0\n0.5\n30\n10 5\n0 100\n1\n    1    0 1.000  0 1.000 0.000 0.000 0.000 0.000\n";
+inline const char* kDriverVehicles =
+    "1 1\nheading\n1 101 102 1000.0 1 1 1 1 1 0 0.0 0.0 1\n 1 0.0\n";
+
 struct DriverRun : TestModel {
   explicit DriverRun(const std::string& system = system_dat("1.0", 0)) {
     for (const auto& f : required_inputs()) dir.write(f, "");
     dir.write("system.dat", system);
+    dir.write("scenario.dat", kDriverScenario);
+    dir.write("vehicle.dat", kDriverVehicles);
     m().trace_calls = true;
     m().input_stand_in = [this](Model& mm) { stand_in_input(mm); };
   }
@@ -72,6 +83,11 @@ struct DriverRun : TestModel {
   std::function<void(Model&)> extra_input;
   void stand_in_input(Model& mm) {
     note_input(mm);
+    // The input leaves the vehicle list at its first vehicle record.
+    if (mm.LOADINGMODE != 1) {
+      FreeRead(mm.units.at(500)).end();
+      FreeRead(mm.units.at(500)).end();
+    }
     // The release at the end of each run expects the run's movement table.
     if (!mm.MOVEMENT.allocated()) mm.MOVEMENT.allocate(0, 8, 11);
     mm.SIMINTERVAL = step;

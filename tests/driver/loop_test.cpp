@@ -3,6 +3,8 @@
 // progress line and the signal-plan switch.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "driver/driver.h"
 #include "driver_fixture.h"
 
@@ -98,6 +100,9 @@ TEST(Loop, FirstRunFlavours) {
        [](Model& m) {
          m.LOADINGMODE = 2;
          m.KSPINTERVAL = 1000;
+         // The list's one vehicle is not yet due.
+         std::ofstream(m.path_of("vehicle.dat")) << "1 101 102 1000.0 1 1 1 1 1 0 0.0 0.0 1\n";
+         m.units.open(500, "vehicle.dat", OpenStatus::Old, UnitUse::Input);
        },
        {"READ_VEHICLES(0)", "VEHICLE_LOADING(0)"}},
       {"sequential loading",

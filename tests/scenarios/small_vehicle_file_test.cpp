@@ -1,0 +1,83 @@
+// The whole program on the small example in loading mode 2: a hand-written
+// vehicle list with its paths replaces the demand tables. The list holds a
+// truck, which "scenario.dat" did not list, so the first run adds the truck
+// type to it; each vehicle is generated in the interval its start time
+// gives, which the progress line of every interval shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/fixed_layout.h"
+#include "core/free_format.h"
+#include "driver/driver.h"
+#include "test_support.h"
+
+namespace mervalton::testing {
+namespace {
+
+// Written in the columns the run reports use for these files.
+constexpr const char* kVehicles =
+    "     4     1   # of vehicles in the file, Max # of stops\n"
+    "     #   usec   dsec   stime usrcls vehtype ioc #ONode #IntDe info ribf comp OZ\n"
+    "      1      1     10    0.00     1     1     1     4     1     0  0.0000  0.0000    1\n"
+    "           2   0.00\n"
+    "      2     50     40    0.50     1     2     1     4     1     0  0.0000  0.0000    2\n"
+    "           1   0.00\n"
+    "      3      1     10    0.50     1     1     1     4     1     0  0.0000  0.0000    1\n"
+    "           2   0.00\n"
+    "      4      1     10    1.00     1     1     1     4     1     0  0.0000  0.0000    1\n"
+    "           2   0.00\n";
+constexpr const char* kPaths =
+    "     10     20     40\n"
+    "     40     30     10\n"
+    "     10     30     40\n"
+    "     10     20     40\n";
+
+TEST(SmallVehicleFile, LoadsEachListedVehicleInItsInterval) {
+  TestModel t;
+  std::filesystem::copy(
+      std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/small", t.dir.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  t.dir.write("system.dat", "30\n0 2\n10 10 1.0 1\n0\n0\n");
+  t.dir.write("vehicle.dat", kVehicles);
+  t.dir.write("path.dat", kPaths);
+  // A progress line in every interval.
+  std::string options = t.dir.read("output_option.dat");
+  options = options.substr(0, options.rfind("10\n")) + "1\n";
+  t.dir.write("output_option.dat", options);
+
+  ASSERT_EQ(run_program(t.m()), 0) << t.dir.read("ErrorLog.dat");
+
+  // The truck type is added with its default line after the type-1 line.
+  const auto scenario = t.dir.lines("scenario.dat");
+  ASSERT_EQ(scenario.size(), 8u);
+  EXPECT_EQ(scenario[5], "    2");
+  EXPECT_EQ(scenario[6], "    1    0 1.000  1 1.000 0.000 0.000 0.000 0.000");
+  EXPECT_EQ(scenario[7], "    2    1 0.000  0");
+  EXPECT_EQ(t.dir.lines("Warning.dat"),
+            std::vector<std::string>{free_line(
+                "Trucks are dectected in the network and scenario.dat is changed accordingly.")});
+
+  // Interval i starts at (i - 1) x 0.1 minutes: vehicle 1 in interval 1,
+  // vehicles 2 and 3 in interval 6, vehicle 4 in interval 11. Every vehicle
+  // starts inside the statistics window, so each is a target.
+  const FixedLayout progress(
+      "(' T:',F6.1,' Tot Veh: ',I7,' Gen: ',I6,' Out_n: ',I6,' Out_t:',I6,' In_v:',I7)");
+  std::vector<std::string> expected;
+  int total = 0;
+  for (int i = 1; i <= 12; ++i) {
+    const int gen = i == 1 ? 1 : i == 6 ? 2 : i == 11 ? 1 : 0;
+    total += gen;
+    const float time = i == 1 ? 0.0f : static_cast<float>(i) * 0.1f;
+    expected.push_back(fixed_line(progress, time, total, gen, 0, 0, total));
+  }
+  std::vector<std::string> lines;
+  for (const auto& l : t.dir.lines("SummaryStat.dat"))
+    if (l.rfind(" T:", 0) == 0 && lines.size() < expected.size()) lines.push_back(l);
+  EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
+}  // namespace mervalton::testing
