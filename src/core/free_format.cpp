@@ -277,4 +277,55 @@ void FreeRead::end_or_stop(RunEnv& env, std::string_view expected) {
   stop_read_error(env, f_.name(), line, what);
 }
 
+// ---- free-form records of the trajectory files ----
+
+void FreeRecord::new_line() {
+  s_.push_back('\n');
+  line_start_ = s_.size();
+  last_number_ = false;
+}
+
+FreeRecord& FreeRecord::operator<<(std::string_view t) {
+  bool blank = line_length() == 0 || last_number_;
+  if (line_length() > 0 && line_length() + t.size() + (blank ? 1 : 0) > kLineLength) {
+    new_line();
+    blank = true;
+  }
+  // A text too long for the rest of the line fills it and goes on over
+  // the next lines.
+  for (;;) {
+    if (blank) s_.push_back(' ');
+    const size_t room = kLineLength - line_length();
+    if (t.size() <= room) {
+      s_.append(t);
+      break;
+    }
+    s_.append(t.substr(0, room));
+    t.remove_prefix(room);
+    new_line();
+    blank = true;
+  }
+  last_number_ = false;
+  any_ = true;
+  return *this;
+}
+
+std::string_view FreeRecord::text() {
+  if (!any_) {
+    s_.assign(" ");
+    any_ = true;
+  }
+  return s_;
+}
+
+void FreeRecord::write_to(UnitFile& f) {
+  std::string_view all = text();
+  for (;;) {
+    const size_t nl = all.find('\n');
+    f.write_line(all.substr(0, nl));
+    if (nl == std::string_view::npos) break;
+    all.remove_prefix(nl + 1);
+  }
+}
+
 }  // namespace mervalton

@@ -3,7 +3,8 @@
 // needs values and drops the rest of its last line; n*v repeats a value, an
 // empty value leaves its variable as it was, a slash ends the read.
 // Writing: a line begins with one blank and its items follow in fixed
-// fields (integers in 12 columns, reals in 15).
+// fields (integers in 12 columns, reals in 15). The trajectory files use a
+// second form, FreeRecord, which starts in column 1 and wraps at 80.
 #pragma once
 
 #include <cstdint>
@@ -120,6 +121,65 @@ std::string free_line(const A&... items) {
   FreeLine l;
   ((l << items), ...);
   return l.str();
+}
+
+// Builds one free-form record of the trajectory files, which may span
+// lines. Items follow one another from column 1: an integer right-aligned
+// in 12 columns (8-bit 5, 16-bit 7), a real in 15 (fixed with 7
+// significant digits and 4 blanks for 0.1 <= |x| < 1e7, else d.dddddddE+dd),
+// a text unchanged with one blank before it when it starts a line or
+// follows a number. A line holds at most 80 characters: an item that does
+// not fit starts the next line, and a text longer than a line goes on over
+// further lines, each begun with its blank. A record without items is a
+// line of one blank. The lines are kept in a buffer of the caller's,
+// separated by line feeds, so a record reused for every vehicle allocates
+// nothing once the buffer has grown.
+class FreeRecord {
+ public:
+  static constexpr size_t kLineLength = 80;
+
+  explicit FreeRecord(std::string& buffer) : s_(buffer) { s_.clear(); }
+  FreeRecord(const FreeRecord&) = delete;
+
+  FreeRecord& operator<<(std::string_view t);
+  FreeRecord& operator<<(const char* t) { return *this << std::string_view(t); }
+  FreeRecord& operator<<(const std::string& t) { return *this << std::string_view(t); }
+  FreeRecord& operator<<(int32_t v) { return number(12, [&] { append_free_int32(s_, v); }); }
+  FreeRecord& operator<<(int16_t v) { return number(7, [&] { append_free_int16(s_, v); }); }
+  FreeRecord& operator<<(int8_t v) { return number(5, [&] { append_free_int8(s_, v); }); }
+  FreeRecord& operator<<(float v) { return number(15, [&] { append_record_real32(s_, v); }); }
+
+  // The lines of the record, separated by line feeds.
+  std::string_view text();
+  // Writes the record's lines to a unit.
+  void write_to(UnitFile& f);
+
+ private:
+  size_t line_length() const { return s_.size() - line_start_; }
+  void new_line();
+  template <class F>
+  FreeRecord& number(size_t width, F append) {
+    if (line_length() > 0 && line_length() + width > kLineLength) new_line();
+    append();
+    last_number_ = true;
+    any_ = true;
+    return *this;
+  }
+
+  std::string& s_;
+  size_t line_start_ = 0;
+  bool last_number_ = false;
+  bool any_ = false;
+};
+
+// One free-form record of the given items, its lines separated by line
+// feeds.
+template <class... A>
+std::string free_record(const A&... items) {
+  std::string buffer;
+  FreeRecord r(buffer);
+  ((r << items), ...);
+  return std::string(r.text());
 }
 
 }  // namespace mervalton

@@ -204,6 +204,60 @@ void append_exp(std::string& out, double x, int w, int d) {
   append_right(out, r, w);
 }
 
+void append_sci(std::string& out, double x, int w, int d) {
+  if (!std::isfinite(x)) {
+    append_right(out, std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"), w);
+    return;
+  }
+  SciDigits s = sci_digits(std::fabs(x));
+  std::string mant;
+  int e = 0;
+  if (s.zero) {
+    mant.assign(static_cast<size_t>(d) + 1, '0');
+  } else {
+    mant = round_digits(s.digits, static_cast<size_t>(d) + 1);
+    e = s.exp10;
+    if (static_cast<int>(mant.size()) > d + 1) {  // carried to 10.000
+      mant.pop_back();
+      ++e;
+    }
+  }
+  std::string r;
+  if (std::signbit(x) && !s.zero) r.push_back('-');
+  r.push_back(mant[0]);
+  r.push_back('.');
+  r.append(mant, 1, std::string::npos);
+  const int ae = e < 0 ? -e : e;
+  if (ae <= 99) {
+    r.push_back('E');
+    r.push_back(e < 0 ? '-' : '+');
+    r.push_back(static_cast<char>('0' + ae / 10));
+    r.push_back(static_cast<char>('0' + ae % 10));
+  } else {
+    r.push_back(e < 0 ? '-' : '+');
+    append_int(r, ae, 3);
+  }
+  append_right(out, r, w);
+}
+
+namespace {
+
+// The number of digits before the point of |x| (> 0) once it is rounded
+// to d significant digits: |x| lies in [10**(e-1), 10**e). A tie at that
+// precision rounds the same way to even or away from zero whenever it
+// carries into the next power of ten, so the shortest form suffices.
+int rounded_digits_before_point(double ax, int d) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, d - 1);
+  std::string_view t(buf, static_cast<size_t>(res.ptr - buf));
+  size_t epos = t.find('e');
+  int e10 = 0;
+  std::from_chars(t.data() + epos + 1 + (t[epos + 1] == '+' ? 1 : 0), t.data() + t.size(), e10);
+  return e10 + 1;
+}
+
+}  // namespace
+
 void append_general(std::string& out, double x, int w, int d) {
   if (!std::isfinite(x)) {
     append_exp(out, x, w, d);
@@ -215,21 +269,27 @@ void append_general(std::string& out, double x, int w, int d) {
     out.append(4, ' ');
     return;
   }
-  // The decimal exponent after rounding to d significant digits. A tie at
-  // that precision rounds the same way to even or away from zero whenever
-  // it carries into the next power of ten, so the shortest form suffices.
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, d - 1);
-  std::string_view t(buf, static_cast<size_t>(res.ptr - buf));
-  size_t epos = t.find('e');
-  int e10 = 0;
-  std::from_chars(t.data() + epos + 1 + (t[epos + 1] == '+' ? 1 : 0), t.data() + t.size(), e10);
-  int e = e10 + 1;  // value in [10**(e-1), 10**e) after rounding
+  const int e = rounded_digits_before_point(ax, d);
   if (e >= 0 && e <= d) {
     append_fixed(out, x, w - 4, d - e);
     out.append(4, ' ');
   } else {
     append_exp(out, x, w, d);
+  }
+}
+
+void append_general_sci(std::string& out, double x, int w, int d) {
+  const double ax = std::fabs(x);
+  if (!std::isfinite(x) || ax == 0.0) {
+    append_sci(out, x, w, d);
+    return;
+  }
+  const int e = rounded_digits_before_point(ax, d);
+  if (e >= 0 && e <= d) {
+    append_fixed(out, x, w - 4, d - e);
+    out.append(4, ' ');
+  } else {
+    append_sci(out, x, w, d);
   }
 }
 

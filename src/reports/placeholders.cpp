@@ -5,9 +5,7 @@
 namespace mervalton {
 
 void WRITEBASICINFORMATION(Model& m) { note_call(m, "WRITEBASICINFORMATION"); }
-void FINAL_STATISTICS(Model& m, int32_t last) { note_call(m, "FINAL_STATISTICS", last); }
 void SUMMARY(Model& m, int32_t last) { note_call(m, "SUMMARY", last); }
-void WRITE_VEHICLES(Model& m) { note_call(m, "WRITE_VEHICLES"); }
 void PRINTLINKPROPORTIONS(Model& m, int32_t first, int32_t last, int32_t mode) {
   note_call(m, "PRINTLINKPROPORTIONS", first, last, mode);
 }

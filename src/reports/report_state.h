@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/farray.h"
 #include "core/fixed_table.h"
@@ -52,13 +53,27 @@ struct TollLaneStatistics {
   float TOTTIME_LOV_NOHOT = 0.0f, TOTTIME_HOV_NOHOT = 0.0f;
 };
 
-struct ReportState : TaggedVehicleStatistics, TollLaneStatistics {
+// Arrivals by occupancy class over every run of one program execution:
+// the run start leaves them alone, so the averages printed from them cover
+// all assignment iterations so far.
+struct ArrivalTotals {
+  int32_t NOOFLOV_OUT = 0;   // low-occupancy vehicles that reached their destination
+  int32_t NOOFHOV_OUT = 0;   // the others, buses included
+  float TOTTIME_LOV = 0.0f;  // their summed travel times, minutes
+  float TOTTIME_HOV = 0.0f;
+};
+
+struct ReportState : TaggedVehicleStatistics, TollLaneStatistics, ArrivalTotals {
   float AVGTTOUT = 0.0f;           // average trip time of the run's arrived vehicles, minutes
   int32_t NOOFARRIVED = 0;         // vehicles that reached their destination, buses excluded
   int32_t NOOFOUT_TAGGED = 0;      // tagged vehicles arrived so far
   int32_t NOOFOUT_UNTAGGED = 0;    // non-tagged vehicles arrived so far
   int32_t TOTSWITCHES = 0;         // route switches of the tagged informed vehicles
   FArray<int32_t, 1> NODETMP = fixed_table<int32_t>(7, "NODETMP");
+  // Reused text of the per-vehicle records, so that writing a record
+  // allocates nothing once the buffers have grown.
+  std::string report_line;
+  std::string report_record;
 };
 
 }  // namespace mervalton

@@ -172,5 +172,78 @@ TEST(FreeLine, FieldsAndSpacing) {
   EXPECT_EQ(free_line(), " ");
 }
 
+// The free-form records of the trajectory files: from column 1, integers
+// in 12 columns, reals in 15 with the d.dddddddE+dd form outside
+// [0.1, 1e7) and for zero, a text behind one blank at a line start or after
+// a number, 80 columns to a line. Expected lines counted by hand from that
+// rule.
+struct RecordCase {
+  const char* name;
+  std::string got;
+  std::string expect;
+};
+
+class FreeRecordLines : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(FreeRecordLines, FollowTheRecordRule) { EXPECT_EQ(GetParam().got, GetParam().expect); }
+
+const std::string six_ones = std::string(11, ' ') + "1" + std::string(11, ' ') + "1" +
+                             std::string(11, ' ') + "1" + std::string(11, ' ') + "1" +
+                             std::string(11, ' ') + "1" + std::string(11, ' ') + "1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreeRecordLines,
+    ::testing::Values(
+        RecordCase{"title", free_record("==>Node Exit Time Point"), " ==>Node Exit Time Point"},
+        RecordCase{"leading_integer", free_record(12), "          12"},
+        RecordCase{"text_number_text", free_record("link", 5, "to"),
+                   " link           5 to"},
+        RecordCase{"texts_side_by_side", free_record("ab", "cd"), " abcd"},
+        RecordCase{"narrow_integers",
+                   free_record(static_cast<int8_t>(3), static_cast<int16_t>(-4)),
+                   "    3     -4"},
+        RecordCase{"bus_line", free_record("Statistics for bus number  ", 3, 1.5f),
+                   " Statistics for bus number             3   1.500000    "},
+        RecordCase{"one_and_a_half", free_record(1.5f), "   1.500000    "},
+        RecordCase{"zero", free_record(0.0f), "  0.0000000E+00"},
+        RecordCase{"tenth", free_record(0.1f), "  0.1000000    "},
+        RecordCase{"below_a_tenth", free_record(0.001f), "  1.0000000E-03"},
+        RecordCase{"negative_small", free_record(-2.5e-5f), " -2.4999999E-05"},
+        RecordCase{"largest_fixed", free_record(9999999.0f), "   9999999.    "},
+        RecordCase{"ten_million", free_record(1.0e7f), "  1.0000000E+07"},
+        // 4.25e9f is 4249999872: eight digits, the last rounded up
+        RecordCase{"eight_digits_in_e_form", free_record(4.25e9f), "  4.2499999E+09"},
+        RecordCase{"no_items", free_record(), " "},
+        RecordCase{"six_integers_fill_a_line", free_record(1, 1, 1, 1, 1, 1), six_ones},
+        RecordCase{"seventh_integer_wraps", free_record(1, 1, 1, 1, 1, 1, 2),
+                   six_ones + "\n           2"},
+        RecordCase{"text_that_fits_after_six", free_record(1, 1, 1, 1, 1, 1, "abc"),
+                   six_ones + " abc"},
+        RecordCase{"text_that_does_not", free_record(1, 1, 1, 1, 1, 1, "abcdefgh"),
+                   six_ones + "\n abcdefgh"},
+        RecordCase{"real_wraps", free_record(std::string(70, 'x'), 2.0f),
+                   " " + std::string(70, 'x') + "\n   2.000000    "},
+        RecordCase{"long_text", free_record(std::string(100, 'y')),
+                   " " + std::string(79, 'y') + "\n " + std::string(21, 'y')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A record of more than one line reaches the unit line by line.
+TEST(FreeRecord, WritesEveryLineToItsUnit) {
+  TestModel t;
+  ASSERT_TRUE(t.m().units.open(42, "out.dat", OpenStatus::Replace, UnitUse::Output));
+  std::string buffer;
+  FreeRecord r(buffer);
+  for (int32_t i = 1; i <= 12; ++i) r << i;
+  r.write_to(t.m().units.at(42));
+  FreeRecord empty(buffer);
+  empty.write_to(t.m().units.at(42));
+  t.m().units.flush_all();
+  const auto lines = t.dir.lines("out.dat");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].size(), 72u);
+  EXPECT_EQ(lines[1], "           7           8           9          10          11          12");
+  EXPECT_EQ(lines[2], " ");
+}
+
 }  // namespace
 }  // namespace mervalton

@@ -67,7 +67,9 @@ TEST(Mervalton, BestSystemOptimalSolution) {
             (std::vector<std::string>{" Best MUC Solution (Please refer to outMUC.dat)",
                                       " Best Iteration                                      :       0",
                                       " Average Trip Time for vehicles reaching destinations:      12.5000"}));
-  EXPECT_EQ(std::count(r.m().call_trace.begin(), r.m().call_trace.end(), "WRITE_VEHICLES"), 1);
+  // The first run's end-of-run statistics write the replay files too; the
+  // best solution's call replaces them.
+  EXPECT_EQ(std::count(r.m().call_trace.begin(), r.m().call_trace.end(), "WRITE_VEHICLES"), 2);
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// The per-vehicle records of "VehTrajectory.dat", "VehImpact.dat" and
+// "BusTrajectory.dat": what a vehicle did on each link of its path, which
+// incidents and work zones concerned it, and the same for a bus. Each line
+// is built in one reused buffer with the hand-written number fields, since
+// a large run writes a record for every vehicle.
+#include "reports/trajectory_records.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/free_format.h"
+#include "core/number_format.h"
+#include "core/record_lists.h"
+
+namespace mervalton {
+
+namespace {
+
+// The path list of v, known to reach position `last`: a shorter list stops
+// the run with the path list's own read failure.
+const VhcAtt_1DArray& path_through(Model& m, int32_t v, int32_t last) {
+  const VhcAtt_1DArray& list = m.VHCATT_ARRAY(v);
+  if (last > list.PSize) VHCATT_VALUE(m, v, last, 1);
+  return list;
+}
+
+int32_t external_node(const Model& m, int32_t n) {
+  return n >= 1 && n <= m.NODENUM.ubound(1) ? m.NODENUM(n) : 0;
+}
+
+// Up to ten values to a line; no value at all makes one empty line.
+template <class Field>
+void write_ten_per_line(UnitFile& f, std::string& line, int32_t count, Field field) {
+  line.clear();
+  if (count <= 0) {
+    f.write_line(line);
+    return;
+  }
+  for (int32_t k = 1; k <= count; ++k) {
+    field(line, k);
+    if (k % 10 == 0 || k == count) {
+      f.write_line(line);
+      line.clear();
+    }
+  }
+}
+
+}  // namespace
+
+int32_t path_external_node(Model& m, int32_t v, int32_t k) {
+  if (k < 1) return 0;
+  const VhcAtt_1DArray& list = path_through(m, v, k);
+  return external_node(m, list.P[static_cast<size_t>(k - 1)].PATHNODE);
+}
+
+void write_vehicle_line(Model& m, UnitFile& f, int32_t v, int32_t tag, const VehicleLineValues& x) {
+  const int32_t last = VHCATT_SIZE(m, v) - 1;
+  const int32_t gen = m.ISEC(v);
+  const int32_t upstream =
+      gen >= 1 && gen <= m.IUNOD.ubound(1) ? external_node(m, m.IUNOD(gen)) : 0;
+  std::string& s = m.report_line;
+  s.assign("Veh #");
+  append_int(s, v, 7);
+  s += " Tag=";
+  append_int(s, tag, 2);
+  s += " OrigZ=";
+  append_int(s, m.JORIGIN(v), 4);
+  s += " DestZ=";
+  append_int(s, m.JDEST(v), 4);
+  s += " Class=";
+  append_int(s, m.VEHCLASS(v), 2);
+  s += " UstmN=";
+  append_int(s, upstream, 7);
+  s += " DownN=";
+  append_int(s, path_external_node(m, v, 1), 7);
+  s += " DestN=";
+  append_int(s, path_external_node(m, v, last), 7);
+  s += " STime=";
+  append_fixed(s, m.STIME(v), 7, 2);
+  s += " Total Travel Time=";
+  append_fixed(s, x.travel, 7, 2);
+  s += " # of Nodes=";
+  append_int(s, x.node_count, 4);
+  s += " VehType";
+  append_int(s, m.VEHCLASS2(v), 2);
+  s += " LOO";
+  append_int(s, m.IOC(v), 2);
+  f.write_line(s);
+}
+
+void write_trajectory_body(Model& m, UnitFile& f, int32_t v, const VehicleLineValues& x) {
+  const VhcAtt_1DArray& list = path_through(m, v, std::max(x.nodes, x.times));
+  const auto rec = [&](int32_t k) -> const VhcAtt& { return list.P[static_cast<size_t>(k - 1)]; };
+  std::string& s = m.report_line;
+  write_ten_per_line(f, s, x.nodes, [&](std::string& l, int32_t k) {
+    append_int(l, external_node(m, rec(k).PATHNODE), 7);
+  });
+  f.write_line(" ==>Node Exit Time Point");
+  write_ten_per_line(f, s, x.times,
+                     [&](std::string& l, int32_t k) { append_fixed(l, rec(k).ACCUTIME, 7, 2); });
+  f.write_line(" ==>Link Travel Time");
+  write_ten_per_line(f, s, x.times,
+                     [&](std::string& l, int32_t k) { append_fixed(l, rec(k).LINKTIME, 7, 2); });
+  f.write_line(" ==>Accumulated Stop Time");
+  write_ten_per_line(f, s, x.times,
+                     [&](std::string& l, int32_t k) { append_fixed(l, rec(k).ACCUSTOP, 7, 2); });
+  f.write_line(" ");
+}
+
+void write_impact_line(Model& m, UnitFile& f, int32_t v) {
+  const int32_t works = m.NOOFWORKZONES;
+  const int32_t incidents = m.NOOFINCIDENTS;
+  if (works <= 0 && incidents <= 0) return;
+  const bool have = m.IMPACTTYPE.allocated() && v <= m.IMPACTTYPE.ubound(1);
+  // The marks exist for every vehicle when the run has events; should
+  // they not, the line keeps its length with marks of 0.
+  const auto put = [&](FreeRecord& r, const FArray<int32_t, 1>* marks, int32_t n) {
+    for (int32_t j = 1; j <= n + 1; ++j)
+      r << (marks && marks->allocated() && j <= marks->ubound(1) ? (*marks)(j) : 0);
+  };
+  FreeRecord r(m.report_record);
+  r << v;
+  if (works > 0) put(r, have ? &m.IMPACTTYPE(v).WZMODE : nullptr, works);
+  if (incidents > 0) put(r, have ? &m.IMPACTTYPE(v).INCIMODE : nullptr, incidents);
+  r.write_to(f);
+}
+
+void write_bus_records(Model& m, UnitFile& f, int32_t v, const VehicleLineValues& x) {
+  for (int32_t b = 1; b <= m.NOOFBUSES; ++b) {
+    if (m.BUSID(b) != v) continue;
+    FreeRecord r(m.report_record);
+    r << "Statistics for bus number  " << b << m.DISTANS(v);
+    r.write_to(f);
+    write_vehicle_line(m, f, v, m.ITAG(v), x);
+    write_trajectory_body(m, f, v, x);
+  }
+}
+
+}  // namespace mervalton

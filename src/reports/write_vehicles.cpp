@@ -1,0 +1,149 @@
+// The run's vehicles and paths in the layouts of the vehicle and path
+// input files, so that a later run can replay them (loading mode 2). The
+// vehicle file is read back by blanks, so every value must keep a blank in
+// front of it; the path file by its columns.
+#include <algorithm>
+#include <string>
+
+#include "core/fortran_math.h"
+#include "core/free_format.h"
+#include "core/number_format.h"
+#include "core/record_lists.h"
+#include "core/run_stop.h"
+#include "driver/call_trace.h"
+#include "reports/reports.h"
+
+namespace mervalton {
+
+namespace {
+
+constexpr int kVehicleUnit = 97;
+constexpr int kPathUnit = 98;
+constexpr int32_t kBusType = 7;
+constexpr int kNodesPerPathLine = 280;
+
+// A value shorter than its field is right-aligned in it; one that fills or
+// overflows it is written whole after one blank, so that a reader that
+// separates values by blanks never glues it to the value before.
+void put_aligned(std::string& s, size_t start, int w) {
+  const size_t len = s.size() - start;
+  const size_t pad = len >= static_cast<size_t>(w) ? 1 : static_cast<size_t>(w) - len;
+  s.insert(start, pad, ' ');
+}
+void put_int(std::string& s, int64_t v, int w) {
+  const size_t start = s.size();
+  append_int(s, v, 0);
+  put_aligned(s, start, w);
+}
+void put_fixed(std::string& s, float x, int w, int d) {
+  const size_t start = s.size();
+  append_fixed(s, x, 0, d);
+  put_aligned(s, start, w);
+}
+
+void open_replaced(Model& m, int unit, const char* name) {
+  m.units.close(unit);
+  if (!m.units.open(unit, name, OpenStatus::Replace, UnitUse::Output))
+    STOP_RUN(m, free_line(std::string("Error when opening ") + name));
+}
+
+int32_t external_node(const Model& m, int32_t n) {
+  return n >= 1 && n <= m.NODENUM.ubound(1) ? m.NODENUM(n) : 0;
+}
+
+int32_t upstream_node(const Model& m, int32_t v) {
+  const int32_t gen = m.ISEC(v);
+  return gen >= 1 && gen <= m.IUNOD.ubound(1) ? external_node(m, m.IUNOD(gen)) : 0;
+}
+int32_t downstream_node(const Model& m, int32_t v) {
+  const int32_t gen = m.ISEC(v);
+  return gen >= 1 && gen <= m.IDNOD.ubound(1) ? external_node(m, m.IDNOD(gen)) : 0;
+}
+
+// The internal node at path position k (1 <= k <= the path's size).
+int32_t path_node(Model& m, int32_t v, int32_t k) {
+  return NINT(VHCATT_VALUE(m, v, k, 1));
+}
+
+// The zone a single-destination vehicle heads for: its stop zone when that
+// is a zone; otherwise the zone served by the last node before its
+// destination node, the first of two, or the node's own zone.
+int32_t single_stop_zone(Model& m, int32_t v, int32_t size) {
+  const int32_t zone = m.INTDESTZONE(v, 1);
+  if ((zone >= 1 && zone <= m.NOOFZONES) || size < 2) return zone;
+  const int32_t n = path_node(m, v, size - 1);
+  if (n < 1 || n > m.IZONE.ubound(1)) return zone;
+  return m.ICONZONE(n, 2) > 0 ? m.ICONZONE(n, 2) : m.IZONE(n);
+}
+
+void write_vehicle(Model& m, UnitFile& vf, UnitFile& pf, int32_t v, int32_t number) {
+  const int32_t size = VHCATT_SIZE(m, v);
+  const int32_t type = m.VEHCLASS2(v) > 3 ? m.VEHCLASS2(v) - 3 : m.VEHCLASS2(v);
+  const int32_t stops = m.NOOFINTDST(v);
+  std::string& s = m.report_line;
+  s.clear();
+  put_int(s, number, 7);
+  put_int(s, upstream_node(m, v), 7);
+  put_int(s, downstream_node(m, v), 7);
+  put_fixed(s, m.STIME(v), 8, 2);
+  put_int(s, m.VEHCLASS(v), 6);
+  put_int(s, type, 6);
+  put_int(s, m.IOC(v), 6);
+  // A list without a node before its destination replays with a path the
+  // reader computes itself: one number, the generation link's upstream node.
+  put_int(s, std::max(size, 1), 6);
+  put_int(s, stops, 6);
+  put_int(s, m.INFO(v), 6);
+  put_fixed(s, m.RIBF(v), 8, 4);
+  put_fixed(s, m.COMPLIANCE(v), 8, 4);
+  put_int(s, m.JORIGIN(v), 5);
+  vf.write_line(s);
+
+  for (int32_t k = 1; k <= stops; ++k) {
+    s.clear();
+    put_int(s, stops > 1 ? m.INTDESTZONE(v, k) : single_stop_zone(m, v, size), 12);
+    put_fixed(s, m.INTDESTDWELL(v, k), 7, 2);
+    vf.write_line(s);
+  }
+
+  s.clear();
+  append_int(s, upstream_node(m, v), 7);
+  for (int32_t k = 1; k <= size - 1; ++k) {
+    if ((k + 1) % kNodesPerPathLine == 1) {
+      pf.write_line(s);
+      s.clear();
+    }
+    append_int(s, external_node(m, path_node(m, v, k)), 7);
+  }
+  pf.write_line(s);
+}
+
+}  // namespace
+
+void WRITE_VEHICLES(Model& m) {
+  note_call(m, "WRITE_VEHICLES");
+  open_replaced(m, kVehicleUnit, "output_vehicle.dat");
+  open_replaced(m, kPathUnit, "output_path.dat");
+  UnitFile& vf = m.units.at(kVehicleUnit);
+  UnitFile& pf = m.units.at(kPathUnit);
+
+  // Vehicle numbers past the vehicle arrays have no vehicle behind them.
+  const int32_t n = std::min(m.NOOFGENERATED, m.MAXVEHICLES);
+  // The header counts the lines that follow, so that a replay reads every
+  // one of them whether or not every bus of the bus table was generated.
+  int32_t written = 0;
+  for (int32_t v = 1; v <= n; ++v)
+    if (m.VEHCLASS2(v) != kBusType) ++written;
+  vf.write_line(free_line(written, m.MAXINTDST, "   # of vehicles in the file, Max # of stops"));
+  vf.write_line(
+      free_line("     #   usec   dsec   stime usrcls vehtype ioc #ONode #IntDe info ribf comp OZ"));
+
+  int32_t number = 0;
+  for (int32_t v = 1; v <= n; ++v) {
+    if (m.VEHCLASS2(v) == kBusType) continue;
+    write_vehicle(m, vf, pf, v, ++number);
+  }
+  vf.write_line("     0");
+}
+
+}  // namespace mervalton
