@@ -10,6 +10,7 @@
 #include <string>
 
 #include "demand/demand.h"
+#include "grid_inputs.h"
 #include "grid_network.h"
 #include "input/input.h"
 #include "loading/loading.h"
@@ -18,47 +19,8 @@
 namespace {
 
 using mervalton::Model;
-using mervalton::OpenStatus;
-using mervalton::UnitUse;
 
-constexpr int kBuses = 200;
-
-void open_inputs(Model& m) {
-  const char* names[] = {"network.dat",
-                         "demand.dat",
-                         "scenario.dat",
-                         "control.dat",
-                         "ramp.dat",
-                         "incident.dat",
-                         "movement.dat",
-                         "leftcap.dat",
-                         "vms.dat",
-                         "bus.dat",
-                         "pricing.dat",
-                         "origin.dat",
-                         "destination.dat",
-                         "demand_truck.dat",
-                         "demand_HOV.dat",
-                         "TrafficFlowModel.dat",
-                         "StopCap4Way.dat",
-                         "StopCap2Way.dat",
-                         "YieldCap.dat",
-                         "WorkZone.dat",
-                         "GradeLengthPCE.dat",
-                         "output_option.dat"};
-  const int units[] = {41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51,
-                       52, 53, 54, 61, 55, 56, 57, 60, 58, 59, 101};
-  m.units.open(mervalton::Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
-  m.units.open(mervalton::Units::WARNING_LOG, "Warning.dat", OpenStatus::Unknown, UnitUse::Output);
-  for (int k = 0; k < 22; ++k) m.units.open(units[k], names[k], OpenStatus::Old, UnitUse::Input);
-  m.units.open(500, "vehicle.dat", OpenStatus::Unknown, UnitUse::Input);
-  m.units.open(550, "path.dat", OpenStatus::Unknown, UnitUse::Input);
-  m.SIMHORIZON = 30.0f;
-  m.LOADINGMODE = 1;
-  m.AGGINTERVAL = 10;
-  m.MAXDENSITY = 250;
-  m.ENTRYFLOWRATE = 2000.0f;
-}
+constexpr int kBuses = 100;
 
 // The grid with buses along its first row, from its west edge, all
 // starting at minute 25: until then every step offers every link.
@@ -88,7 +50,7 @@ struct Grid {
 };
 
 void read_grid(Model& m) {
-  open_inputs(m);
+  mervalton::bench::open_grid_inputs(m);
   mervalton::INPUT(m);
   m.LOADINGMODE = 2;  // paths come with the vehicles
   m.ITERATION = 0;

@@ -20,6 +20,74 @@ inline void write_file(const std::filesystem::path& dir, const char* name, const
   std::ofstream(dir / name, std::ios::binary) << s;
 }
 
+// One movement record per link, in the network file's link order: every
+// other link leaving its downstream node is allowed (up to three on a
+// grid), the U-turn only on the zones' generation links, where the reader
+// would allow it anyway.
+inline std::string grid_movements(GridSize g) {
+  const int n = g.side;
+  auto node = [&](int r, int c) { return r * n + c + 1; };
+  std::string out;
+  char buf[80];
+  auto record = [&](int ar, int ac, int br, int bc) {
+    int next[3] = {0, 0, 0}, k = 0;
+    const int dr[] = {0, 0, 1, -1}, dc[] = {1, -1, 0, 0};
+    for (int d = 0; d < 4; ++d) {
+      const int r = br + dr[d], c = bc + dc[d];
+      if (r < 0 || r >= n || c < 0 || c >= n || (r == ar && c == ac)) continue;
+      next[k++] = node(r, c);
+    }
+    const bool generation =
+        ar % g.zone_side == 0 && ac % g.zone_side == 0 && br == ar && bc == ac + 1;
+    std::snprintf(buf, sizeof buf, "%7d%7d%7d%7d%7d%7d%7d%7d\n", node(ar, ac), node(br, bc),
+                  next[0], next[1], next[2], 0, 0, generation ? 1 : 0);
+    out += buf;
+  };
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      if (c + 1 < n) {
+        record(r, c, r, c + 1);
+        record(r, c + 1, r, c);
+      }
+      if (r + 1 < n) {
+        record(r, c, r + 1, c);
+        record(r + 1, c, r, c);
+      }
+    }
+  return out;
+}
+
+// Left-turn capacity tables: with a bay, three rows (opposing lanes) per
+// green-to-cycle ratio 0.3 .. 0.7; without, three rows per approach-flow
+// class, as many classes as the ratio's tenths.
+inline std::string grid_leftcap() {
+  std::string s = "Permitted left-turn capacity with bay\n";
+  char buf[80];
+  auto values = [&](int top) {
+    std::string r;
+    for (int j = 0; j < 7; ++j) {
+      std::snprintf(buf, sizeof buf, "%5d", top - 100 * j);
+      r += buf;
+    }
+    return r + "\n";
+  };
+  for (int b = 3; b <= 7; ++b) {
+    s += "G/C 0." + std::to_string(b) + "\n";
+    for (int k = 1; k <= 3; ++k) s += std::to_string(k) + "   " + values(800 - 50 * k);
+  }
+  s += "Permitted left-turn capacity without bay\n";
+  for (int b = 3; b <= 7; ++b) {
+    s += "G/C 0." + std::to_string(b) + "\n";
+    for (int fc = 1; fc <= b; ++fc)
+      for (int k = 1; k <= 3; ++k) {
+        std::snprintf(buf, sizeof buf, "%1d%4d", fc, k);
+        s += buf;
+        s += values(760 - 20 * fc - 40 * k);
+      }
+  }
+  return s;
+}
+
 // Writes every required input file into dir; returns the number of links.
 inline int write_grid_network(const std::filesystem::path& dir, GridSize g) {
   const int n = g.side;
@@ -93,8 +161,8 @@ inline int write_grid_network(const std::filesystem::path& dir, GridSize g) {
   write_file(dir, "output_option.dat", "0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n10\n");
   for (const char* empty : {"ramp.dat", "incident.dat", "vms.dat", "bus.dat", "WorkZone.dat"})
     write_file(dir, empty, std::string(empty) == "ramp.dat" ? "0 0\n" : "0\n");
-  write_file(dir, "movement.dat", "");
-  write_file(dir, "leftcap.dat", "");
+  write_file(dir, "movement.dat", grid_movements(g));
+  write_file(dir, "leftcap.dat", grid_leftcap());
   write_file(dir, "system.dat", "30\n0 1\n10 10 1.0 1\n0\n0\n");
   return nlinks;
 }
