@@ -12,12 +12,80 @@
 namespace mervalton::bench {
 
 struct GridSize {
-  int side = 112;      // nodes per side: 112 x 112 nodes give 49,728 links
-  int zone_side = 12;  // nodes per zone side
+  int side = 112;       // nodes per side: 112 x 112 nodes give 49,728 links
+  int zone_side = 12;   // nodes per zone side
 };
 
 inline void write_file(const std::filesystem::path& dir, const char* name, const std::string& s) {
   std::ofstream(dir / name, std::ios::binary) << s;
+}
+
+// One movement record per link, in the network file's link order: every
+// other link leaving its downstream node is allowed (up to three on a
+// grid), the U-turn only on the zones' generation links, where the reader
+// would allow it anyway.
+inline std::string grid_movements(GridSize g) {
+  const int n = g.side;
+  auto node = [&](int r, int c) { return r * n + c + 1; };
+  std::string out;
+  char buf[80];
+  auto record = [&](int ar, int ac, int br, int bc) {
+    int next[3] = {0, 0, 0}, k = 0;
+    const int dr[] = {0, 0, 1, -1}, dc[] = {1, -1, 0, 0};
+    for (int d = 0; d < 4; ++d) {
+      const int r = br + dr[d], c = bc + dc[d];
+      if (r < 0 || r >= n || c < 0 || c >= n || (r == ar && c == ac)) continue;
+      next[k++] = node(r, c);
+    }
+    const bool generation =
+        ar % g.zone_side == 0 && ac % g.zone_side == 0 && br == ar && bc == ac + 1;
+    std::snprintf(buf, sizeof buf, "%7d%7d%7d%7d%7d%7d%7d%7d\n", node(ar, ac), node(br, bc),
+                  next[0], next[1], next[2], 0, 0, generation ? 1 : 0);
+    out += buf;
+  };
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      if (c + 1 < n) {
+        record(r, c, r, c + 1);
+        record(r, c + 1, r, c);
+      }
+      if (r + 1 < n) {
+        record(r, c, r + 1, c);
+        record(r + 1, c, r, c);
+      }
+    }
+  return out;
+}
+
+// Left-turn capacity tables: with a bay, three rows (opposing lanes) per
+// green-to-cycle ratio 0.3 .. 0.7; without, three rows per approach-flow
+// class, as many classes as the ratio's tenths.
+inline std::string grid_leftcap() {
+  std::string s = "Permitted left-turn capacity with bay\n";
+  char buf[80];
+  auto values = [&](int top) {
+    std::string r;
+    for (int j = 0; j < 7; ++j) {
+      std::snprintf(buf, sizeof buf, "%5d", top - 100 * j);
+      r += buf;
+    }
+    return r + "\n";
+  };
+  for (int b = 3; b <= 7; ++b) {
+    s += "G/C 0." + std::to_string(b) + "\n";
+    for (int k = 1; k <= 3; ++k) s += std::to_string(k) + "   " + values(800 - 50 * k);
+  }
+  s += "Permitted left-turn capacity without bay\n";
+  for (int b = 3; b <= 7; ++b) {
+    s += "G/C 0." + std::to_string(b) + "\n";
+    for (int fc = 1; fc <= b; ++fc)
+      for (int k = 1; k <= 3; ++k) {
+        std::snprintf(buf, sizeof buf, "%1d%4d", fc, k);
+        s += buf;
+        s += values(760 - 20 * fc - 40 * k);
+      }
+  }
+  return s;
 }
 
 // Writes every required input file into dir; returns the number of links.
@@ -29,40 +97,27 @@ inline int write_grid_network(const std::filesystem::path& dir, GridSize g) {
   auto zone_of = [&](int r, int c) { return (r / g.zone_side) * zps + c / g.zone_side + 1; };
   char buf[160];
 
-  std::string links, movements;
+  std::string links;
   int nlinks = 0;
-  // Each link and its movement record: every other neighbour of its end
-  // node may be taken next, and no U-turn.
-  auto add = [&](int r1, int c1, int r2, int c2) {
-    std::snprintf(buf, sizeof buf, "%7d%7d%5d%5d%7d%3d%7d%4d%4d%6d%6d%3d%4d\n", node(r1, c1),
-                  node(r2, c2), 0, 0, 1320, 2, 1, 0, 30, 1800, 1800, 3, 0);
+  auto add = [&](int a, int b) {
+    std::snprintf(buf, sizeof buf, "%7d%7d%5d%5d%7d%3d%7d%4d%4d%6d%6d%3d%4d\n", a, b, 0, 0, 1320, 2,
+                  1, 0, 30, 1800, 1800, 3, 0);
     links += buf;
     ++nlinks;
-    int next[5] = {0, 0, 0, 0, 0}, k = 0;
-    const int dr[4] = {-1, 0, 1, 0}, dc[4] = {0, 1, 0, -1};
-    for (int d = 0; d < 4; ++d) {
-      const int r = r2 + dr[d], c = c2 + dc[d];
-      if (r < 0 || r >= n || c < 0 || c >= n || (r == r1 && c == c1)) continue;
-      next[k++] = node(r, c);
-    }
-    std::snprintf(buf, sizeof buf, "%7d%7d%7d%7d%7d%7d%7d%7d\n", node(r1, c1), node(r2, c2),
-                  next[0], next[1], next[2], next[3], next[4], 0);
-    movements += buf;
   };
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < n; ++c) {
       if (c + 1 < n) {
-        add(r, c, r, c + 1);
-        add(r, c + 1, r, c);
+        add(node(r, c), node(r, c + 1));
+        add(node(r, c + 1), node(r, c));
       }
       if (r + 1 < n) {
-        add(r, c, r + 1, c);
-        add(r + 1, c, r, c);
+        add(node(r, c), node(r + 1, c));
+        add(node(r + 1, c), node(r, c));
       }
     }
-  write_file(dir, "movement.dat", movements);
-  std::string net =
-      std::to_string(zones) + " " + std::to_string(n * n) + " " + std::to_string(nlinks) + " 2 0\n";
+  std::string net = std::to_string(zones) + " " + std::to_string(n * n) + " " +
+                    std::to_string(nlinks) + " 2 0\n";
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < n; ++c)
       net += std::to_string(node(r, c)) + " " + std::to_string(zone_of(r, c)) + "\n";
@@ -103,28 +158,11 @@ inline int write_grid_network(const std::filesystem::path& dir, GridSize g) {
   write_file(dir, "StopCap2Way.dat", "1 3\n0 600 700 800\n");
   write_file(dir, "YieldCap.dat", "1 3\n0 800 900 1000\n");
   write_file(dir, "pricing.dat", "0.0 0.0 0.0 10.0\n0.0 0\n");
-  write_file(dir, "output_option.dat",
-             "0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n10\n");
+  write_file(dir, "output_option.dat", "0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n10\n");
   for (const char* empty : {"ramp.dat", "incident.dat", "vms.dat", "bus.dat", "WorkZone.dat"})
     write_file(dir, empty, std::string(empty) == "ramp.dat" ? "0 0\n" : "0\n");
-  // Left-turn capacities: with a bay, per ratio 0.3 to 0.7 one row per
-  // number of opposing lanes; without, 3 rows per approach flow class up
-  // to ten times the ratio.
-  std::string leftcap = "Permitted left-turn capacity with bay\n";
-  for (int g = 3; g <= 7; ++g) {
-    leftcap += "G/C 0." + std::to_string(g) + "\n";
-    for (int k = 1; k <= 3; ++k)
-      leftcap += std::to_string(k) + "     750  650  550  450  350  250  150\n";
-  }
-  leftcap += "Permitted left-turn capacity without bay\n";
-  for (int g = 3; g <= 7; ++g) {
-    leftcap += "G/C 0." + std::to_string(g) + "\n";
-    for (int fc = 1; fc <= g; ++fc)
-      for (int k = 1; k <= 3; ++k)
-        leftcap += std::to_string(fc) + "   " + std::to_string(k) +
-                   "  690  640  590  540  490  440  390\n";
-  }
-  write_file(dir, "leftcap.dat", leftcap);
+  write_file(dir, "movement.dat", grid_movements(g));
+  write_file(dir, "leftcap.dat", grid_leftcap());
   write_file(dir, "system.dat", "30\n0 1\n10 10 1.0 1\n0\n0\n");
   return nlinks;
 }

@@ -29,6 +29,12 @@ void reenter_stored_vehicles(Model& m, float t0) {
       }
       break;
     }
+    // Sequential loading leaves out a vehicle its tables give no path
+    // (marked NNPATH -1): it never entered, and without a path it cannot.
+    if (m.NNPATH(v) < 0) {
+      m.ITAG(v) = 0;
+      continue;
+    }
     m.NOOFREENTERED = m.NOOFREENTERED + 1;
 
     if (m.GPSFLAG == 1) {

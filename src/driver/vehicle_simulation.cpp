@@ -14,13 +14,11 @@ void VEHICLE_SIMULATION(Model& m, int32_t i, float t0) {
 
   if (m.REVLANEFLAG != 0) REVERSIBLE_LANE(m, i);
 
+  // Sequential loading queues its batches at the path-calculation periods,
+  // but its queues, trip-chain releases and buses are served in every step
+  // as the ordinary loader's are.
   if (m.SEQLOADFLAG == 1 && m.ITERATION == 0) {
-    // Sequential loading admits vehicles only at the path-calculation
-    // periods of the demand period.
-    const float demand_end =
-        m.BEGINT.contains(m.NOOFDEMINT + 1) ? m.BEGINT(m.NOOFDEMINT + 1) : 0.0f;
-    const bool period = m.KSPINTERVAL >= 1 && i % m.KSPINTERVAL == 0;
-    if (i == 1 || (period && demand_end > t1)) VEHICLE_LOADING_SEQ(m, t0);
+    VEHICLE_LOADING_SEQ(m, t0);
   } else {
     VEHICLE_LOADING(m, t0);
   }

@@ -10,15 +10,11 @@
 #include "core/run_stop.h"
 #include "core/vehicle_index.h"
 #include "loading/loading.h"
+#include "loading/loading_steps.h"
 
 namespace mervalton {
 
 namespace {
-
-// Jam density of link l, vehicles per lane-mile, as a real.
-float jam_density(const Model& m, int32_t l) {
-  return static_cast<float>(m.MAXDENFLAG == 1 ? m.MAXDEN_L(l) : m.MAXDENSITY);
-}
 
 // A bus belongs to the first interval whose start is less than this many
 // minutes before its own start.

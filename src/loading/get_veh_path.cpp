@@ -74,16 +74,17 @@ int32_t link_down(const Model& m, int32_t l) {
 
 [[noreturn]] void stop_no_path(Model& m, int32_t v, int32_t node) {
   const int32_t g = m.ISEC(v);
-  STOP_RUN(m, free_line("Error!"), free_line(), free_line("No path exists from:"),
-           free_line("Node", external_node(m, node), "    to destination node",
-                     m.DESTINATION(m.MASTERDEST(m.JDEST(v))), "   in zone", m.JDEST(v)),
-           free_line("For vehicle number", v),
-           free_line("Generation link ", link_up(m, g), "    ->", link_down(m, g)), free_line(),
-           free_line("Possible reasons:"), free_line("No physical path exists, or"),
-           free_line("There is a prevented movement in movement.dat, or"),
-           free_line("There is a prevented movement due to signal setting"), free_line(),
-           free_line("If this error resulted from a detour VMS, then\t check the sequence of nodes"),
-           free_line("along the detour path"));
+  STOP_RUN(
+      m, free_line("Error!"), free_line(), free_line("No path exists from:"),
+      free_line("Node", external_node(m, node), "    to destination node",
+                m.DESTINATION(m.MASTERDEST(m.JDEST(v))), "   in zone", m.JDEST(v)),
+      free_line("For vehicle number", v),
+      free_line("Generation link ", link_up(m, g), "    ->", link_down(m, g)), free_line(),
+      free_line("Possible reasons:"), free_line("No physical path exists, or"),
+      free_line("There is a prevented movement in movement.dat, or"),
+      free_line("There is a prevented movement due to signal setting"), free_line(),
+      free_line("If this error resulted from a detour VMS, then\t check the sequence of nodes"),
+      free_line("along the detour path"));
 }
 
 // The random slot: x = u K, rounded half away from zero, so slot 1 takes

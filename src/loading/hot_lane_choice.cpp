@@ -38,7 +38,9 @@ void search_towards(Model& m, int32_t dest) {
 
 }  // namespace
 
-void HOT_LANE_CHOICE(Model& m, int32_t v) { HOT_LANE_CHOICE(m, v, m.ISEC(v)); }
+void HOT_LANE_CHOICE(Model& m, int32_t v) {
+  HOT_LANE_CHOICE(m, v, m.ISEC(v));
+}
 
 void HOT_LANE_CHOICE(Model& m, int32_t v, int32_t link) {
   const int32_t dest = m.MASTERDEST(m.JDEST(v));

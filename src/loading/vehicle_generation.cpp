@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kTruckPce = 1.5f;
 
-bool is_truck(int32_t type) { return type == 2 || type == 5; }
+bool is_truck(int32_t type) {
+  return type == 2 || type == 5;
+}
 
 }  // namespace
 

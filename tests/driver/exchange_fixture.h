@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/linklist.h"
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "driver/driver.h"
@@ -74,6 +75,17 @@ inline void make_network(Model& m, int32_t nodes, const std::vector<std::pair<in
   m.LINKWAF.fill(1.0f);
   m.TTIMEOFBACKLINK.fill(0.0f);
   m.PENALTY.fill(0.0f);
+
+  // What the loading stage of every step reads and writes: empty entry
+  // queues and trip-chain lists, nothing listed, nothing on the links.
+  ASSERT_TRUE(m.VLG.allocate(a) && m.VLG_VHCID.allocate(a, 1000) && m.NTRYQ.allocate(a) &&
+              m.NPAR.allocate(a) && m.PARTOTAL.allocate(a) && m.NTRUCK.allocate(a) &&
+              m.VOLUME.allocate(a) && m.MAXDEN_L.allocate(a) && m.ENTRY_SERVICE.allocate(a, 10) &&
+              m.INENTRY.allocate(a) && m.ENTRYRATE.allocate(a));
+  m.INENTRY.fill(1);
+  for (auto f : {VehListFamily::LinkVeh, VehListFamily::EntQue, VehListFamily::TripChain})
+    ASSERT_TRUE(CREATE_VEHLIST_HEADS(m, f, a));
+  POINT_VEHLIST_CURSORS(m);
 }
 
 // The cost tables of the path search, as static sizing with `intervals`

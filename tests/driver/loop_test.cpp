@@ -128,6 +128,21 @@ TEST(Loop, FirstRunFlavours) {
   }
 }
 
+// Sequential loading makes its batches at the path-calculation periods
+// only, but serves the entry queues, releases and buses in every interval.
+TEST(Loop, SequentialLoadingLoadsInEveryInterval) {
+  LoopRun r;
+  r.m().SEQLOADFLAG = 1;
+  r.m().KSPINTERVAL = 3;
+  r.run(1, 4);
+  std::vector<std::string> loads;
+  for (const auto& c : r.m().call_trace)
+    if (c.rfind("VEHICLE_LOADING", 0) == 0) loads.push_back(c);
+  EXPECT_EQ(loads, (std::vector<std::string>{"VEHICLE_LOADING_SEQ(0)", "VEHICLE_LOADING_SEQ(0.5)",
+                                             "VEHICLE_LOADING_SEQ(1)",
+                                             "VEHICLE_LOADING_SEQ(1.5)"}));
+}
+
 TEST(Loop, EndsEarlyWhenEveryTargetHasArrived) {
   LoopRun r;
   r.m().STATEND = 1.0f;  // window over from the interval starting at 1.0

@@ -96,6 +96,20 @@ TEST(Reentry, ReleasesTheVehiclesOfTheIntervalStart) {
   EXPECT_EQ(r.dir.lines("Warning.dat").size(), 1u);
 }
 
+// A vehicle that sequential loading left without a path never entered the
+// first run: it is passed over untagged, and the vehicles after it go on.
+TEST(Reentry, AVehicleLeftWithoutAPathIsPassedOver) {
+  ReentryRun r({0.5f, 0.5f, 0.5f});
+  Model& m = r.m();
+  m.NNPATH(2) = -1;
+  m.ITAG(2) = 1;
+  EXPECT_EQ(r.released(0.5f), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(m.ITAG(2), 0);
+  EXPECT_EQ(m.NOOFTARGETS, 2);
+  EXPECT_EQ(m.NEXTVEH, 4);
+  EXPECT_EQ(m.NOOFREENTERED, 2);
+}
+
 TEST(Reentry, NothingLeftChangesNothing) {
   ReentryRun r({0.0f});
   r.released(0.0f);

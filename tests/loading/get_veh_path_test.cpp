@@ -40,7 +40,14 @@ struct Tree : HandNetwork {
   static constexpr int32_t v = 1;
   Tree()
       : HandNetwork(7,
-                    {{1, 2}, {2, 3}, {2, 4}, {2, 5}, {3, 6, 99}, {4, 3}, {4, 6, 99}, {5, 6, 99},
+                    {{1, 2},
+                     {2, 3},
+                     {2, 4},
+                     {2, 5},
+                     {3, 6, 99},
+                     {4, 3},
+                     {4, 6, 99},
+                     {5, 6, 99},
                      {5, 7, 99}},
                     {6, 7}, 3) {
     allocate_tables(4, 2);
@@ -111,13 +118,12 @@ TEST(GetVehPath, TheModeChoosesTheLabelSlot) {
       {1, 0, 0.0f, kSlot1},  // no best slot yet: slot 1
       {1, 3, 0.0f, kSlot3},  // mode 1 means the vehicle's best slot
       {2, 3, 0.0f, kSlot2},  // any other mode names its slot
-      {0, 0, 0.0f, kSlot1},     {0, 0, 0.374f, kSlot1}, {0, 0, 0.375f, kSlot2},
-      {0, 0, 0.62f, kSlot2},   {0, 0, 0.625f, kSlot3}, {0, 0, 0.874f, kSlot3},
-      {0, 0, 0.875f, kSlot4},   {0, 0, 1.0f, kSlot4},
+      {0, 0, 0.0f, kSlot1},   {0, 0, 0.374f, kSlot1}, {0, 0, 0.375f, kSlot2}, {0, 0, 0.62f, kSlot2},
+      {0, 0, 0.625f, kSlot3}, {0, 0, 0.874f, kSlot3}, {0, 0, 0.875f, kSlot4}, {0, 0, 1.0f, kSlot4},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(::testing::Message() << "mode " << r.mode << " best " << int{r.best} << " u "
-                                      << r.u);
+    SCOPED_TRACE(::testing::Message()
+                 << "mode " << r.mode << " best " << int{r.best} << " u " << r.u);
     Tree n;
     Model& m = n.m;
     m.IUSERPATH(Tree::v) = r.best;
@@ -174,13 +180,18 @@ TEST(GetVehPath, ABrokenChainStopsOrMarksThePathMissing) {
        [](HandNetwork& n) {
          for (int32_t k = 1; k <= 4; ++k) n.clear(2, k, 1);
        },
-       102, {2}},
+       102,
+       {2}},
       {"no label on the way", [](HandNetwork& n) { n.clear(3, 1, 2); }, 103, {2, 4, 3}},
       {"a successor node outside the tables",
-       [](HandNetwork& n) { n.put(4, 2, 1, 99, 1, 1); }, 104, {2, 4}},
+       [](HandNetwork& n) { n.put(4, 2, 1, 99, 1, 1); },
+       104,
+       {2, 4}},
       {"a successor slot above K", [](HandNetwork& n) { n.put(4, 2, 1, 3, 5, 2); }, 104, {2, 4}},
       {"a successor approach outside the tables",
-       [](HandNetwork& n) { n.put(4, 2, 1, 3, 1, 13); }, 104, {2, 4}},
+       [](HandNetwork& n) { n.put(4, 2, 1, 3, 1, 13); },
+       104,
+       {2, 4}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -23,8 +23,8 @@ namespace mervalton::testing {
 struct HandLink {
   int32_t from = 0;
   int32_t to = 0;
-  int32_t type = 3;      // LINK_IDEN: 1, 9, 10 freeway group; 99 destination connector
-  float miles = 0.25f;   // length
+  int32_t type = 3;     // LINK_IDEN: 1, 9, 10 freeway group; 99 destination connector
+  float miles = 0.25f;  // length
   int8_t lanes = 1;
 };
 

@@ -39,13 +39,10 @@ namespace {
 constexpr int32_t kLink1020 = 2;
 constexpr int32_t kLink1030 = 3;
 
-// How long the run lasts: the demand tables make cars, but the loading
-// stand-in tags none of them, so no target vehicle is ever in the network
-// and the end test "all target vehicles have reached their destinations"
-// fires in the first
-// interval i with i > LASTBUSSTART / SIMINTERVAL = 2.0 / 0.1 = 20 and
-// i > STATSTART / SIMINTERVAL + 10 = 10: interval 21, at its end test,
-// after its online updates, weather and status block.
+// How long the run lasts: the copy's "system.dat" ends the simulated
+// period at minute 2.1, interval 21, just after the bus of "bus.dat" has
+// started (minute 2.0, interval 21); vehicles stay where they are put
+// until vehicle movement is built, so no earlier end comes.
 constexpr int32_t kLastInterval = 21;
 
 // "Linkforobs_SH.dat": a 0.5-minute margin, 1 mile, two links of the
@@ -87,7 +84,7 @@ const std::map<std::string, std::string> kPredictedFiles = {
 };
 
 // A timetable of two plans starting at minutes 0.5 and 1.5; it ends at
-// 2 x SIMHORIZON = 60.
+// 2 x SIMHORIZON = 4.2.
 const char* kNewControl = "2\n0.5 1.5\n";
 
 // 10->30 inside minutes 1 to 2: 2640 ft, 2 lanes, model 1, 1500 and 1600
@@ -199,6 +196,7 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
   std::filesystem::copy(
       example, t.dir.path(),
       std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  t.dir.write("system.dat", "2.1\n0 1\n10 10 1.0 1\n0\n0\n");
   t.dir.write("Linkforobs_SH.dat", kShLinks);
   t.dir.write("predict.dat", kPredict);
   std::filesystem::create_directory(t.dir / "predictiveinfo");
@@ -220,7 +218,7 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
   std::map<int32_t, Measured> measured_at_search;  // by interval, at a full path search
   std::map<int32_t, Tables> tables_at;             // by interval, at intersection control
   Tables tables_at_end;
-  std::map<int32_t, int32_t> listed_at;  // vehicles listed, by interval
+  std::map<int32_t, int32_t> listed_at;  // cars listed, by interval
   m.on_call = [&](Model& mm, const std::string& call) {
     if (call == "CHECK_CONTROL_UPDATE") {
       ++interval;
@@ -317,7 +315,7 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
   // The advance comes before intersection control, the reading of a new
   // timetable's first plan (which clears the pending flag) after it.
   EXPECT_FALSE(t.dir.exists("new_control.dat"));
-  EXPECT_EQ(timetable, (std::vector<float>{0.5f, 1.5f, 60.0f}));
+  EXPECT_EQ(timetable, (std::vector<float>{0.5f, 1.5f, 2.0f * 2.1f}));
   for (const auto& [i, s] : seen) {
     SCOPED_TRACE("interval " + std::to_string(i));
     EXPECT_FALSE(s.new_control_present);
@@ -377,14 +375,14 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
     EXPECT_TRUE(t.dir.exists("predictiveinfo/" + name)) << name;
 
   // "fort.800": started afresh by the block of interval 11, then the block
-  // of interval 21 and the final block after the end test in interval 21:
-  // three blocks, at (i - 1) x 0.1 = 1.0, 2.0 and 2.0 minutes. A block
-  // before an interval's generation counts the cars listed in the
-  // intervals before it; at most one a zone in each interval (0.8 and 0.6
-  // expected). None is tagged, so each counts as out of the network and
-  // none as in it, and none has travelled. Every link of the network file
-  // is an arterial (type 3) at its speed limit: (30 + 45 + 45 + 35 + 35 +
-  // 30 + 45 + 45 + 35 + 35) / 10 = 38.0 mph.
+  // of interval 21, written before that interval's loading, and the final
+  // block at the end of the period: at (i - 1) x 0.1 = 1.0 and 2.0 minutes
+  // and at 2.1. A block counts the cars listed in the intervals before it,
+  // at most one a zone in each interval (0.8 and 0.6 expected); the final
+  // block also counts the bus, created in interval 21. Nothing moves yet, so
+  // every vehicle loaded is still in the network and none is out. Every
+  // link of the network file is an arterial (type 3) at its speed limit:
+  // (30 + 45 + 45 + 35 + 35 + 30 + 45 + 45 + 35 + 35) / 10 = 38.0 mph.
   ASSERT_EQ(listed_at.size(), static_cast<size_t>(kLastInterval));
   int32_t made = 0;
   std::map<int32_t, int32_t> made_before;  // by interval
@@ -394,21 +392,21 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
     made += n;
   }
   EXPECT_GT(made, 0);
-  EXPECT_EQ(m.NOOFGENERATED, made);
+  EXPECT_EQ(m.NOOFGENERATED, made + 1);
   auto count = [](int32_t n) {
     std::string s = std::to_string(n);
     return std::string(7 - s.size(), ' ') + s;
   };
   std::vector<std::string> expected_800;
   const std::pair<const char*, int32_t> blocks[] = {
-      {"   1.0", made_before.at(11)}, {"   2.0", made_before.at(21)}, {"   2.0", made}};
+      {"   1.0", made_before.at(11)}, {"   2.0", made_before.at(21)}, {"   2.1", made + 1}};
   for (const auto& [minutes, generated] : blocks) {
     const std::vector<std::string> block = {
         "==============================",
         std::string("Current Time               :") + minutes,
         "Total # of Gen Vehs        :" + count(generated),
-        "Total # of Out Vehs        :" + count(generated),
-        "Total # of In Vehs         :      0",
+        "Total # of Out Vehs        :      0",
+        "Total # of In Vehs         :" + count(generated),
         "Avg Travel Time All Vehs   :   0.0",
         "Avg Travel Time for out Veh:   0.0",
         "Avg speed for all links    :  38.0",
