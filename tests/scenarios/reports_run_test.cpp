@@ -14,6 +14,7 @@
 // block in "BusTrajectory.dat".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -63,9 +64,18 @@ TEST(ReportsRun, AShortRunEndsWithEveryTargetStillInTheNetwork) {
   t.dir.write("system.dat", text);
 
   Model& m = t.m();
+  // Vehicles on the links and in their entry queues as the end-of-run
+  // statistics begin.
+  int32_t in_network = -1;
+  m.on_call = [&](Model& mm, const std::string& call) {
+    if (call.rfind("FINAL_STATISTICS(", 0) != 0) return;
+    in_network = 0;
+    for (int32_t l = 1; l <= mm.NOOFARCS; ++l) in_network += mm.NPAR(l) + mm.NTRYQ(l);
+  };
   ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
   const int32_t made = m.NOOFGENERATED;
   ASSERT_GT(made, 0);
+  EXPECT_EQ(in_network, made);
 
   int32_t records = 0, tag1 = 0;
   std::set<int32_t> numbers;
@@ -85,6 +95,16 @@ TEST(ReportsRun, AShortRunEndsWithEveryTargetStillInTheNetwork) {
   int32_t notes = 0;
   for (const auto& line : summary) notes += line == note;
   EXPECT_EQ(notes, 1) << note;
+  // The vehicle counts of the overall report: every vehicle, every one a
+  // target still in the network.
+  const auto count_line = [&](const char* label, int32_t n) {
+    const std::string line = free_line(label, n);
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), line), 1) << line;
+  };
+  count_line(" \tTOTAL VEHICLES        : ", made);
+  count_line(" \tNON-TAGGED VEHICLES   : ", 0);
+  count_line(" \tTAGGED VEHICLES (IN)  : ", made);
+  count_line(" \tTAGGED VEHICLES (OUT) : ", 0);
 }
 
 TEST(ReportsRun, EventsEndWithImpactLinesAndTheBusBlock) {
