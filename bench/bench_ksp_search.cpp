@@ -1,6 +1,7 @@
 // Time per destination of the k-shortest-path label search on square street
 // grids with a few virtual destinations, split into the workspace reset,
-// the search itself and the copy into the stored path tables.
+// the search itself and the copy into the stored path tables, and set
+// against a plain Dijkstra over the same links and times.
 //
 // Grid links are two-way between neighbours, 0.1 to 5 minutes free time
 // scaled by 1 to 3 per path interval; turns cost 0 straight on, 0.2 right,
@@ -10,65 +11,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "paths/paths.h"
-#include "topology.h"
+#include "street_grid.h"
 
 namespace {
 
 using mervalton::Model;
+using mervalton::bench::StreetGrid;
 
 constexpr int kDestinations = 8;
 constexpr float kPathIntMinutes = 5.0f;
 
-struct Grid {
-  int side = 0;
-  std::vector<int> row, col;  // per node, -1 for a virtual destination
-};
-
-Grid make_network(Model& m, int side) {
-  Grid g;
-  g.side = side;
-  const int grid_nodes = side * side;
-  const int n = grid_nodes + kDestinations;
-  g.row.assign(static_cast<size_t>(n + 1), -1);
-  g.col.assign(static_cast<size_t>(n + 1), -1);
-  for (int r = 0; r < side; ++r)
-    for (int c = 0; c < side; ++c) {
-      g.row[static_cast<size_t>(r * side + c + 1)] = r;
-      g.col[static_cast<size_t>(r * side + c + 1)] = c;
-    }
-  auto links = mervalton::bench::grid_links(side);
-  std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> any(1, grid_nodes);
-  for (int d = 1; d <= kDestinations; ++d)
-    for (int k = 0; k < 3; ++k) links.push_back({any(rng), grid_nodes + d});
-  std::sort(links.begin(), links.end());
-  links.erase(std::unique(links.begin(), links.end()), links.end());
-
-  mervalton::bench::set_links(m, n, links);
-  m.NODENUM.allocate(n);
-  for (int32_t i = 1; i <= n; ++i) m.NODENUM(i) = i;
-  mervalton::PREPARE_NETWORK(m);
-  return g;
+StreetGrid make_network(Model& m, int side) {
+  return mervalton::bench::make_street_grid(m, side, side, kDestinations, [](int) { return 3; });
 }
 
-float turn_penalty(const Grid& g, int u, int j, int i) {
-  if (g.row[static_cast<size_t>(i)] < 0 || g.row[static_cast<size_t>(u)] < 0) return 0.0f;
-  if (i == u) return 99999.0f;
-  const int dx1 = g.col[static_cast<size_t>(j)] - g.col[static_cast<size_t>(u)];
-  const int dy1 = g.row[static_cast<size_t>(j)] - g.row[static_cast<size_t>(u)];
-  const int dx2 = g.col[static_cast<size_t>(i)] - g.col[static_cast<size_t>(j)];
-  const int dy2 = g.row[static_cast<size_t>(i)] - g.row[static_cast<size_t>(j)];
-  const int cross = dx1 * dy2 - dy1 * dx2;
-  if (cross == 0) return 0.0f;
-  return cross > 0 ? 0.5f : 0.2f;
-}
-
-void fill_costs(Model& m, const Grid& g) {
+void fill_costs(Model& m, const StreetGrid& g) {
   std::mt19937 rng(777);
   std::uniform_real_distribution<float> freeflow(0.1f, 5.0f), factor(1.0f, 3.0f), u01(0.0f, 1.0f);
   const int32_t P = m.NOOFPATHINT;
@@ -76,13 +39,11 @@ void fill_costs(Model& m, const Grid& g) {
     const int32_t b = m.FORTOBACKLINK(l);
     const float ff = freeflow(rng);
     const bool toll = u01(rng) < 0.05f;
-    const int32_t j = m.IUNOD(l), i = m.IDNOD(l);
     for (int32_t t = 1; t <= P; ++t) {
       m.TTIME(b, t) = ff * (t == 1 ? 1.0f : factor(rng));
       m.COST(b, 1, 1, t) = toll ? 2.0f : 0.0f;
-      const int32_t first = m.BACKPOINTR(j), deg = m.BACKPOINTR(j + 1) - first;
       for (int32_t a = 1; a <= 11; ++a) {
-        const float pen = a <= deg ? turn_penalty(g, m.UNODEOFBACKLINK(first + a - 1), j, i) : 0.0f;
+        const float pen = mervalton::bench::slot_penalty(m, g, b, a);
         m.TTPENALTY(b, t, a) = pen;
         m.TTMARGINAL(t, b, a) = static_cast<float>(double(m.TTIME(b, t)) + double(pen));
       }
@@ -94,30 +55,106 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Arguments: grid side, K, path intervals, 1 for the reset of what the last
-// search touched or 0 for a reset of the whole workspace.
-void BM_KspDestinationSearch(benchmark::State& state) {
-  Model m;
-  const Grid g = make_network(m, static_cast<int>(state.range(0)));
-  m.NOOFKPATHS = static_cast<int32_t>(state.range(1));
-  const int32_t P = static_cast<int32_t>(state.range(2));
-  const bool touched_reset = state.range(3) != 0;
-  m.SEQLOADFLAG = 1;  // the numbering tables take no part in one search
-  m.SIMHORIZON = static_cast<float>(P - 1);
-  m.SIMINTERVAL = 1.0f;
-  m.AGGINTERVAL = 1;
-  m.PATHINTMINUTES = kPathIntMinutes;
-  mervalton::ALLOCATE_KSP(m, 1);
-  fill_costs(m, g);
-  m.KAY = m.NOOFKPATHS;
-  m.CURLT = m.CURIOC = m.CURDESTSLOT = 1;
+// The yardstick: a binary-heap Dijkstra from the destination backwards over
+// the same links, one per path interval and rank, each with the interval's
+// link times and no turns. Its arrays are plain copies made beforehand, so
+// it pays nothing for the model's tables.
+class Reference {
+ public:
+  explicit Reference(const Model& m) : n_(m.NOOFNODES), P_(m.NOOFPATHINT) {
+    first_.resize(static_cast<size_t>(n_ + 2));
+    for (int32_t i = 1; i <= n_ + 1; ++i) first_[static_cast<size_t>(i)] = m.BACKPOINTR(i);
+    up_.resize(static_cast<size_t>(m.NOOFARCS + 1));
+    times_.resize(static_cast<size_t>(P_) * static_cast<size_t>(m.NOOFARCS + 1));
+    for (int32_t b = 1; b <= m.NOOFARCS; ++b) {
+      up_[static_cast<size_t>(b)] = m.UNODEOFBACKLINK(b);
+      for (int32_t t = 1; t <= P_; ++t) times_[index(t, b)] = m.TTIME(b, t);
+    }
+    dist_.resize(static_cast<size_t>(n_ + 1));
+  }
 
-  double reset = 0, search = 0, copy = 0;
+  // K x intervals searches towards dest; returns a checksum of the times.
+  double run(int32_t dest, int32_t K) {
+    double sum = 0;
+    for (int32_t k = 1; k <= K; ++k)
+      for (int32_t t = 1; t <= P_; ++t) sum += search(dest, t);
+    return sum;
+  }
+
+ private:
+  size_t index(int32_t t, int32_t b) const {
+    return static_cast<size_t>(t - 1) * (up_.size()) + static_cast<size_t>(b);
+  }
+
+  double search(int32_t dest, int32_t t) {
+    using Entry = std::pair<float, int32_t>;
+    std::fill(dist_.begin(), dist_.end(), 3000000.0f);
+    heap_.clear();
+    dist_[static_cast<size_t>(dest)] = 0.0f;
+    heap_.push_back({0.0f, dest});
+    const float* tt = &times_[index(t, 0)];
+    while (!heap_.empty()) {
+      std::pop_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
+      const auto [d, i] = heap_.back();
+      heap_.pop_back();
+      if (d > dist_[static_cast<size_t>(i)]) continue;
+      for (int32_t b = first_[static_cast<size_t>(i)]; b < first_[static_cast<size_t>(i + 1)];
+           ++b) {
+        const int32_t j = up_[static_cast<size_t>(b)];
+        const float nd = d + tt[b];
+        if (nd < dist_[static_cast<size_t>(j)]) {
+          dist_[static_cast<size_t>(j)] = nd;
+          heap_.push_back({nd, j});
+          std::push_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
+        }
+      }
+    }
+    double s = 0;
+    for (float v : dist_) s += v;
+    return s;
+  }
+
+  int32_t n_, P_;
+  std::vector<int32_t> first_, up_;
+  std::vector<float> times_, dist_;
+  std::vector<std::pair<float, int32_t>> heap_;
+};
+
+struct Setup {
+  Model m;
+  StreetGrid g;
+  Setup(int side, int32_t K, int32_t P) {
+    g = make_network(m, side);
+    m.NOOFKPATHS = K;
+    m.SEQLOADFLAG = 1;  // the numbering tables take no part in one search
+    m.SIMHORIZON = static_cast<float>(P - 1);
+    m.SIMINTERVAL = 1.0f;
+    m.AGGINTERVAL = 1;
+    m.PATHINTMINUTES = kPathIntMinutes;
+    mervalton::ALLOCATE_KSP(m, 1);
+    fill_costs(m, g);
+    m.KAY = m.NOOFKPATHS;
+    m.CURLT = m.CURIOC = m.CURDESTSLOT = 1;
+  }
+};
+
+// Arguments: grid side, K, path intervals, 1 for the reset of what the last
+// search touched or 0 for a reset of the whole workspace. Each iteration
+// searches the next destination, then runs the yardstick towards it, so
+// their ratio is taken under the same load.
+void BM_KspDestinationSearch(benchmark::State& state) {
+  Setup s(static_cast<int>(state.range(0)), static_cast<int32_t>(state.range(1)),
+          static_cast<int32_t>(state.range(2)));
+  Model& m = s.m;
+  const bool touched_reset = state.range(3) != 0;
+  Reference ref(m);
+
+  double reset = 0, search = 0, copy = 0, reference = 0, check = 0;
   std::vector<int32_t> scans;
   m.ksp_scan_trace = &scans;
   int dest = 0;
   auto one = [&](bool timed) {
-    m.KSP_DESTNODE = g.side * g.side + 1 + dest;
+    m.KSP_DESTNODE = s.g.destination_node(1 + dest);
     dest = (dest + 1) % kDestinations;
     if (!touched_reset) m.ksp_workspace_fresh = true;
     auto t0 = std::chrono::steady_clock::now();
@@ -125,14 +162,21 @@ void BM_KspDestinationSearch(benchmark::State& state) {
     const double r = seconds_since(t0);
     t0 = std::chrono::steady_clock::now();
     mervalton::KSPCOST_CALCULATE(m);
-    const double s = seconds_since(t0);
+    const double c = seconds_since(t0);
     t0 = std::chrono::steady_clock::now();
     mervalton::KSPCOST_INTEGRATE(m);
-    const double c = seconds_since(t0);
-    if (timed) {
+    const double o = seconds_since(t0);
+    if (!timed) return;
+    state.PauseTiming();
+    t0 = std::chrono::steady_clock::now();
+    check += ref.run(m.KSP_DESTNODE, m.KAY);
+    const double y = seconds_since(t0);
+    state.ResumeTiming();
+    {
       reset += r;
-      search += s;
-      copy += c;
+      search += c;
+      copy += o;
+      reference += y;
     }
   };
   one(false);  // the first reset after creation fills everything
@@ -143,6 +187,9 @@ void BM_KspDestinationSearch(benchmark::State& state) {
   state.counters["reset_ms"] = 1e3 * reset / n;
   state.counters["search_ms"] = 1e3 * search / n;
   state.counters["copy_ms"] = 1e3 * copy / n;
+  state.counters["reference_ms"] = 1e3 * reference / n;
+  state.counters["x_reference"] = (reset + search + copy) / reference;
+  benchmark::DoNotOptimize(check);
   benchmark::DoNotOptimize(m.LABELOUTCOST.data());
 }
 
@@ -154,5 +201,25 @@ void KspArgs(benchmark::internal::Benchmark* b) {
   for (int side : {50, 100}) b->Args({side, 3, 12, 0});
 }
 BENCHMARK(BM_KspDestinationSearch)->Apply(KspArgs)->Unit(benchmark::kMillisecond);
+
+// The yardstick alone, over the same destinations in the same order.
+void BM_DijkstraReference(benchmark::State& state) {
+  Setup s(static_cast<int>(state.range(0)), static_cast<int32_t>(state.range(1)),
+          static_cast<int32_t>(state.range(2)));
+  Reference ref(s.m);
+  double check = 0;
+  int dest = 0;
+  for (auto _ : state) {
+    check += ref.run(s.g.destination_node(1 + dest), s.m.KAY);
+    dest = (dest + 1) % kDestinations;
+  }
+  benchmark::DoNotOptimize(check);
+}
+void ReferenceArgs(benchmark::internal::Benchmark* b) {
+  for (int side : {10, 50, 100})
+    for (int K : {1, 3, 5})
+      for (int P : {1, 12}) b->Args({side, K, P});
+}
+BENCHMARK(BM_DijkstraReference)->Apply(ReferenceArgs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
