@@ -74,6 +74,9 @@ class FArray {
     for (int k = 0; k < Rank; ++k) {
       lo_[k] = dims[k].lo;
       hi_[k] = dims[k].lo + dims[k].extent() - 1;
+    }
+    for (int o = 0; o < Rank; ++o) {
+      const int k = order_[o];
       stride_[k] = stride;
       base_ -= lo_[k] * stride;
       stride *= dims[k].extent();
@@ -88,6 +91,26 @@ class FArray {
   bool allocate(D... d) {
     return allocate_dims(std::array<Dim, Rank>{detail::to_dim(d)...}, nullptr);
   }
+
+  // Memory order of the dimensions for the allocations that follow, given
+  // as the 1-based dimensions from the fastest to the slowest; by default
+  // the first index runs fastest. Indexing is the same in every order: only
+  // where the elements lie changes, so that a hot routine finds together in
+  // memory what it reads together. False (and no change) while the array
+  // exists or when the list is not an order of the dimensions.
+  bool set_order(const std::array<int, Rank>& fastest_first) {
+    if (allocated_) return false;
+    std::array<bool, Rank> seen{};
+    for (int d : fastest_first) {
+      if (d < 1 || d > Rank || seen[d - 1]) return false;
+      seen[d - 1] = true;
+    }
+    for (int o = 0; o < Rank; ++o) order_[o] = fastest_first[o] - 1;
+    return true;
+  }
+
+  // Distance in elements between neighbours along dimension d (1-based).
+  int64_t stride(int d) const { return stride_[d - 1]; }
 
   // Releases the storage; false when there was nothing to release.
   bool deallocate() {
@@ -179,6 +202,11 @@ class FArray {
   std::array<int64_t, Rank> lo_{};
   std::array<int64_t, Rank> hi_{};
   std::array<int64_t, Rank> stride_{};
+  std::array<int, Rank> order_ = [] {
+    std::array<int, Rank> o{};
+    for (int k = 0; k < Rank; ++k) o[k] = k;
+    return o;
+  }();
   bool allocated_ = false;
   std::string name_;
 };

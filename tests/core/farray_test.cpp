@@ -24,6 +24,33 @@ TEST(FArray, FirstIndexRunsFastestWithTableBounds) {
   EXPECT_EQ(a.data()[3], 7);
 }
 
+TEST(FArray, AnOrderOfTheDimensionsMovesElementsButNotTheirIndices) {
+  // (2, 3, 0:1) with the third index fastest, then the first, then the
+  // second: element (i, j, k) lies at k + 2 (i - 1) + 4 (j - 1).
+  FArray<int32_t, 3> a;
+  EXPECT_FALSE(a.set_order({3, 1, 1}));
+  EXPECT_FALSE(a.set_order({0, 1, 2}));
+  ASSERT_TRUE(a.set_order({3, 1, 2}));
+  ASSERT_TRUE(a.allocate(2, 3, dim(0, 1)));
+  EXPECT_FALSE(a.set_order({1, 2, 3}));  // not while it exists
+  EXPECT_EQ(a.stride(3), 1);
+  EXPECT_EQ(a.stride(1), 2);
+  EXPECT_EQ(a.stride(2), 4);
+  for (int32_t i = 1; i <= 2; ++i)
+    for (int32_t j = 1; j <= 3; ++j)
+      for (int32_t k = 0; k <= 1; ++k) a(i, j, k) = 100 * i + 10 * j + k;
+  EXPECT_EQ(a.data()[0], 110);
+  EXPECT_EQ(a.data()[1], 111);
+  EXPECT_EQ(a.data()[2], 210);
+  EXPECT_EQ(a.data()[4], 120);
+  EXPECT_EQ(a.data()[11], 231);
+  // The order outlives a release: the next allocation uses it again.
+  a.deallocate();
+  ASSERT_TRUE(a.allocate(1, 1, dim(0, 1)));
+  a(1, 1, 1) = 9;
+  EXPECT_EQ(a.data()[1], 9);
+}
+
 TEST(FArray, LifeCycle) {
   FArray<float, 1> a;
   EXPECT_FALSE(a.allocated());
