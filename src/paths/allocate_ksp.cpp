@@ -20,21 +20,48 @@ namespace {
 // corrupted; stop before anything is created.
 void check_representable(Model& m) {
   if (m.NOOFKPATHS > KSP_MAX_K)
-    STOP_RUN(m, free_line("The number of k-shortest paths", m.NOOFKPATHS,
-                          "exceeds the limit of", KSP_MAX_K, "paths"));
+    STOP_RUN(m, free_line("The number of k-shortest paths", m.NOOFKPATHS, "exceeds the limit of",
+                          KSP_MAX_K, "paths"));
   if (!m.BACKPOINTR.allocated()) return;
   for (int32_t n = 1; n <= m.NOOFNODES; ++n) {
     const int32_t indeg = m.BACKPOINTR(n + 1) - m.BACKPOINTR(n);
     if (indeg + 1 > m.NOOFAPPROACH)
       STOP_RUN(m, free_line("Node", m.NODENUM(n), "has", indeg,
-                            "entering links; the path search allows at most",
-                            m.NOOFAPPROACH - 1));
+                            "entering links; the path search allows at most", m.NOOFAPPROACH - 1));
   }
 }
 
 template <class A>
 void release(Model& m, A& a, const char* msg) {
   if (!a.deallocate()) STOP_RUN(m, free_line(msg));
+}
+
+// Where the arrays keep their elements; their subscripts are those of the
+// tables whatever the order. The search works on the lists of one node and
+// approach slot over all intervals at a time, so a node's lists lie
+// together, approach slot after approach slot, and within one the K labels
+// of each interval side by side; the slots a node does not have come last,
+// so what a search wrote of a node is one stretch. The stored tables keep
+// each destination slot and class pair's tree together in the same order,
+// so that storing, numbering and re-costing one tree stay within it; the
+// cost tables keep one link's intervals together, approach slot after
+// approach slot.
+void set_layouts(Model& m) {
+  for (auto* a : {&m.LABEL, &m.LABELCOST}) a->set_order({3, 2, 4, 1});
+  for (auto* a : {&m.LABELPOINTER, &m.DEQUELABEL2}) a->set_order({3, 2, 4, 1});
+  m.PATHPOINTER.set_order({4, 3, 2, 5, 1});
+  for (auto* a : {&m.FIRSTLABEL, &m.FIRSTGOODLABEL, &m.DEQUELABELCOUNTER}) a->set_order({2, 3, 1});
+  for (auto* a : {&m.LABELOUT, &m.LABELOUTCOST}) a->set_order({6, 5, 7, 4, 1, 2, 3});
+  for (auto* a : {&m.PATHPOINTEROUT1, &m.PATHPOINTEROUT4, &m.PRIORITY})
+    a->set_order({6, 5, 7, 4, 1, 2, 3});
+  for (auto* a : {&m.PATHPOINTEROUT2, &m.PATHPOINTEROUT3, &m.LABELPOINTEROUT})
+    a->set_order({6, 5, 7, 4, 1, 2, 3});
+  m.PP.set_order({5, 4, 1, 2, 3});
+  m.TRACK.set_order({2, 1});
+  m.TTPENALTY.set_order({2, 3, 1});
+  m.TTMARGINAL.set_order({1, 3, 2});
+  m.TTIME.set_order({2, 1});
+  for (auto* a : {&m.COST, &m.RISK}) a->set_order({4, 2, 3, 1});
 }
 
 }  // namespace
@@ -64,18 +91,19 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
     m.NOOFDEST_KSP = 1;
   }
 
+  set_layouts(m);
   const int32_t T = m.NOOFPATHINT, L = m.NOOFARCS, A = m.NOOFAPPROACH, N = m.NOOFNODES;
   const int32_t K = m.NOOFKPATHS, D = m.NOOFDEST_KSP, C1 = m.NOOFLT, C2 = m.NOOFIOC;
 
-  ALLOC(m, m.TTMARGINAL, "allocate ttmarginal error - insufficient memory", ext(T), ext(L),
-        ext(A), 0.0f);
+  ALLOC(m, m.TTMARGINAL, "allocate ttmarginal error - insufficient memory", ext(T), ext(L), ext(A),
+        0.0f);
   ALLOC(m, m.TTIME, "allocate TTime error - insufficient memory", ext(L), ext(T), 0.0f);
-  ALLOC(m, m.TTPENALTY, "allocate TTpenalty error - insufficient memory", ext(L), ext(T),
-        ext(A), 99999.0f);
-  ALLOC(m, m.LABELOUT, "allocate LabelOut error - insufficient memory", ext(C1), ext(C2),
+  ALLOC(m, m.TTPENALTY, "allocate TTpenalty error - insufficient memory", ext(L), ext(T), ext(A),
+        99999.0f);
+  ALLOC(m, m.LABELOUT, "allocate LabelOut error - insufficient memory", ext(C1), ext(C2), ext(D),
+        ext(N), ext(T), ext(K), ext(A), 0.0f);
+  ALLOC(m, m.LABELOUTCOST, "allocate LabelOutCost error - insufficient memory", ext(C1), ext(C2),
         ext(D), ext(N), ext(T), ext(K), ext(A), 0.0f);
-  ALLOC(m, m.LABELOUTCOST, "allocate LabelOutCost error - insufficient memory", ext(C1),
-        ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0.0f);
   ALLOC(m, m.LABELFORODS, "allocate labelforods error - insufficient memory", ext(C1), ext(C2),
         ext(D), ext(A), 2, 0);
   ALLOC(m, m.PATHPOINTEROUT1, "allocate PathPointerOut1 error -   insufficient memory", ext(C1),
@@ -91,8 +119,8 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   if (m.SEQLOADFLAG == 0) {
     ALLOC(m, m.TOTALPRIORITY, "allocate totalpriority error -   insufficient memory", ext(C1),
           ext(C2), ext(N), 0);
-    ALLOC(m, m.PRIORITY, "allocate priority error - insufficient memory", ext(C1), ext(C2),
-          ext(D), ext(N), ext(T), ext(K), ext(A), 0);
+    ALLOC(m, m.PRIORITY, "allocate priority error - insufficient memory", ext(C1), ext(C2), ext(D),
+          ext(N), ext(T), ext(K), ext(A), 0);
     // The label count is a 32-bit figure; a network too large for it
     // cannot be numbered, and the numbering list is the first array sized
     // by it.
@@ -107,8 +135,8 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
         0.0f);
   ALLOC(m, m.LABELCOST, "allocate LabelCost error - insufficient memory", ext(N), ext(T), ext(K),
         ext(A), 0.0f);
-  ALLOC(m, m.FIRSTLABEL, "allocate FirstLabel error - insufficient memory", ext(N), ext(T),
-        ext(A), 0);
+  ALLOC(m, m.FIRSTLABEL, "allocate FirstLabel error - insufficient memory", ext(N), ext(T), ext(A),
+        0);
   ALLOC(m, m.LABELPOINTER, "allocate LabelPointer error - insufficient memory", ext(N), ext(T),
         ext(K), ext(A), 0);
   ALLOC(m, m.FIRSTGOODLABEL, "allocate FirstGoodLabel error -   insufficient memory", ext(N),
@@ -122,8 +150,8 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   ALLOC(m, m.DEQUELABEL1COST, "allocate DequeLabel1Cost error -   insufficient memory", ext(N),
         ext(T), ext(K), ext(A), 0.0f);
   ALLOC(m, m.STATUSINDEQUE, "allocate StatusInDeque error -   insufficient memory", ext(N), 0);
-  ALLOC(m, m.DEQUELABELCOUNTER, "allocate DequeLabelCounter error -   insufficient memory",
-        ext(N), ext(T), ext(A), 0);
+  ALLOC(m, m.DEQUELABELCOUNTER, "allocate DequeLabelCounter error -   insufficient memory", ext(N),
+        ext(T), ext(A), 0);
   ALLOC(m, m.UPCOUNTER, "allocate UpCounter error - insufficient memory", ext(T), 0);
   // The search clears every change flag before it reads one.
   ALLOC(m, m.UPDATE, "allocate Update error - insufficient memory", ext(A), ext(T), ext_plus1(K),
@@ -132,8 +160,8 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   ALLOC(m, m.COST, "allocate cost error - insufficient memory", ext(L), ext(C1), ext(C2), ext(T),
         0.0f);
   if (m.RISKFLAG == 1)
-    ALLOC(m, m.RISK, "allocate risk error - insufficient memory", ext(L), ext(C1), ext(C2),
-          ext(T), 0.0f);
+    ALLOC(m, m.RISK, "allocate risk error - insufficient memory", ext(L), ext(C1), ext(C2), ext(T),
+          0.0f);
 
   m.ksp_touched_nodes.clear();
   m.ksp_workspace_fresh = true;

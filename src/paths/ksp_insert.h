@@ -1,13 +1,103 @@
 // The two ways a candidate label enters a slot list, shared by the merge
-// steps of the label search; visible to the tests of their tie and slot
-// rules.
+// steps of the label search, and their forms on the Model's arrays for the
+// tests of their tie and slot rules.
 #pragma once
 
 #include <cstdint>
 
+#include "paths/ksp_views.h"
+
 namespace mervalton {
 
 struct Model;
+
+namespace ksp {
+
+// A candidate label: its time and cost, and the label it extends (node,
+// slot, approach slot, interval).
+struct Candidate {
+  float time, cost;
+  int32_t node, slot, approach, interval;
+};
+
+inline void write_label(const Cell& c, int32_t r, const Candidate& x) {
+  const int64_t o = c.at(r);
+  c.time[o] = x.time;
+  c.cost[o] = x.cost;
+  c.set_succ(r, x.node, x.slot, x.approach, x.interval);
+}
+
+// The first label from the worst end whose cost is not above cost, starting
+// after prev; the new label goes directly on its worse side, so a kept
+// label ranks better than a newcomer of equal cost. Returns that label (0
+// at the end of the list) and leaves prev on the one before it.
+inline int32_t walk_to(const Cell& c, int32_t& prev, float cost) {
+  int32_t next = c.next[c.at(prev)];
+  while (next != 0 && c.cost[c.at(next)] > cost) {
+    prev = next;
+    next = c.next[c.at(next)];
+  }
+  return next;
+}
+
+// A list with a free slot takes every candidate, in the lowest free slot.
+// A tracked candidate (an approach slot with an entering link) joins the
+// new-label list; a generation-slot candidate does not.
+[[gnu::always_inline]] inline void insert_not_full(const Cell& c, const Candidate& x, bool tracked) {
+  const int32_t n = ++*c.count;
+  const int64_t on = c.at(n);
+  c.time[on] = x.time;
+  c.cost[on] = x.cost;
+  const int32_t h = *c.head;
+  if (x.cost >= c.cost[c.at(h)]) {
+    c.next[on] = h;
+    *c.head = n;
+  } else {
+    int32_t prev = h;
+    const int32_t next = walk_to(c, prev, x.cost);
+    c.next[on] = next;
+    c.next[c.at(prev)] = n;
+  }
+  c.set_succ(n, x.node, x.slot, x.approach, x.interval);
+  if (tracked) {
+    const int32_t q = ++*c.nfresh;
+    c.fresh[c.at(q)] = n;
+  }
+}
+
+// A full list takes a candidate only when it is strictly cheaper than the
+// worst label, whose slot it takes over; single_slot is K = 1. Returns
+// whether the candidate entered. A reused slot already waiting in the
+// new-label list is not listed twice.
+[[gnu::always_inline]] inline bool insert_full(const Cell& c, const Candidate& x, bool tracked, bool single_slot) {
+  const int32_t h = *c.head;
+  if (!(x.cost < c.cost[c.at(h)])) return false;
+  if (single_slot) {
+    write_label(c, h, x);
+  } else {
+    const int32_t v = c.next[c.at(h)];
+    if (c.cost[c.at(v)] <= x.cost) {
+      write_label(c, h, x);
+    } else {
+      int32_t prev = v;
+      const int32_t next = walk_to(c, prev, x.cost);
+      *c.head = v;
+      write_label(c, h, x);
+      c.next[c.at(h)] = next;
+      c.next[c.at(prev)] = h;
+    }
+  }
+  if (tracked) {
+    const int32_t count = *c.nfresh;
+    for (int32_t q = 1; q <= count; ++q)
+      if (c.fresh[c.at(q)] == h) return true;
+    *c.nfresh = count + 1;
+    c.fresh[c.at(count + 1)] = h;
+  }
+  return true;
+}
+
+}  // namespace ksp
 
 // The label a new label extends: node, slot, approach slot, interval.
 struct KspSuccessor {
@@ -22,7 +112,7 @@ void ksp_insert_not_full(Model& m, int32_t j, int32_t t, int32_t b, const KspSuc
                          int32_t pos, bool tracked);
 void ksp_insert_full(Model& m, int32_t j, int32_t t, int32_t b, const KspSuccessor& succ,
                      int32_t pos, bool tracked);
-// Raises change flag (b, t, pos) and remembers it for the re-queue test.
+// Raises change flag (b, t, pos) and notes it in ksp_raised_flags.
 void ksp_raise_flag(Model& m, int32_t b, int32_t t, int32_t pos);
 
 }  // namespace mervalton

@@ -1,7 +1,10 @@
 // Start state of one destination's label search: every list empty, the
 // destination seeded with a zero label in every approach slot and interval,
 // and the deque holding the destination alone.
+#include <algorithm>
+
 #include "model/model.h"
+#include "paths/ksp_views.h"
 #include "paths/paths.h"
 
 namespace mervalton {
@@ -9,27 +12,29 @@ namespace mervalton {
 namespace {
 
 // Clears what the previous search wrote. Only the nodes it labelled hold
-// anything but the empty state, and within a list only the slots in use
-// (new-label entries and successors never lie beyond them), so the reset
-// costs what that search touched rather than the whole workspace.
+// anything but the empty state, so the reset costs what that search
+// touched rather than the whole workspace; a node's elements lie together,
+// so each is one short sweep over the approach slots it has (LABELPOINTER
+// is left: a free slot's pointer is never followed).
 void clear_touched(Model& m) {
-  const int32_t T = m.NOOFPATHINT, A = m.NOOFAPPROACH;
   const float big = m.KSP_BIG;
+  const ksp::Workspace w(m);
+  // The first of them was the destination, seeded in every approach slot;
+  // a search writes no other node beyond its entering links and the slot
+  // of trips that begin there.
+  bool destination = true;
   for (int32_t n : m.ksp_touched_nodes) {
-    for (int32_t a = 1; a <= A; ++a) {
-      for (int32_t t = 1; t <= T; ++t) {
-        const int32_t used = m.FIRSTGOODLABEL(n, t, a);
-        for (int32_t s = 1; s <= used; ++s) {
-          m.LABEL(n, t, s, a) = big;
-          m.LABELCOST(n, t, s, a) = big;
-          for (int32_t c = 1; c <= 4; ++c) m.PATHPOINTER(n, t, s, c, a) = 0;
-          m.DEQUELABEL2(n, t, s, a) = 0;
-        }
-        m.FIRSTLABEL(n, t, a) = 0;
-        m.FIRSTGOODLABEL(n, t, a) = 0;
-        m.DEQUELABELCOUNTER(n, t, a) = 0;
-      }
-    }
+    int64_t slots = m.NOOFAPPROACH;
+    if (!destination) slots = std::min<int64_t>(m.BACKPOINTR(n + 1) - m.BACKPOINTR(n) + 1, slots);
+    destination = false;
+    const ksp::Workspace::NodeSpan sp = w.node_span(n, slots);
+    std::fill_n(w.time() + sp.label, sp.label_len, big);
+    std::fill_n(w.cost() + sp.label, sp.label_len, big);
+    std::fill_n(w.fresh() + sp.label, sp.label_len, 0);
+    std::fill_n(w.succ() + sp.succ, sp.succ_len, 0);
+    std::fill_n(w.head() + sp.list, sp.list_len, 0);
+    std::fill_n(w.count() + sp.list, sp.list_len, 0);
+    std::fill_n(w.nfresh() + sp.list, sp.list_len, 0);
     m.STATUSINDEQUE(n) = 0;
   }
 }
@@ -40,12 +45,7 @@ void KSPCOST_INIT(Model& m) {
   m.KSP_BIG = KSP_EMPTY_COST;
   m.KSP_NULL = 0.0f;
 
-  // Lists are laid out node by node within each slot, so clearing many
-  // nodes one by one costs more than one sweep over the workspace; the
-  // node-by-node reset pays only when the last search touched few nodes.
-  const bool sweep = m.ksp_workspace_fresh ||
-                     static_cast<int64_t>(m.ksp_touched_nodes.size()) * 16 > m.NOOFNODES;
-  if (sweep) {
+  if (m.ksp_workspace_fresh) {
     m.LABEL.fill(m.KSP_BIG);
     m.LABELCOST.fill(m.KSP_BIG);
     m.PATHPOINTER.fill(0);

@@ -2,6 +2,7 @@
 // that every label's successor carries a smaller number: the re-costing
 // between full searches can then update them all in one ascending pass.
 #include "model/model.h"
+#include "paths/ksp_views.h"
 #include "paths/paths.h"
 
 namespace mervalton {
@@ -24,56 +25,80 @@ bool valid(const Model& m, const LabelRef& l) {
 
 void KSPCOST_PRIORITIES(Model& m) {
   const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
-  const int32_t K = m.KAY, T = m.NOOFPATHINT, A = m.NOOFAPPROACH;
+  const int32_t K = m.KAY, T = m.NOOFPATHINT, A = m.NOOFAPPROACH, N = m.NOOFNODES;
+  const ksp::TreeIndex ix(m.PRIORITY);
   int32_t number = 1;
 
-  for (int32_t a = 1; a <= A; ++a)
-    for (int32_t k = 1; k <= K; ++k)
-      for (int32_t t = 1; t <= T; ++t)
-        for (int32_t n = 1; n <= m.NOOFNODES; ++n)
-          for (int32_t c2 = 1; c2 <= m.NOOFIOC; ++c2)
-            for (int32_t c1 = 1; c1 <= m.NOOFLT; ++c1) m.PRIORITY(c1, c2, d, n, t, k, a) = 0;
+  // Every class's marks of this slot go: only the class numbered last
+  // keeps its marks.
+  for (int32_t c2 = 1; c2 <= m.NOOFIOC; ++c2)
+    for (int32_t c1 = 1; c1 <= m.NOOFLT; ++c1) {
+      int32_t* marks = ix.base(m.PRIORITY, c1, c2, d);
+      for (int32_t n = 1; n <= N; ++n)
+        for (int32_t t = 1; t <= T; ++t)
+          for (int32_t a = 1; a <= A; ++a) {
+            const int64_t o = ix(n, t, 1, a);
+            for (int32_t k = 1; k <= K; ++k) marks[o + ix.slot(k)] = 0;
+          }
+    }
+
+  int32_t* priority = ix.base(m.PRIORITY, lt, ioc, d);
+  const float* cost = ix.base(m.LABELOUTCOST, lt, ioc, d);
+  const int32_t* next_node = ix.base(m.PATHPOINTEROUT1, lt, ioc, d);
+  const int8_t* next_slot = ix.base(m.PATHPOINTEROUT2, lt, ioc, d);
+  const int8_t* next_approach = ix.base(m.PATHPOINTEROUT3, lt, ioc, d);
+  const int32_t* next_interval = ix.base(m.PATHPOINTEROUT4, lt, ioc, d);
 
   const int32_t dest = m.DESTINATION(d);
   if (dest >= 1)
     for (int32_t a = 1; a <= A; ++a)
       for (int32_t t = 1; t <= T; ++t)
-        for (int32_t k = 1; k <= K; ++k) m.PRIORITY(lt, ioc, d, dest, t, k, a) = 1;
+        for (int32_t k = 1; k <= K; ++k) priority[ix(dest, t, k, a)] = 1;
 
-  auto priority = [&](const LabelRef& l) -> int32_t& {
-    return m.PRIORITY(lt, ioc, d, l.node, l.interval, l.slot, l.approach);
-  };
+  // The walk's stack: entry e holds its four coordinates together.
+  int32_t* track = m.TRACK.data();
+  const int64_t te = m.TRACK.stride(1), tc = m.TRACK.stride(2);
+  const int64_t depth_limit = m.TRACK.size(1);
+  // The numbered labels of this slot and class: entry e, column c.
+  ksp::check_index("PP", 1, lt, 1, m.PP.size(1));
+  ksp::check_index("PP", 2, ioc, 1, m.PP.size(2));
+  ksp::check_index("PP", 3, d, 1, m.PP.size(3));
+  int32_t* pp = m.PP.data() + (lt - 1) * m.PP.stride(1) + (ioc - 1) * m.PP.stride(2) +
+                (d - 1) * m.PP.stride(3);
+  const int64_t pe = m.PP.stride(4), pc = m.PP.stride(5), pp_limit = m.PP.size(4);
 
-  for (int32_t i = 1; i <= m.NOOFNODES; ++i) {
+  for (int32_t i = 1; i <= N; ++i) {
     if (i == m.KSP_DESTNODE) continue;
-    if (!(m.LABELOUTCOST(lt, ioc, d, i, 1, 1, 1) < KSP_EMPTY_COST)) continue;
+    if (!(cost[ix(i, 1, 1, 1)] < KSP_EMPTY_COST)) continue;
     int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
     if (used > A) used = A;
     for (int32_t a = 1; a <= used; ++a) {
       for (int32_t k = 1; k <= K; ++k) {
         for (int32_t t = 1; t <= T; ++t) {
-          int32_t depth = 0;
+          int64_t depth = 0;
           LabelRef l{i, k, a, t};
-          while (valid(m, l) && priority(l) == 0) {
+          while (valid(m, l)) {
+            const int64_t o = ix(l.node, l.interval, l.slot, l.approach);
+            if (priority[o] != 0) break;
+            ksp::check_index("TRACK", 1, depth + 1, 1, depth_limit);
+            int32_t* e = track + depth * te;
+            e[0] = l.node;
+            e[tc] = l.slot;
+            e[2 * tc] = l.approach;
+            e[3 * tc] = l.interval;
             ++depth;
-            m.TRACK(depth, 1) = l.node;
-            m.TRACK(depth, 2) = l.slot;
-            m.TRACK(depth, 3) = l.approach;
-            m.TRACK(depth, 4) = l.interval;
             // A label on the current chain is marked, so successor columns
             // that loop back end the chain instead of walking for ever.
-            priority(l) = -1;
-            l = LabelRef{m.PATHPOINTEROUT1(lt, ioc, d, l.node, l.interval, l.slot, l.approach),
-                         m.PATHPOINTEROUT2(lt, ioc, d, l.node, l.interval, l.slot, l.approach),
-                         m.PATHPOINTEROUT3(lt, ioc, d, l.node, l.interval, l.slot, l.approach),
-                         m.PATHPOINTEROUT4(lt, ioc, d, l.node, l.interval, l.slot, l.approach)};
+            priority[o] = -1;
+            l = LabelRef{next_node[o], next_slot[o], next_approach[o], next_interval[o]};
           }
           for (; depth > 0; --depth) {
             ++number;
-            const LabelRef top{m.TRACK(depth, 1), m.TRACK(depth, 2), m.TRACK(depth, 3),
-                               m.TRACK(depth, 4)};
-            priority(top) = number;
-            for (int32_t c = 1; c <= 4; ++c) m.PP(lt, ioc, d, number, c) = m.TRACK(depth, c);
+            const int32_t* e = track + (depth - 1) * te;
+            priority[ix(e[0], e[3 * tc], e[tc], e[2 * tc])] = number;
+            ksp::check_index("PP", 4, number, 1, pp_limit);
+            int32_t* row = pp + (number - 1) * pe;
+            for (int32_t c = 0; c < 4; ++c) row[c * pc] = e[c * tc];
           }
         }
       }

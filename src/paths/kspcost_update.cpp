@@ -3,6 +3,7 @@
 // after its successor, and the cost ranks are sorted again.
 #include "driver/call_trace.h"
 #include "model/model.h"
+#include "paths/ksp_views.h"
 #include "paths/paths.h"
 
 namespace mervalton {
@@ -21,16 +22,39 @@ int32_t arrival(float linktime, float penalty, float pathint, int32_t t, int32_t
   return static_cast<int32_t>(x);
 }
 
-void recost(Model& m) {
+// The tables of the slot and class being re-costed.
+struct Tree {
+  ksp::TreeIndex ix;
+  float* cost;
+  const int32_t *node, *interval;
+  const int8_t *slot, *approach;
+  int8_t* rank;
+  Tree(Model& m, int32_t lt, int32_t ioc, int32_t d)
+      : ix(m.LABELOUTCOST),
+        cost(ix.base(m.LABELOUTCOST, lt, ioc, d)),
+        node(ix.base(m.PATHPOINTEROUT1, lt, ioc, d)),
+        interval(ix.base(m.PATHPOINTEROUT4, lt, ioc, d)),
+        slot(ix.base(m.PATHPOINTEROUT2, lt, ioc, d)),
+        approach(ix.base(m.PATHPOINTEROUT3, lt, ioc, d)),
+        rank(ix.base(m.LABELPOINTEROUT, lt, ioc, d)) {}
+};
+
+void recost(Model& m, const Tree& tree) {
   const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
+  if (total < 2) return;
+  const ksp::TreeIndex& ix = tree.ix;
+  const int32_t* pp = &m.PP(lt, ioc, d, 1, 1);
+  const int64_t pe = m.PP.stride(4), pc = m.PP.stride(5);
+  ksp::check_index("PP", 4, total, 1, m.PP.size(4));
   for (int32_t n = 2; n <= total; ++n) {
-    const int32_t i = m.PP(lt, ioc, d, n, 1), k = m.PP(lt, ioc, d, n, 2);
-    const int32_t a = m.PP(lt, ioc, d, n, 3), t = m.PP(lt, ioc, d, n, 4);
-    const int32_t j = m.PATHPOINTEROUT1(lt, ioc, d, i, t, k, a);
-    const int32_t k2 = m.PATHPOINTEROUT2(lt, ioc, d, i, t, k, a);
-    const int32_t a2 = m.PATHPOINTEROUT3(lt, ioc, d, i, t, k, a);
-    const int32_t t2 = m.PATHPOINTEROUT4(lt, ioc, d, i, t, k, a);
+    const int32_t* row = pp + (n - 1) * pe;
+    const int32_t i = row[0], k = row[pc], a = row[2 * pc], t = row[3 * pc];
+    const int64_t o = ix(i, t, k, a);
+    const int32_t j = tree.node[o];
+    const int32_t k2 = tree.slot[o];
+    const int32_t a2 = tree.approach[o];
+    const int32_t t2 = tree.interval[o];
     if (!(j > 0 && k2 > 0 && a2 > 0 && t2 > 0)) continue;
     // Successor columns that name no place of the tables are left alone.
     if (j > m.NOOFNODES || k2 > m.KAY || a2 > m.BACKPOINTR(j + 1) - m.BACKPOINTR(j)) continue;
@@ -41,30 +65,34 @@ void recost(Model& m) {
     m.KSP_PENALTY = a <= kPenaltySlots ? m.PENALTY(b, a) : 0.0f;
     m.KSP_LINKTIME = m.TTIMEOFBACKLINK(b);
     const int32_t tt = arrival(m.KSP_LINKTIME, m.KSP_PENALTY, m.PATHINTMINUTES, t, m.NOOFPATHINT);
-    const double cost = static_cast<double>(m.LABELOUTCOST(lt, ioc, d, j, tt, k2, a2)) +
+    const double cost = static_cast<double>(tree.cost[ix(j, tt, k2, a2)]) +
                         static_cast<double>(m.KSP_LINKTIME) + static_cast<double>(m.KSP_PENALTY) +
                         static_cast<double>(m.COST(b, lt, ioc, t));
-    m.LABELOUTCOST(lt, ioc, d, i, t, k, a) = static_cast<float>(cost);
+    tree.cost[o] = static_cast<float>(cost);
   }
 }
 
 // A stable exchange sort of each list's ranks by cost, cheapest first.
-void resort(Model& m) {
-  const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT, K = m.KAY;
+void resort(Model& m, const Tree& tree) {
+  const int32_t K = m.KAY;
+  const ksp::TreeIndex& ix = tree.ix;
   auto slot = [&](int8_t v) -> int32_t { return (v < 1 || v > K) ? 1 : v; };
   for (int32_t i = 1; i <= m.NOOFNODES; ++i) {
-    if (!(m.LABELOUTCOST(lt, ioc, d, i, 1, 1, 1) < KSP_EMPTY_COST)) continue;
+    if (!(tree.cost[ix(i, 1, 1, 1)] < KSP_EMPTY_COST)) continue;
     int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
     if (used > m.NOOFAPPROACH) used = m.NOOFAPPROACH;
     for (int32_t a = 1; a <= used; ++a) {
       for (int32_t t = 1; t <= m.NOOFPATHINT; ++t) {
+        const int64_t o = ix(i, t, 1, a);
+        int8_t* rank = tree.rank + o;
+        const float* cost = tree.cost + o;
         int32_t r = 1;
         while (r < K) {
-          const int32_t s1 = slot(m.LABELPOINTEROUT(lt, ioc, d, i, t, r, a));
-          const int32_t s2 = slot(m.LABELPOINTEROUT(lt, ioc, d, i, t, r + 1, a));
-          if (m.LABELOUTCOST(lt, ioc, d, i, t, s2, a) < m.LABELOUTCOST(lt, ioc, d, i, t, s1, a)) {
-            m.LABELPOINTEROUT(lt, ioc, d, i, t, r + 1, a) = static_cast<int8_t>(s1);
-            m.LABELPOINTEROUT(lt, ioc, d, i, t, r, a) = static_cast<int8_t>(s2);
+          const int32_t s1 = slot(rank[ix.slot(r)]);
+          const int32_t s2 = slot(rank[ix.slot(r + 1)]);
+          if (cost[ix.slot(s2)] < cost[ix.slot(s1)]) {
+            rank[ix.slot(r + 1)] = static_cast<int8_t>(s1);
+            rank[ix.slot(r)] = static_cast<int8_t>(s2);
             r = r == 1 ? 2 : r - 1;
           } else {
             ++r;
@@ -83,8 +111,9 @@ void KSPCOST_UPDATE(Model& m, int32_t destslot) {
   // Without numbered trees for this slot and class (no search storage, or
   // sequential loading) there is nothing to re-cost.
   if (!m.TOTALPRIORITY.contains(m.CURLT, m.CURIOC, destslot)) return;
-  recost(m);
-  resort(m);
+  const Tree tree(m, m.CURLT, m.CURIOC, destslot);
+  recost(m, tree);
+  resort(m, tree);
 }
 
 }  // namespace mervalton

@@ -20,11 +20,11 @@ inline constexpr int32_t KSP_MAX_K = 127;
 
 struct PathSearchState {
   // Sizing scalars.
-  int32_t NOOFPATHINT = 0;   // path intervals (T)
-  int32_t CURDEST = 0;       // destination searched when there is one slot
-  int32_t NOOFLT = 1;        // toll options (first class subscript), always 1
-  int32_t NOOFIOC = 1;       // occupancy classes (second class subscript)
-  int32_t NOOFLABELS = 0;    // label positions of one destination, A x N x K x T
+  int32_t NOOFPATHINT = 0;  // path intervals (T)
+  int32_t CURDEST = 0;      // destination searched when there is one slot
+  int32_t NOOFLT = 1;       // toll options (first class subscript), always 1
+  int32_t NOOFIOC = 1;      // occupancy classes (second class subscript)
+  int32_t NOOFLABELS = 0;   // label positions of one destination, A x N x K x T
 
   // Scalars the driver sets for one computation.
   int32_t KAY = 0;
@@ -35,24 +35,22 @@ struct PathSearchState {
   int32_t TDOUTPUTDONE = 0;
   int32_t TDOUTPUTCOUNT = 0;
 
-  // Scalars of the label search.
+  // Scalars of the label search. The search keeps its working values (link
+  // terms, walk and change flags) in locals; the re-costing leaves the
+  // terms of the last link it priced here, and a candidate offered to the
+  // insertion rules on their own is taken from KSP_NEWTIME / KSP_NEWCOST.
   float KSP_BIG = 0.0f;  // 3000000.0 from the first search on
   float KSP_NULL = 0.0f;
-  int32_t KSP_NODE = 0;
   int32_t KSP_BACKLINK = 0;
   float KSP_PENALTY = 0.0f;
-  int32_t KSP_TTINT = 0;
-  float KSP_MARGINAL = 0.0f;
   float KSP_LINKTIME = 0.0f;
   float KSP_NEWTIME = 0.0f;
   float KSP_NEWCOST = 0.0f;
-  int32_t KSP_FLAG1 = 0;
-  bool KSP_FLAG2 = false;
-  float KSP_COST2 = 0.0f;
-  int32_t KSP_LABEL = 0;
-  int32_t KSP_HEADLABEL = 0;
   int32_t DEQUEHEAD = 0;
   int32_t DEQUETAIL = 0;
+
+  // The element order of these arrays in memory is set by ALLOCATE_KSP
+  // (allocate_ksp.cpp); their subscripts are always those written here.
 
   // Cost tables of the search (minutes).
   FArray<float, 3> TTMARGINAL;  // (T, L, A)
@@ -99,8 +97,9 @@ struct PathSearchState {
   // after creation.
   std::vector<int32_t> ksp_touched_nodes;
   bool ksp_workspace_fresh = true;
-  // Change-flag positions the current relaxation raised, so the re-queue
-  // test sees exactly them and leaves every flag false.
+  // Change-flag positions (offsets into UPDATE) that the insertion rules
+  // raised when called on their own through ksp_insert_not_full and
+  // ksp_insert_full; the search itself keeps its change flag in a local.
   std::vector<int32_t> ksp_raised_flags;
   // Test hook: when set, every node the search scans is appended to it.
   std::vector<int32_t>* ksp_scan_trace = nullptr;

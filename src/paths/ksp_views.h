@@ -1,0 +1,301 @@
+// Direct views of the path-search arrays for the inner loops of the
+// search, the store, the numbering and the re-costing: one slot list of
+// the workspace, one stored tree of a destination slot and class pair, and
+// the cost-table rows of one link. A view is bound once per call, so the
+// loops step through memory instead of forming every subscript afresh;
+// the checked build tests every subscript the views are given.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/farray.h"
+#include "model/model.h"
+
+namespace mervalton::ksp {
+
+#ifdef MERVALTON_CHECK_BOUNDS
+inline void check_index(const char* name, int dim, int64_t i, int64_t lo, int64_t hi) {
+  if (i < lo || i > hi) detail::farray_bounds_failure(name, dim, i, lo, hi);
+}
+#else
+inline void check_index(const char*, int, int64_t, int64_t, int64_t) {}
+#endif
+
+// The slot list of one (node, interval, approach slot). Its K labels lie
+// side by side in each label array, LABELSLOT s at s - 1, and the four
+// successor columns of a label side by side in PATHPOINTER.
+struct Cell {
+  float* time;      // LABEL
+  float* cost;      // LABELCOST
+  int32_t* next;    // LABELPOINTER
+  int32_t* fresh;   // DEQUELABEL2
+  int32_t* succ;    // PATHPOINTER, column c of slot s at 4 (s - 1) + c - 1
+  int32_t* head;    // FIRSTLABEL
+  int32_t* count;   // FIRSTGOODLABEL
+  int32_t* nfresh;  // DEQUELABELCOUNTER
+  int32_t K;
+
+  int64_t at(int32_t s) const {
+    check_index("LABEL", 3, s, 1, K);
+    return s - 1;
+  }
+  int32_t* succ_of(int32_t s) const {
+    check_index("PATHPOINTER", 3, s, 1, K);
+    return succ + 4 * (s - 1);
+  }
+  void set_succ(int32_t s, int32_t node, int32_t slot, int32_t approach, int32_t interval) const {
+    int32_t* p = succ_of(s);
+    p[0] = node;
+    p[1] = slot;
+    p[2] = approach;
+    p[3] = interval;
+  }
+};
+
+// The lists of one node and approach slot, interval by interval: the K
+// labels of interval t lie at K (t - 1) of each label array, their
+// successor columns at 4 K (t - 1), the list heads and counts at t - 1.
+struct Column {
+  float* time;
+  float* cost;
+  int32_t* next;
+  int32_t* fresh;
+  int32_t* succ;
+  int32_t* head;
+  int32_t* count;
+  int32_t* nfresh;
+  int32_t K, T;
+
+  Cell cell(int32_t t) const {
+    check_index("LABEL", 2, t, 1, T);
+    const int64_t o = static_cast<int64_t>(K) * (t - 1);
+    return Cell{time + o,      cost + o,        next + o,         fresh + o, succ + 4 * o,
+                head + (t - 1), count + (t - 1), nfresh + (t - 1), K};
+  }
+  // Length of the new-label list of interval t.
+  int32_t& fresh_count(int32_t t) const {
+    check_index("DEQUELABELCOUNTER", 2, t, 1, T);
+    return nfresh[t - 1];
+  }
+};
+
+// The label workspace of one search, in the order ALLOCATE_KSP gives it:
+// node by node, within a node approach slot by approach slot, within one
+// interval by interval, and there the K labels (and each label's four
+// successor columns) side by side. The label arrays share one shape, and
+// so do the three per-list arrays, so one offset serves each group
+// (data() is the element whose subscripts are all 1).
+class Workspace {
+ public:
+  explicit Workspace(Model& m)
+      : time_(m.LABEL.data()),
+        cost_(m.LABELCOST.data()),
+        next_(m.LABELPOINTER.data()),
+        fresh_(m.DEQUELABEL2.data()),
+        succ_(m.PATHPOINTER.data()),
+        head_(m.FIRSTLABEL.data()),
+        count_(m.FIRSTGOODLABEL.data()),
+        nfresh_(m.DEQUELABELCOUNTER.data()),
+        N_(m.LABEL.size(1)),
+        T_(static_cast<int32_t>(m.LABEL.size(2))),
+        K_(static_cast<int32_t>(m.LABEL.size(3))),
+        A_(m.LABEL.size(4)) {
+    // The views would read the wrong elements of an array laid out
+    // otherwise: a fault of the program, never of the input.
+    const int64_t K = K_, T = T_, A = A_;
+    // Strides by subscript: (node, interval, slot, approach slot), and
+    // PATHPOINTER's column before the approach slot.
+    const std::array<int64_t, 4> labels{T * K * A, K, 1, T * K};
+    expect_strides(m.LABEL, labels);
+    expect_strides(m.LABELCOST, labels);
+    expect_strides(m.LABELPOINTER, labels);
+    expect_strides(m.DEQUELABEL2, labels);
+    expect_strides(m.PATHPOINTER, {4 * T * K * A, 4 * K, 4, 1, 4 * T * K});
+    const std::array<int64_t, 3> lists{T * A, 1, T};
+    expect_strides(m.FIRSTLABEL, lists);
+    expect_strides(m.FIRSTGOODLABEL, lists);
+    expect_strides(m.DEQUELABELCOUNTER, lists);
+  }
+
+  Column column(int32_t n, int32_t a) const {
+    check_index("LABEL", 1, n, 1, N_);
+    check_index("LABEL", 4, a, 1, A_);
+    const int64_t list = ((n - 1) * A_ + (a - 1)) * T_;
+    const int64_t l = list * K_;
+    return Column{time_ + l, cost_ + l,    next_ + l,  fresh_ + l, succ_ + 4 * l,
+                  head_ + list, count_ + list, nfresh_ + list, K_, T_};
+  }
+  Cell cell(int32_t n, int32_t t, int32_t a) const { return column(n, a).cell(t); }
+  int32_t K() const { return K_; }
+
+  // What a search can have written of node n: its approach slots 1 to
+  // slots, in the label arrays, in PATHPOINTER and in the per-list arrays.
+  struct NodeSpan {
+    int64_t label, label_len, succ, succ_len, list, list_len;
+  };
+  NodeSpan node_span(int32_t n, int64_t slots) const {
+    check_index("LABEL", 1, n, 1, N_);
+    check_index("LABEL", 4, slots, 0, A_);
+    const int64_t list = (n - 1) * A_ * T_, list_len = slots * T_;
+    return NodeSpan{list * K_, list_len * K_, 4 * list * K_, 4 * list_len * K_, list, list_len};
+  }
+  float* time() const { return time_; }
+  float* cost() const { return cost_; }
+  int32_t* fresh() const { return fresh_; }
+  int32_t* succ() const { return succ_; }
+  int32_t* head() const { return head_; }
+  int32_t* count() const { return count_; }
+  int32_t* nfresh() const { return nfresh_; }
+
+ private:
+  template <class A>
+  static void expect_strides(const A& a, const std::array<int64_t, A::rank>& want) {
+    for (int d = 1; d <= A::rank; ++d)
+      if (a.size(d) > 1 && a.stride(d) != want[static_cast<size_t>(d - 1)])
+        detail::farray_bounds_failure(a.name().c_str(), d, a.stride(d),
+                                      want[static_cast<size_t>(d - 1)],
+                                      want[static_cast<size_t>(d - 1)]);
+  }
+
+  float* time_;
+  float* cost_;
+  int32_t* next_;
+  int32_t* fresh_;
+  int32_t* succ_;
+  int32_t* head_;
+  int32_t* count_;
+  int32_t* nfresh_;
+  int64_t N_;
+  int32_t T_;
+  int32_t K_;
+  int64_t A_;
+};
+
+// Offsets of (node, interval, slot or rank, approach slot) within the tree
+// of one destination slot and class pair of the stored tables; the stored
+// tables share one shape and layout, so one index serves them all.
+class TreeIndex {
+ public:
+  template <class T>
+  explicit TreeIndex(const FArray<T, 7>& a)
+      : N_(a.size(4)),
+        T_(a.size(5)),
+        K_(a.size(6)),
+        A_(a.size(7)),
+        sn_(a.stride(4)),
+        st_(a.stride(5)),
+        sk_(a.stride(6)),
+        sa_(a.stride(7)) {
+    for (int d = 1; d <= 7; ++d) {
+      size_[d - 1] = a.size(d);
+      stride_[d - 1] = a.stride(d);
+    }
+  }
+
+  int64_t operator()(int32_t n, int32_t t, int32_t k, int32_t a) const {
+    check_index("stored path table", 4, n, 1, N_);
+    check_index("stored path table", 5, t, 1, T_);
+    check_index("stored path table", 6, k, 1, K_);
+    check_index("stored path table", 7, a, 1, A_);
+    return (n - 1) * sn_ + (t - 1) * st_ + (k - 1) * sk_ + (a - 1) * sa_;
+  }
+  int64_t slot_stride() const { return sk_; }
+  // Whether the tree lies as the workspace does (node after node,
+  // approach slot after approach slot, interval after interval, the K
+  // labels side by side), with the same extents.
+  bool like_workspace(int64_t T, int64_t K, int64_t A) const {
+    return T_ == T && K_ == K && A_ == A && sk_ == 1 && st_ == K && sa_ == K * T &&
+           sn_ == K * T * A;
+  }
+  // The offset of slot k from slot 1 of the same place.
+  int64_t slot(int32_t k) const {
+    check_index("stored path table", 6, k, 1, K_);
+    return (k - 1) * sk_;
+  }
+
+  // The first element of the tree of (c1, c2, d) in a table of this shape.
+  // A table laid out otherwise is a fault of the program, never of the
+  // input.
+  template <class T>
+  T* base(FArray<T, 7>& a, int32_t c1, int32_t c2, int32_t d) const {
+    for (int k = 1; k <= 7; ++k)
+      if (a.size(k) != size_[k - 1] || a.stride(k) != stride_[k - 1])
+        detail::farray_bounds_failure(a.name().c_str(), k, a.stride(k), stride_[k - 1],
+                                      stride_[k - 1]);
+    check_index(a.name().c_str(), 1, c1, 1, a.size(1));
+    check_index(a.name().c_str(), 2, c2, 1, a.size(2));
+    check_index(a.name().c_str(), 3, d, 1, a.size(3));
+    return a.data() + (c1 - 1) * a.stride(1) + (c2 - 1) * a.stride(2) + (d - 1) * a.stride(3);
+  }
+
+ private:
+  int64_t N_, T_, K_, A_;
+  int64_t sn_, st_, sk_, sa_;
+  int64_t size_[7], stride_[7];
+};
+
+// The search's cost-table rows of one link (backward-star position l):
+// penalty and marginal time by (interval, approach slot of the upstream
+// node), travel time, price and risk by interval.
+struct LinkRows {
+  const float* pen;
+  const float* marg;
+  const float* time;
+  const float* price;
+  const float* risk;  // null without the travel-risk option
+  int64_t pt, pb, mt, mb, tt, ct, rt;
+  int64_t P, A;
+
+  float penalty(int32_t t, int32_t b) const {
+    check(t, b);
+    return pen[(t - 1) * pt + (b - 1) * pb];
+  }
+  float marginal(int32_t t, int32_t b) const {
+    check(t, b);
+    return marg[(t - 1) * mt + (b - 1) * mb];
+  }
+  float linktime(int32_t t) const {
+    check(t, 1);
+    return time[(t - 1) * tt];
+  }
+  float cost(int32_t t) const {
+    check(t, 1);
+    return price[(t - 1) * ct];
+  }
+  float riskf(int32_t t) const {
+    check(t, 1);
+    return risk[(t - 1) * rt];
+  }
+  void check(int32_t t, int32_t b) const {
+    check_index("TTPENALTY", 2, t, 1, P);
+    check_index("TTPENALTY", 3, b, 1, A);
+  }
+};
+
+inline LinkRows link_rows(const Model& m, int32_t l, bool with_risk) {
+  check_index("TTPENALTY", 1, l, 1, m.TTPENALTY.size(1));
+  check_index("COST", 2, m.CURLT, 1, m.COST.size(2));
+  check_index("COST", 3, m.CURIOC, 1, m.COST.size(3));
+  LinkRows r;
+  r.pen = m.TTPENALTY.data() + (l - 1) * m.TTPENALTY.stride(1);
+  r.marg = m.TTMARGINAL.data() + (l - 1) * m.TTMARGINAL.stride(2);
+  r.time = m.TTIME.data() + (l - 1) * m.TTIME.stride(1);
+  r.price = m.COST.data() + (l - 1) * m.COST.stride(1) + (m.CURLT - 1) * m.COST.stride(2) +
+            (m.CURIOC - 1) * m.COST.stride(3);
+  r.risk = with_risk ? m.RISK.data() + (l - 1) * m.RISK.stride(1) +
+                           (m.CURLT - 1) * m.RISK.stride(2) + (m.CURIOC - 1) * m.RISK.stride(3)
+                     : nullptr;
+  r.pt = m.TTPENALTY.stride(2);
+  r.pb = m.TTPENALTY.stride(3);
+  r.mt = m.TTMARGINAL.stride(1);
+  r.mb = m.TTMARGINAL.stride(3);
+  r.tt = m.TTIME.stride(2);
+  r.ct = m.COST.stride(4);
+  r.rt = with_risk ? m.RISK.stride(4) : 0;
+  r.P = m.TTPENALTY.size(2);
+  r.A = m.TTPENALTY.size(3);
+  return r;
+}
+
+}  // namespace mervalton::ksp
