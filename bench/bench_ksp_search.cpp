@@ -1,7 +1,9 @@
 // Time per destination of the k-shortest-path label search on square street
 // grids with a few virtual destinations, split into the workspace reset,
 // the search itself and the copy into the stored path tables, and set
-// against a plain Dijkstra over the same links and times.
+// against the frozen copy of the search as it was before it was made fast
+// (tests/paths/ksp_oracle.h) and a plain Dijkstra over the same links and
+// times.
 //
 // Grid links are two-way between neighbours, 0.1 to 5 minutes free time
 // scaled by 1 to 3 per path interval; turns cost 0 straight on, 0.2 right,
@@ -11,11 +13,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "paths/ksp_oracle.h"
 #include "paths/paths.h"
 #include "street_grid.h"
 
@@ -23,6 +27,7 @@ namespace {
 
 using mervalton::Model;
 using mervalton::bench::StreetGrid;
+namespace oracle = mervalton::testing::ksp_oracle;
 
 constexpr int kDestinations = 8;
 constexpr float kPathIntMinutes = 5.0f;
@@ -126,7 +131,7 @@ struct Setup {
   Setup(int side, int32_t K, int32_t P) {
     g = make_network(m, side);
     m.NOOFKPATHS = K;
-    m.SEQLOADFLAG = 1;  // the numbering tables take no part in one search
+    m.SEQLOADFLAG = 0;  // as in an assignment iteration: the numbering tables exist
     m.SIMHORIZON = static_cast<float>(P - 1);
     m.SIMINTERVAL = 1.0f;
     m.AGGINTERVAL = 1;
@@ -138,25 +143,53 @@ struct Setup {
   }
 };
 
-// Arguments: grid side, K, path intervals, 1 for the reset of what the last
-// search touched or 0 for a reset of the whole workspace. Each iteration
-// searches the next destination, then runs the yardstick towards it, so
-// their ratio is taken under the same load.
+// The stored tables of the search and of the frozen copy agree entry for
+// entry; the benchmark stops with an error when they do not.
+template <class T, int R>
+bool same_tables(const mervalton::FArray<T, R>& a, const mervalton::FArray<T, R>& b) {
+  if (a.size() != b.size()) return false;
+  // Both hold one destination slot and class pair here; compare through
+  // the subscripts, as the two may lay their elements out differently.
+  const int64_t N = a.size(4), P = a.size(5), K = a.size(6), A = a.size(7);
+  for (int32_t n = 1; n <= N; ++n)
+    for (int32_t t = 1; t <= P; ++t)
+      for (int32_t k = 1; k <= K; ++k)
+        for (int32_t ap = 1; ap <= A; ++ap)
+          if (std::memcmp(&a(1, 1, 1, n, t, k, ap), &b(1, 1, 1, n, t, k, ap), sizeof(T)) != 0)
+            return false;
+  return true;
+}
+
+bool same_store(const Model& m, const oracle::OracleState& o) {
+  return same_tables(m.LABELOUT, o.LABELOUT) && same_tables(m.LABELOUTCOST, o.LABELOUTCOST) &&
+         same_tables(m.PATHPOINTEROUT1, o.PATHPOINTEROUT1) &&
+         same_tables(m.PATHPOINTEROUT2, o.PATHPOINTEROUT2) &&
+         same_tables(m.PATHPOINTEROUT3, o.PATHPOINTEROUT3) &&
+         same_tables(m.PATHPOINTEROUT4, o.PATHPOINTEROUT4) &&
+         same_tables(m.LABELPOINTEROUT, o.LABELPOINTEROUT);
+}
+
+// Arguments: grid side, K, path intervals. Each iteration searches the
+// next destination (reset, search, store), then the frozen copy of the
+// search as it was before it was made fast and the yardstick do the same
+// towards it, so their ratios are taken under the same load; the stored
+// tables of the two searches are compared after every iteration.
 void BM_KspDestinationSearch(benchmark::State& state) {
   Setup s(static_cast<int>(state.range(0)), static_cast<int32_t>(state.range(1)),
           static_cast<int32_t>(state.range(2)));
   Model& m = s.m;
-  const bool touched_reset = state.range(3) != 0;
   Reference ref(m);
+  oracle::OracleState o;
+  oracle::allocate(m, o);
 
-  double reset = 0, search = 0, copy = 0, reference = 0, check = 0;
+  double reset = 0, search = 0, copy = 0, frozen = 0, reference = 0, check = 0;
   std::vector<int32_t> scans;
   m.ksp_scan_trace = &scans;
   int dest = 0;
+  bool same = true;
   auto one = [&](bool timed) {
     m.KSP_DESTNODE = s.g.destination_node(1 + dest);
     dest = (dest + 1) % kDestinations;
-    if (!touched_reset) m.ksp_workspace_fresh = true;
     auto t0 = std::chrono::steady_clock::now();
     mervalton::KSPCOST_INIT(m);
     const double r = seconds_since(t0);
@@ -165,30 +198,40 @@ void BM_KspDestinationSearch(benchmark::State& state) {
     const double c = seconds_since(t0);
     t0 = std::chrono::steady_clock::now();
     mervalton::KSPCOST_INTEGRATE(m);
-    const double o = seconds_since(t0);
-    if (!timed) return;
-    state.PauseTiming();
+    const double w = seconds_since(t0);
+    if (timed) state.PauseTiming();
+    t0 = std::chrono::steady_clock::now();
+    oracle::KSPCOST_INIT(m, o);
+    oracle::KSPCOST_CALCULATE(m, o);
+    oracle::KSPCOST_INTEGRATE(m, o);
+    const double f = seconds_since(t0);
     t0 = std::chrono::steady_clock::now();
     check += ref.run(m.KSP_DESTNODE, m.KAY);
     const double y = seconds_since(t0);
+    same = same && same_store(m, o);
+    if (!timed) return;
     state.ResumeTiming();
-    {
-      reset += r;
-      search += c;
-      copy += o;
-      reference += y;
-    }
+    reset += r;
+    search += c;
+    copy += w;
+    frozen += f;
+    reference += y;
   };
   one(false);  // the first reset after creation fills everything
   for (auto _ : state) one(true);
+  if (!same) state.SkipWithError("the stored tables differ from the frozen search's");
   const double n = static_cast<double>(state.iterations());
+  const double now = reset + search + copy;
   state.counters["nodes"] = m.NOOFNODES;
   state.counters["scans_per_node"] = static_cast<double>(scans.size()) / (n + 1.0) / m.NOOFNODES;
   state.counters["reset_ms"] = 1e3 * reset / n;
   state.counters["search_ms"] = 1e3 * search / n;
   state.counters["copy_ms"] = 1e3 * copy / n;
+  state.counters["frozen_ms"] = 1e3 * frozen / n;
   state.counters["reference_ms"] = 1e3 * reference / n;
-  state.counters["x_reference"] = (reset + search + copy) / reference;
+  state.counters["x_reference"] = now / reference;
+  state.counters["frozen_x_reference"] = frozen / reference;
+  state.counters["speedup"] = frozen / now;
   benchmark::DoNotOptimize(check);
   benchmark::DoNotOptimize(m.LABELOUTCOST.data());
 }
@@ -196,9 +239,7 @@ void BM_KspDestinationSearch(benchmark::State& state) {
 void KspArgs(benchmark::internal::Benchmark* b) {
   for (int side : {10, 50, 100})
     for (int K : {1, 3, 5})
-      for (int P : {1, 12}) b->Args({side, K, P, 1});
-  // The whole-workspace reset, for comparison.
-  for (int side : {50, 100}) b->Args({side, 3, 12, 0});
+      for (int P : {1, 12}) b->Args({side, K, P});
 }
 BENCHMARK(BM_KspDestinationSearch)->Apply(KspArgs)->Unit(benchmark::kMillisecond);
 

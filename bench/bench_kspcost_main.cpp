@@ -1,22 +1,29 @@
 // One whole path computation of a simulation run on a regional-size
 // network: the label search, the stored trees, the connectivity marks and
 // the numbering for every destination, and the re-costing of every
-// destination's trees between full computations.
+// destination's trees between full computations; each set against the
+// frozen copy of the search as it was before it was made fast.
 //
 // The network: a 27 x 20 street grid (540 nodes, 2,066 links) with 390
 // destination zones, each a virtual node entered by connectors from 2 or 3
 // grid nodes: 930 nodes and about 2,950 links, K = 1, one path interval.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
+#include <cstring>
 #include <random>
+#include <tuple>
 
 #include "model/model.h"
+#include "paths/ksp_oracle.h"
 #include "paths/paths.h"
 #include "street_grid.h"
 
 namespace {
 
 using mervalton::Model;
+namespace oracle = mervalton::testing::ksp_oracle;
 
 constexpr int kZones = 390;
 
@@ -46,31 +53,120 @@ struct Regional {
   }
 };
 
-// Argument: K. The first computation of a run, connectivity marks included.
+// The same computation by the frozen copy of the search as it was before
+// it was made fast (tests/paths/ksp_oracle.h): the cost tables by
+// KSPCOST_MAIN over no destination (that part is unchanged), then for
+// every destination the reset, search, store and numbering of the frozen
+// copy; the connectivity marks (one look-up per link) are left out.
+void frozen_kspcost_main(Model& m, oracle::OracleState& o) {
+  const int32_t slots = m.NOOFDEST_KSP;
+  m.NOOFDEST_KSP = 0;
+  mervalton::KSPCOST_MAIN(m, 0);
+  m.NOOFDEST_KSP = slots;
+  m.CURLT = m.CURIOC = 1;
+  for (m.CURDESTSLOT = 1; m.CURDESTSLOT <= slots; ++m.CURDESTSLOT) {
+    m.KSP_DESTNODE = m.DESTINATION(m.CURDESTSLOT);
+    oracle::KSPCOST_INIT(m, o);
+    oracle::KSPCOST_CALCULATE(m, o);
+    oracle::KSPCOST_INTEGRATE(m, o);
+    oracle::KSPCOST_PRIORITIES(m, o);
+  }
+}
+
+template <class T, int R>
+bool same_tables(const mervalton::FArray<T, R>& a, const mervalton::FArray<T, R>& b) {
+  if (a.size() != b.size()) return false;
+  std::array<int64_t, R> idx;
+  for (int d = 1; d <= R; ++d) idx[static_cast<size_t>(d - 1)] = a.lbound(d);
+  // Subscript by subscript, as the two may lay their elements out
+  // differently.
+  for (int64_t e = 0; e < a.size(); ++e) {
+    const T& x = std::apply([&](auto... i) -> const T& { return a(i...); }, idx);
+    const T& y = std::apply([&](auto... i) -> const T& { return b(i...); }, idx);
+    if (std::memcmp(&x, &y, sizeof(T)) != 0) return false;
+    for (int d = 0; d < R; ++d) {
+      const size_t k = static_cast<size_t>(d);
+      if (idx[k] < a.ubound(d + 1)) {
+        ++idx[k];
+        break;
+      }
+      idx[k] = a.lbound(d + 1);
+    }
+  }
+  return true;
+}
+
+bool same_trees(const Model& m, const oracle::OracleState& o) {
+  return same_tables(m.LABELOUT, o.LABELOUT) && same_tables(m.LABELOUTCOST, o.LABELOUTCOST) &&
+         same_tables(m.PATHPOINTEROUT1, o.PATHPOINTEROUT1) &&
+         same_tables(m.PATHPOINTEROUT2, o.PATHPOINTEROUT2) &&
+         same_tables(m.PATHPOINTEROUT3, o.PATHPOINTEROUT3) &&
+         same_tables(m.PATHPOINTEROUT4, o.PATHPOINTEROUT4) &&
+         same_tables(m.LABELPOINTEROUT, o.LABELPOINTEROUT) &&
+         same_tables(m.PRIORITY, o.PRIORITY) && same_tables(m.PP, o.PP) &&
+         same_tables(m.TOTALPRIORITY, o.TOTALPRIORITY);
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Argument: K. The first computation of a run, connectivity marks
+// included, then the frozen copy's (outside the timing), whose trees must
+// be the same.
 void BM_KspcostMainRegional(benchmark::State& state) {
   Regional r(static_cast<int32_t>(state.range(0)));
+  oracle::OracleState o;
+  oracle::allocate(r.m, o);
   mervalton::KSPCOST_MAIN(r.m, 0);  // the workspace's first fill
+  frozen_kspcost_main(r.m, o);
+  double now = 0, frozen = 0;
   for (auto _ : state) {
     r.m.SIMCLOCK = 0.0f;
+    auto t0 = std::chrono::steady_clock::now();
     mervalton::KSPCOST_MAIN(r.m, 0);
+    now += seconds_since(t0);
     benchmark::DoNotOptimize(r.m.LABELOUTCOST.data());
+    state.PauseTiming();
+    t0 = std::chrono::steady_clock::now();
+    frozen_kspcost_main(r.m, o);
+    frozen += seconds_since(t0);
+    state.ResumeTiming();
   }
+  if (!same_trees(r.m, o)) state.SkipWithError("the trees differ from the frozen search's");
+  const double n = static_cast<double>(state.iterations());
   state.counters["nodes"] = r.m.NOOFNODES;
   state.counters["links"] = r.m.NOOFARCS;
+  state.counters["frozen_ms"] = 1e3 * frozen / n;
+  state.counters["speedup"] = frozen / now;
 }
 BENCHMARK(BM_KspcostMainRegional)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Argument: K. The re-costing of every destination's trees, after the
-// link times have changed.
+// Argument: K. The re-costing of every destination's trees after the link
+// times have changed, and the frozen copy's of its own trees (the same).
 void BM_KspcostUpdateRegional(benchmark::State& state) {
   Regional r(static_cast<int32_t>(state.range(0)));
+  oracle::OracleState o;
+  oracle::allocate(r.m, o);
   mervalton::KSPCOST_MAIN(r.m, 0);
+  frozen_kspcost_main(r.m, o);
   for (int32_t b = 1; b <= r.m.NOOFARCS; ++b) r.m.TTIMEOFBACKLINK(b) *= 1.5f;
   r.m.CURLT = r.m.CURIOC = 1;
+  double now = 0, frozen = 0;
   for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
     for (int32_t d = 1; d <= kZones; ++d) mervalton::KSPCOST_UPDATE(r.m, d);
+    now += seconds_since(t0);
     benchmark::DoNotOptimize(r.m.LABELOUTCOST.data());
+    state.PauseTiming();
+    t0 = std::chrono::steady_clock::now();
+    for (int32_t d = 1; d <= kZones; ++d) oracle::KSPCOST_UPDATE(r.m, o, d);
+    frozen += seconds_since(t0);
+    state.ResumeTiming();
   }
+  if (!same_trees(r.m, o)) state.SkipWithError("the trees differ from the frozen search's");
+  state.counters["frozen_ms"] = 1e3 * frozen / static_cast<double>(state.iterations());
+  state.counters["speedup"] = frozen / now;
 }
 BENCHMARK(BM_KspcostUpdateRegional)->Arg(1)->Unit(benchmark::kMillisecond);
 
