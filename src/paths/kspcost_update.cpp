@@ -75,6 +75,8 @@ void recost(Model& m, const Tree& tree) {
 // A stable exchange sort of each list's ranks by cost, cheapest first.
 void resort(Model& m, const Tree& tree) {
   const int32_t K = m.KAY;
+  // A list of one label has nothing to sort.
+  if (K < 2) return;
   const ksp::TreeIndex& ix = tree.ix;
   auto slot = [&](int8_t v) -> int32_t { return (v < 1 || v > K) ? 1 : v; };
   for (int32_t i = 1; i <= m.NOOFNODES; ++i) {
