@@ -12,13 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "cpu_clock.h"
 #include "paths/ksp_oracle.h"
 #include "paths/paths.h"
 #include "street_grid.h"
@@ -28,6 +28,8 @@ namespace {
 using mervalton::Model;
 using mervalton::bench::StreetGrid;
 namespace oracle = mervalton::testing::ksp_oracle;
+using mervalton::bench::seconds_since;
+using mervalton::bench::thread_seconds;
 
 constexpr int kDestinations = 8;
 constexpr float kPathIntMinutes = 5.0f;
@@ -54,10 +56,6 @@ void fill_costs(Model& m, const StreetGrid& g) {
       }
     }
   }
-}
-
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // The yardstick: a binary-heap Dijkstra from the destination backwards over
@@ -173,7 +171,9 @@ bool same_store(const Model& m, const oracle::OracleState& o) {
 // next destination (reset, search, store), then the frozen copy of the
 // search as it was before it was made fast and the yardstick do the same
 // towards it, so their ratios are taken under the same load; the stored
-// tables of the two searches are compared after every iteration.
+// tables of the two searches are compared after every iteration. The
+// counters are the thread's processor time, which the other work on a
+// shared machine disturbs far less than the time on the clock.
 void BM_KspDestinationSearch(benchmark::State& state) {
   Setup s(static_cast<int>(state.range(0)), static_cast<int32_t>(state.range(1)),
           static_cast<int32_t>(state.range(2)));
@@ -190,22 +190,22 @@ void BM_KspDestinationSearch(benchmark::State& state) {
   auto one = [&](bool timed) {
     m.KSP_DESTNODE = s.g.destination_node(1 + dest);
     dest = (dest + 1) % kDestinations;
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = thread_seconds();
     mervalton::KSPCOST_INIT(m);
     const double r = seconds_since(t0);
-    t0 = std::chrono::steady_clock::now();
+    t0 = thread_seconds();
     mervalton::KSPCOST_CALCULATE(m);
     const double c = seconds_since(t0);
-    t0 = std::chrono::steady_clock::now();
+    t0 = thread_seconds();
     mervalton::KSPCOST_INTEGRATE(m);
     const double w = seconds_since(t0);
     if (timed) state.PauseTiming();
-    t0 = std::chrono::steady_clock::now();
+    t0 = thread_seconds();
     oracle::KSPCOST_INIT(m, o);
     oracle::KSPCOST_CALCULATE(m, o);
     oracle::KSPCOST_INTEGRATE(m, o);
     const double f = seconds_since(t0);
-    t0 = std::chrono::steady_clock::now();
+    t0 = thread_seconds();
     check += ref.run(m.KSP_DESTNODE, m.KAY);
     const double y = seconds_since(t0);
     same = same && same_store(m, o);

@@ -10,11 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <tuple>
 
+#include "cpu_clock.h"
 #include "model/model.h"
 #include "paths/ksp_oracle.h"
 #include "paths/paths.h"
@@ -24,6 +24,8 @@ namespace {
 
 using mervalton::Model;
 namespace oracle = mervalton::testing::ksp_oracle;
+using mervalton::bench::seconds_since;
+using mervalton::bench::thread_seconds;
 
 constexpr int kZones = 390;
 
@@ -55,7 +57,7 @@ struct Regional {
 
 // The same computation by the frozen copy of the search as it was before
 // it was made fast (tests/paths/ksp_oracle.h): the cost tables by
-// KSPCOST_MAIN over no destination (that part is unchanged), then for
+// KSPCOST_MAIN over no destination (that code is unchanged), then for
 // every destination the reset, search, store and numbering of the frozen
 // copy; the connectivity marks (one look-up per link) are left out.
 void frozen_kspcost_main(Model& m, oracle::OracleState& o) {
@@ -107,10 +109,6 @@ bool same_trees(const Model& m, const oracle::OracleState& o) {
          same_tables(m.TOTALPRIORITY, o.TOTALPRIORITY);
 }
 
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // Argument: K. The first computation of a run, connectivity marks
 // included, then the frozen copy's (outside the timing), whose trees must
 // be the same.
@@ -123,12 +121,12 @@ void BM_KspcostMainRegional(benchmark::State& state) {
   double now = 0, frozen = 0;
   for (auto _ : state) {
     r.m.SIMCLOCK = 0.0f;
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = thread_seconds();
     mervalton::KSPCOST_MAIN(r.m, 0);
     now += seconds_since(t0);
     benchmark::DoNotOptimize(r.m.LABELOUTCOST.data());
     state.PauseTiming();
-    t0 = std::chrono::steady_clock::now();
+    t0 = thread_seconds();
     frozen_kspcost_main(r.m, o);
     frozen += seconds_since(t0);
     state.ResumeTiming();
@@ -154,12 +152,12 @@ void BM_KspcostUpdateRegional(benchmark::State& state) {
   r.m.CURLT = r.m.CURIOC = 1;
   double now = 0, frozen = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = thread_seconds();
     for (int32_t d = 1; d <= kZones; ++d) mervalton::KSPCOST_UPDATE(r.m, d);
     now += seconds_since(t0);
     benchmark::DoNotOptimize(r.m.LABELOUTCOST.data());
     state.PauseTiming();
-    t0 = std::chrono::steady_clock::now();
+    t0 = thread_seconds();
     for (int32_t d = 1; d <= kZones; ++d) oracle::KSPCOST_UPDATE(r.m, o, d);
     frozen += seconds_since(t0);
     state.ResumeTiming();
