@@ -12,13 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "cpu_clock.h"
+#include "frozen_compare.h"
 #include "paths/ksp_oracle.h"
 #include "paths/paths.h"
 #include "street_grid.h"
@@ -141,32 +141,6 @@ struct Setup {
   }
 };
 
-// The stored tables of the search and of the frozen copy agree entry for
-// entry; the benchmark stops with an error when they do not.
-template <class T, int R>
-bool same_tables(const mervalton::FArray<T, R>& a, const mervalton::FArray<T, R>& b) {
-  if (a.size() != b.size()) return false;
-  // Both hold one destination slot and class pair here; compare through
-  // the subscripts, as the two may lay their elements out differently.
-  const int64_t N = a.size(4), P = a.size(5), K = a.size(6), A = a.size(7);
-  for (int32_t n = 1; n <= N; ++n)
-    for (int32_t t = 1; t <= P; ++t)
-      for (int32_t k = 1; k <= K; ++k)
-        for (int32_t ap = 1; ap <= A; ++ap)
-          if (std::memcmp(&a(1, 1, 1, n, t, k, ap), &b(1, 1, 1, n, t, k, ap), sizeof(T)) != 0)
-            return false;
-  return true;
-}
-
-bool same_store(const Model& m, const oracle::OracleState& o) {
-  return same_tables(m.LABELOUT, o.LABELOUT) && same_tables(m.LABELOUTCOST, o.LABELOUTCOST) &&
-         same_tables(m.PATHPOINTEROUT1, o.PATHPOINTEROUT1) &&
-         same_tables(m.PATHPOINTEROUT2, o.PATHPOINTEROUT2) &&
-         same_tables(m.PATHPOINTEROUT3, o.PATHPOINTEROUT3) &&
-         same_tables(m.PATHPOINTEROUT4, o.PATHPOINTEROUT4) &&
-         same_tables(m.LABELPOINTEROUT, o.LABELPOINTEROUT);
-}
-
 // Arguments: grid side, K, path intervals. Each iteration searches the
 // next destination (reset, search, store), then the frozen copy of the
 // search as it was before it was made fast and the yardstick do the same
@@ -208,7 +182,7 @@ void BM_KspDestinationSearch(benchmark::State& state) {
     t0 = thread_seconds();
     check += ref.run(m.KSP_DESTNODE, m.KAY);
     const double y = seconds_since(t0);
-    same = same && same_store(m, o);
+    same = same && mervalton::bench::same_trees(m, o, false);
     if (!timed) return;
     state.ResumeTiming();
     reset += r;

@@ -9,12 +9,10 @@
 // grid nodes: 930 nodes and about 2,950 links, K = 1, one path interval.
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <cstring>
 #include <random>
-#include <tuple>
 
 #include "cpu_clock.h"
+#include "frozen_compare.h"
 #include "model/model.h"
 #include "paths/ksp_oracle.h"
 #include "paths/paths.h"
@@ -75,40 +73,6 @@ void frozen_kspcost_main(Model& m, oracle::OracleState& o) {
   }
 }
 
-template <class T, int R>
-bool same_tables(const mervalton::FArray<T, R>& a, const mervalton::FArray<T, R>& b) {
-  if (a.size() != b.size()) return false;
-  std::array<int64_t, R> idx;
-  for (int d = 1; d <= R; ++d) idx[static_cast<size_t>(d - 1)] = a.lbound(d);
-  // Subscript by subscript, as the two may lay their elements out
-  // differently.
-  for (int64_t e = 0; e < a.size(); ++e) {
-    const T& x = std::apply([&](auto... i) -> const T& { return a(i...); }, idx);
-    const T& y = std::apply([&](auto... i) -> const T& { return b(i...); }, idx);
-    if (std::memcmp(&x, &y, sizeof(T)) != 0) return false;
-    for (int d = 0; d < R; ++d) {
-      const size_t k = static_cast<size_t>(d);
-      if (idx[k] < a.ubound(d + 1)) {
-        ++idx[k];
-        break;
-      }
-      idx[k] = a.lbound(d + 1);
-    }
-  }
-  return true;
-}
-
-bool same_trees(const Model& m, const oracle::OracleState& o) {
-  return same_tables(m.LABELOUT, o.LABELOUT) && same_tables(m.LABELOUTCOST, o.LABELOUTCOST) &&
-         same_tables(m.PATHPOINTEROUT1, o.PATHPOINTEROUT1) &&
-         same_tables(m.PATHPOINTEROUT2, o.PATHPOINTEROUT2) &&
-         same_tables(m.PATHPOINTEROUT3, o.PATHPOINTEROUT3) &&
-         same_tables(m.PATHPOINTEROUT4, o.PATHPOINTEROUT4) &&
-         same_tables(m.LABELPOINTEROUT, o.LABELPOINTEROUT) &&
-         same_tables(m.PRIORITY, o.PRIORITY) && same_tables(m.PP, o.PP) &&
-         same_tables(m.TOTALPRIORITY, o.TOTALPRIORITY);
-}
-
 // Argument: K. The first computation of a run, connectivity marks
 // included, then the frozen copy's (outside the timing), whose trees must
 // be the same.
@@ -131,7 +95,8 @@ void BM_KspcostMainRegional(benchmark::State& state) {
     frozen += seconds_since(t0);
     state.ResumeTiming();
   }
-  if (!same_trees(r.m, o)) state.SkipWithError("the trees differ from the frozen search's");
+  if (!mervalton::bench::same_trees(r.m, o, true))
+    state.SkipWithError("the trees differ from the frozen search's");
   const double n = static_cast<double>(state.iterations());
   state.counters["nodes"] = r.m.NOOFNODES;
   state.counters["links"] = r.m.NOOFARCS;
@@ -162,7 +127,8 @@ void BM_KspcostUpdateRegional(benchmark::State& state) {
     frozen += seconds_since(t0);
     state.ResumeTiming();
   }
-  if (!same_trees(r.m, o)) state.SkipWithError("the trees differ from the frozen search's");
+  if (!mervalton::bench::same_trees(r.m, o, true))
+    state.SkipWithError("the trees differ from the frozen search's");
   state.counters["frozen_ms"] = 1e3 * frozen / static_cast<double>(state.iterations());
   state.counters["speedup"] = frozen / now;
 }

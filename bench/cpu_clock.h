@@ -13,6 +13,8 @@ inline double thread_seconds() {
   return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
-inline double seconds_since(double t0) { return thread_seconds() - t0; }
+inline double seconds_since(double t0) {
+  return thread_seconds() - t0;
+}
 
 }  // namespace mervalton::bench

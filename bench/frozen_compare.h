@@ -1,0 +1,56 @@
+// Whether the path tables of the program and of the frozen copy of the
+// search (tests/paths/ksp_oracle.h) agree entry for entry, for the
+// benchmarks that run both.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+
+#include "core/farray.h"
+#include "model/model.h"
+#include "paths/ksp_oracle.h"
+
+namespace mervalton::bench {
+
+// Subscript by subscript, bit for bit: the two may lay their elements out
+// differently.
+template <class T, int R>
+bool same_tables(const FArray<T, R>& a, const FArray<T, R>& b) {
+  if (a.allocated() != b.allocated() || a.size() != b.size()) return false;
+  for (int d = 1; d <= R; ++d)
+    if (a.lbound(d) != b.lbound(d) || a.ubound(d) != b.ubound(d)) return false;
+  std::array<int64_t, R> idx;
+  for (int d = 1; d <= R; ++d) idx[static_cast<size_t>(d - 1)] = a.lbound(d);
+  for (int64_t e = 0; e < a.size(); ++e) {
+    const T& x = std::apply([&](auto... i) -> const T& { return a(i...); }, idx);
+    const T& y = std::apply([&](auto... i) -> const T& { return b(i...); }, idx);
+    if (std::memcmp(&x, &y, sizeof(T)) != 0) return false;
+    for (int d = 0; d < R; ++d) {
+      const size_t k = static_cast<size_t>(d);
+      if (idx[k] < a.ubound(d + 1)) {
+        ++idx[k];
+        break;
+      }
+      idx[k] = a.lbound(d + 1);
+    }
+  }
+  return true;
+}
+
+// The stored trees, and with numbering the numbers too.
+inline bool same_trees(const Model& m, const testing::ksp_oracle::OracleState& o, bool numbering) {
+  const bool trees = same_tables(m.LABELOUT, o.LABELOUT) &&
+                     same_tables(m.LABELOUTCOST, o.LABELOUTCOST) &&
+                     same_tables(m.PATHPOINTEROUT1, o.PATHPOINTEROUT1) &&
+                     same_tables(m.PATHPOINTEROUT2, o.PATHPOINTEROUT2) &&
+                     same_tables(m.PATHPOINTEROUT3, o.PATHPOINTEROUT3) &&
+                     same_tables(m.PATHPOINTEROUT4, o.PATHPOINTEROUT4) &&
+                     same_tables(m.LABELPOINTEROUT, o.LABELPOINTEROUT);
+  if (!trees || !numbering) return trees;
+  return same_tables(m.PRIORITY, o.PRIORITY) && same_tables(m.PP, o.PP) &&
+         same_tables(m.TOTALPRIORITY, o.TOTALPRIORITY);
+}
+
+}  // namespace mervalton::bench
