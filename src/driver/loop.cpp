@@ -301,8 +301,9 @@ void LOOP(Model& m, int32_t first, int32_t last, int32_t& lastsim) {
 
     // 19. Ramp metering, every RAMPUPDATEMIN minutes after the first intervals.
     if (m.NOOFRAMPS > 0) {
-      const int32_t period = m.RAMPUPDATEMIN * NINT(1.0f / m.SIMINTERVAL);
-      if (every(i, period) && i > 5) RAMP_METERING(m, t0);
+      // In 64 bits: a metering period of many years must not wrap.
+      const int64_t period = int64_t{m.RAMPUPDATEMIN} * NINT(1.0f / m.SIMINTERVAL);
+      if (period >= 1 && i % period == 0 && i > 5) RAMP_METERING(m, t0);
     }
 
     // 20. No target vehicle has left for 100 intervals after the demand ended.

@@ -234,6 +234,7 @@ void INPUT(Model& m) {
   read_demand_tables(m);
 
   read_control_header(m);
+  check_ramp_metering_period(m);
   input_ramps(m);
 
   origin_second_pass(m, w);

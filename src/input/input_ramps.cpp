@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/fixed_layout.h"
+#include "core/fortran_math.h"
 #include "core/free_format.h"
 #include "core/network_lookups.h"
 #include "core/run_stop.h"
@@ -82,6 +83,19 @@ void find_ramp_links(Model& m, int32_t r) {
 }
 
 }  // namespace
+
+void check_ramp_metering_period(Model& m) {
+  if (m.NOOFRAMPS <= 0) return;
+  // The loop meters every RAMPUPDATEMIN minutes counted in whole intervals
+  // per minute; a period of no interval would never come round.
+  if (m.RAMPUPDATEMIN < 1)
+    STOP_RUN(m, "INPUT ERROR : Ramp metering data",
+             free_line("The metering period must be at least 1 minute; it is", m.RAMPUPDATEMIN));
+  if (NINT(1.0f / m.SIMINTERVAL) < 1)
+    STOP_RUN(m, "INPUT ERROR : Ramp metering data",
+             free_line("Ramps are metered in whole minutes; the simulation interval"),
+             free_line("must be at most 120 seconds; it is", NINT(m.SIMINTERVAL * 60.0f)));
+}
 
 void input_ramps(Model& m) {
   UnitFile& f = m.units.at(input_unit::RAMP);

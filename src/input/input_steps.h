@@ -21,6 +21,10 @@ void input_lane_use(Model& m);
 // "Linkforobs_SH.dat" when its flag is on.
 void input_speed_harmonisation_links(Model& m);
 
+// Step 22, right before the ramp records: with ramps, a metering period of
+// at least one minute and at least one interval per minute.
+void check_ramp_metering_period(Model& m);
+
 // Step 22, after the plan start times of "control.dat", before
 // "origin.dat" and the link ordering: the ramp records of "ramp.dat".
 // Links are stored as "network.dat" positions.

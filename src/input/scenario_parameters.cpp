@@ -94,6 +94,10 @@ void read_scenario(Model& m) {
   if (seconds < 1)
     STOP_RUN(m, "INPUT ERROR : scenario.dat ",
              free_line("The simulation interval must be at least 1 second; it is", seconds));
+  // Green seconds of a movement are held in one signed byte.
+  if (seconds > 127)
+    STOP_RUN(m, "INPUT ERROR : scenario.dat ",
+             free_line("The simulation interval must be at most 127 seconds; it is", seconds));
 
   read_ignoring_status(f, m.KSPINTERVAL, m.KSPUPDATEINTERVAL);
   if (m.KSPUPDATEINTERVAL >= m.KSPINTERVAL)

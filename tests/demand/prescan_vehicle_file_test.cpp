@@ -178,10 +178,10 @@ TEST(Prescan, WritesALineForEveryVehicleType) {
 // the new file back to the values of the old one.
 TEST(Prescan, TheNewFileReadsBackToTheOldValues) {
   const std::string old_file =
-      "10.5 12.25 123456 0 1\n0.05\n12345\n50 10\n12.5 1000.75\n1\n"
+      "10.5 12.25 123456 0 1\n0.05\n123\n50 10\n12.5 1000.75\n1\n"
       "    1    0 1.000  10.33330.3333 0.0000.3334 0.000\n";
   const std::string expected =
-      "10.50 12.25 123456    0     1\n0.05\n12345\n  50    10\n12.50 1000.75\n    1\n"
+      "10.50 12.25 123456    0     1\n0.05\n 123\n  50    10\n12.50 1000.75\n    1\n"
       "    1    0 1.000  10.33330.3333 0.0000.3334 0.000\n";
   Prescan p(old_file, vehicle_list(0, 1, ""));
   ASSERT_FALSE(p.run());
@@ -196,7 +196,7 @@ TEST(Prescan, TheNewFileReadsBackToTheOldValues) {
   EXPECT_FLOAT_EQ(m.IB_BOUND, 12.25f);
   EXPECT_EQ(m.RANDSEED, 123456);
   EXPECT_EQ(m.VMSPREEMPTMODE, 1);
-  EXPECT_FLOAT_EQ(m.SIMINTERVAL, 12345.0f / 60.0f);
+  EXPECT_FLOAT_EQ(m.SIMINTERVAL, 123.0f / 60.0f);
   EXPECT_FLOAT_EQ(m.STATSTART, 12.5f);
   EXPECT_FLOAT_EQ(m.STATEND, 1000.75f);
   // Cumulative class fractions, 1 at the last class.
