@@ -4,7 +4,6 @@
 
 namespace mervalton {
 
-void READ_SIGNALS(Model& m) { note_call(m, "READ_SIGNALS"); }
 void INTERSECTION_CONTROL(Model& m, int32_t i) { note_call(m, "INTERSECTION_CONTROL", i); }
 void RAMP_METERING(Model& m, float t0) { note_call(m, "RAMP_METERING", t0); }
 

@@ -86,6 +86,17 @@ inline void make_network(Model& m, int32_t nodes, const std::vector<std::pair<in
   for (auto f : {VehListFamily::LinkVeh, VehListFamily::EntQue, VehListFamily::TripChain})
     ASSERT_TRUE(CREATE_VEHLIST_HEADS(m, f, a));
   POINT_VEHLIST_CURSORS(m);
+
+  // A signal plan without signals: every node uncontrolled, no phase rows
+  // (in place of a row pointer made for no network).
+  m.KGPOINT.deallocate();
+  ASSERT_TRUE(m.NODE.allocate(nodes, 6) && m.KGPOINT.allocate(ext_plus1(nodes)) &&
+              m.GREEN.allocate(a, 11));
+  for (int32_t n = 1; n <= nodes; ++n) {
+    m.NODE(n, 1) = n;
+    m.NODE(n, 2) = 1;
+  }
+  m.KGPOINT.fill(1);
 }
 
 // The cost tables of the path search, as static sizing with `intervals`

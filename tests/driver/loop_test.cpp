@@ -30,6 +30,8 @@ struct LoopRun : TestModel {
     mm.CURSIGPLAN = 1;
     mm.NEXTVEH = 1;
     no_demand_slices(mm);
+    // The row pointer of a signal plan for a network without nodes.
+    mm.KGPOINT.allocate(1);
   }
   int32_t run(int32_t first, int32_t last) {
     int32_t lastsim = -1;

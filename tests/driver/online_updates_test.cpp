@@ -476,6 +476,8 @@ struct OnlineLoop : TestModel {
     mm.STRTSIG(3) = 2.0f * horizon;
     mm.CURSIGPLAN = 1;
     no_demand_slices(mm);
+    // The row pointer of a signal plan for a network without nodes.
+    mm.KGPOINT.allocate(1);
   }
 
   std::map<int32_t, std::string> control_drops;      // interval -> "new_control.dat"

@@ -203,6 +203,16 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
   for (const auto& [name, text] : kShockwaveFiles) t.dir.write("predictiveinfo/" + name, text);
   for (const auto& [name, text] : kPredictedFiles) t.dir.write("predictiveinfo/" + name, text);
   t.dir.write("new_control.dat", kNewControl);
+  // The new timetable's two plans take the next two plan bodies of
+  // "control.dat": the example's plan again, twice.
+  {
+    const std::vector<std::string> lines = t.dir.lines("control.dat");
+    std::string control;
+    for (const auto& l : lines) control += l + "\n";
+    for (int copy = 0; copy < 2; ++copy)
+      for (size_t k = 2; k < lines.size(); ++k) control += lines[k] + "\n";
+    t.dir.write("control.dat", control);
+  }
   t.dir.write("new_network.dat", kNewNetwork);
   // A shockwave file the run asks for but does not find fails the test
   // instead of waiting for ever.
