@@ -1,10 +1,10 @@
-// Stands in for intersection control until that subsystem is built.
+// Stands in for ramp metering and the dual-ring controller until they are
+// built.
 #include "control/control.h"
 #include "driver/call_trace.h"
 
 namespace mervalton {
 
-void INTERSECTION_CONTROL(Model& m, int32_t i) { note_call(m, "INTERSECTION_CONTROL", i); }
 void RAMP_METERING(Model& m, float t0) { note_call(m, "RAMP_METERING", t0); }
 
 // The dual-ring controller: records its call and grants no green.
