@@ -10,14 +10,14 @@ namespace mervalton {
 
 namespace {
 
-constexpr int PHASESTART = 12;
-constexpr int GREENEND = 13;
-constexpr int PHASEEND = 14;
-
-float col(const Model& m, int32_t r, int c) { return static_cast<float>(m.NSIGN(r, c)); }
+float col(const Model& m, int32_t r, int c) {
+  return static_cast<float>(m.NSIGN(r, c));
+}
 
 // Moves a timing column by d seconds through single precision, truncated.
-void move_col(Model& m, int32_t r, int c, float d) { m.NSIGN(r, c) = INT(col(m, r, c) + d); }
+void move_col(Model& m, int32_t r, int c, float d) {
+  m.NSIGN(r, c) = INT(col(m, r, c) + d);
+}
 
 // The longest queue of each phase's approaches and the seconds it needs at
 // its link's discharge rate. Equal queues go to the later approach.
@@ -77,16 +77,6 @@ void green_pass(Model& m, int32_t first, int32_t last, float w0, float w1) {
   for (int32_t k = first; k <= last; ++k) {
     const int32_t g = INT(green_in_window(col(m, k, PHASESTART), col(m, k, GREENEND), w0, w1));
     write_phase_green(m, k, k == first, g);
-  }
-}
-
-// The next cycle from t, every phase at its minimum green.
-void roll_cycle(Model& m, int32_t first, int32_t last, int32_t t) {
-  for (int32_t k = first; k <= last; ++k) {
-    m.NSIGN(k, PHASESTART) = t;
-    m.NSIGN(k, GREENEND) = t + m.NSIGN(k, 3);
-    m.NSIGN(k, PHASEEND) = m.NSIGN(k, GREENEND) + m.NSIGN(k, 4);
-    t = m.NSIGN(k, PHASEEND);
   }
 }
 

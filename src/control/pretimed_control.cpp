@@ -11,10 +11,6 @@ namespace mervalton {
 
 namespace {
 
-constexpr int PHASESTART = 12;
-constexpr int GREENEND = 13;
-constexpr int PHASEEND = 14;
-
 // The cycle in force at the plan start began before it, so that the node's
 // first phase starts (offset mod cycle) seconds after the plan start.
 void rebase_on_offset(Model& m, int32_t n, int32_t first, int32_t last) {
@@ -38,17 +34,6 @@ void green_pass(Model& m, int32_t first, int32_t last, float s, float e) {
     if (static_cast<float>(g) > interval) g = INT(interval);
     if (static_cast<float>(g) < 0.05f) g = 0;
     write_phase_green(m, r, r == first, g);
-  }
-}
-
-// A new cycle end to end from t, without the offset.
-void roll_cycle(Model& m, int32_t first, int32_t last, int32_t t) {
-  for (int32_t r = first; r <= last; ++r) {
-    m.NSIGN(r, PHASESTART) = t;
-    m.NSIGN(r, GREENEND) = INT(static_cast<float>(t) + static_cast<float>(m.NSIGN(r, 3)));
-    m.NSIGN(r, PHASEEND) =
-        INT(static_cast<float>(m.NSIGN(r, GREENEND)) + static_cast<float>(m.NSIGN(r, 4)));
-    t = m.NSIGN(r, PHASEEND);
   }
 }
 

@@ -11,9 +11,17 @@
 
 namespace mervalton {
 
+// Timing columns of a phase row, clock seconds: green start, green end,
+// amber end (the next phase starts there).
+constexpr int PHASESTART = 12;
+constexpr int GREENEND = 13;
+constexpr int PHASEEND = 14;
+
 // The interval length in whole seconds, from the interval in minutes in
 // single precision (63 s gives 62: the product falls just below 63).
-inline int32_t whole_interval_seconds(const Model& m) { return INT(m.SIMINTERVAL * 60.0f); }
+inline int32_t whole_interval_seconds(const Model& m) {
+  return INT(m.SIMINTERVAL * 60.0f);
+}
 
 // Every movement of every link entering node n may discharge for w seconds.
 inline void grant_whole_interval(Model& m, int32_t n, int32_t w) {
@@ -50,6 +58,17 @@ inline void write_phase_green(Model& m, int32_t row, bool first_row, int32_t g) 
       // Kept to its low byte, as the table holds it.
       m.GREEN(l, s) = static_cast<int8_t>(m.MOVEMENT(l, phase, s) * g);
     }
+  }
+}
+
+// A new cycle laid out end to end from clock second t, every phase at its
+// stored green and amber.
+inline void roll_cycle(Model& m, int32_t first, int32_t last, int32_t t) {
+  for (int32_t r = first; r <= last; ++r) {
+    m.NSIGN(r, PHASESTART) = t;
+    m.NSIGN(r, GREENEND) = t + m.NSIGN(r, 3);
+    m.NSIGN(r, PHASEEND) = m.NSIGN(r, GREENEND) + m.NSIGN(r, 4);
+    t = m.NSIGN(r, PHASEEND);
   }
 }
 
