@@ -1,0 +1,148 @@
+// The whole program on the events example, watched interval by interval:
+// the fixed-time signal at 40 gives its phases their greens cycle after
+// cycle, and the meter on 1->10 acts every metering period. The values
+// come from the example's files:
+//   control.dat: cycle 60 s, offset 0, phase 1 (20->40 and 30->40, which
+//     list no turn and so reach only zone 2's connector at 40) and phase 2
+//     (50->40 to 30, 20 and the connector), each 26 s green and 4 s amber,
+//     stored as 28 s green and 2 s amber;
+//   ramp.dat: period 5 minutes (50 steps of 6 s), window 0 to 30 minutes,
+//     detector zone 2000 - 1500 = 500 ft on 10->20 (2 lanes), ramp 1->10
+//     (2 lanes, 1800 veh/h/lane: 1.0 veh/s unmetered), alpha 0.5, target
+//     0.2, at most 0.5 veh/s per lane.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/network_lookups.h"
+#include "driver/driver.h"
+#include "test_support.h"
+
+namespace mervalton::testing {
+namespace {
+
+struct Movement {
+  int32_t from, via, to;  // external nodes
+  int phase;              // 0: no phase serves it
+};
+
+// Every movement through 40 of the example.
+const Movement kAt40[] = {
+    {20, 40, 900002, 1}, {30, 40, 900002, 1}, {20, 40, 20, 0}, {20, 40, 30, 0},     {30, 40, 20, 0},
+    {30, 40, 30, 0},     {50, 40, 30, 2},     {50, 40, 20, 2}, {50, 40, 900002, 2},
+};
+
+int32_t link_of(Model& m, int32_t a, int32_t b) {
+  return GETFLINKFROMNODE(m, m.IDNUM(a), m.IDNUM(b));
+}
+
+int32_t slot_of(Model& m, const Movement& mv) {
+  const int32_t from = link_of(m, mv.from, mv.via);
+  const int32_t to = link_of(m, mv.via, mv.to);
+  for (int32_t s = 1; s <= m.LLINK(from, 12); ++s)
+    if (m.LLINK(from, s) == to) return s;
+  return 0;
+}
+
+struct MeterCall {
+  int32_t interval;
+  float occupancy_measure;  // OCCUP before the call
+  float rate_before;        // MAXFLOWRATEORIG of 1->10
+  float rate_after = -1.0f;
+  float occup_after = -1.0f;
+};
+
+TEST(EventsControlRun, SignalCyclesAndMeterPeriods) {
+  TestModel t;
+  std::filesystem::copy(
+      std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/events", t.dir.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  Model& m = t.m();
+
+  // greens[k][i - 1]: green of movement k of kAt40 in interval i; whole[i -
+  // 1]: false once a movement through an unsignalised node lacked the
+  // whole 6 s.
+  std::vector<std::vector<int32_t>> greens(std::size(kAt40));
+  std::vector<bool> whole;
+  std::vector<MeterCall> meter;
+  auto record_greens = [&](Model& mm) {
+    for (size_t k = 0; k < std::size(kAt40); ++k) {
+      const int32_t s = slot_of(mm, kAt40[k]);
+      greens[k].push_back(s == 0 ? -1 : mm.GREEN(link_of(mm, kAt40[k].from, 40), s));
+    }
+    bool ok = true;
+    for (int32_t l = 1; l <= mm.NOOFARCS; ++l) {
+      const int32_t to = mm.IDNOD(l);
+      if (to > mm.NOOFNODES_FILE || to == mm.IDNUM(40)) continue;
+      for (int32_t s = 1; s <= 11; ++s) ok = ok && mm.GREEN(l, s) == (s <= mm.LLINK(l, 12) ? 6 : 0);
+    }
+    whole.push_back(ok);
+  };
+  m.on_call = [&](Model& mm, const std::string& call) {
+    // The green of an interval stands until the next interval's dispatch.
+    if (call.rfind("INTERSECTION_CONTROL(", 0) == 0) {
+      if (call != "INTERSECTION_CONTROL(1)") record_greens(mm);
+      if (!meter.empty() && meter.back().rate_after < 0.0f) {
+        meter.back().rate_after = mm.MAXFLOWRATEORIG(link_of(mm, 1, 10));
+        meter.back().occup_after = mm.OCCUP(1);
+      }
+    }
+    if (call.rfind("RAMP_METERING(", 0) == 0) {
+      const auto i = static_cast<int32_t>(mm.SIMCLOCK / 6.0f + 0.5f);
+      meter.push_back({i, mm.OCCUP(1), mm.MAXFLOWRATEORIG(link_of(mm, 1, 10))});
+    }
+  };
+  ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
+  const int32_t last = m.LASTSIMINT;
+  ASSERT_GE(last, 61);
+
+  // Phase 1 runs 0..28 (green) and 28..30 (amber), phase 2 30..58 and
+  // 58..60: in 6-s steps, 6 6 6 6 4 and 6 6 6 6 4, 28 s each per cycle.
+  const int32_t phase1[10] = {6, 6, 6, 6, 4, 0, 0, 0, 0, 0};
+  const int32_t phase2[10] = {0, 0, 0, 0, 0, 6, 6, 6, 6, 4};
+  const int32_t seen = static_cast<int32_t>(greens[0].size());  // intervals 1..last-1
+  for (size_t k = 0; k < std::size(kAt40); ++k) {
+    const Movement& mv = kAt40[k];
+    const std::string name =
+        std::to_string(mv.from) + "->" + std::to_string(mv.via) + "->" + std::to_string(mv.to);
+    for (int32_t i = 1; i <= seen; ++i) {
+      const int32_t want = mv.phase == 1   ? phase1[(i - 1) % 10]
+                           : mv.phase == 2 ? phase2[(i - 1) % 10]
+                                           : 0;
+      ASSERT_EQ(greens[k][static_cast<size_t>(i - 1)], want) << name << " interval " << i;
+    }
+    for (int32_t c = 1; 10 * c <= seen; ++c) {
+      int32_t sum = 0;
+      for (int32_t i = 10 * (c - 1) + 1; i <= 10 * c; ++i)
+        sum += greens[k][static_cast<size_t>(i - 1)];
+      EXPECT_EQ(sum, mv.phase == 0 ? 0 : 28) << name << " cycle " << c;
+    }
+  }
+  for (int32_t i = 1; i <= seen; ++i)
+    EXPECT_TRUE(whole[static_cast<size_t>(i - 1)]) << "interval " << i;
+
+  // Metering every 50 intervals from interval 50 on, at the interval start.
+  std::vector<int32_t> want_calls;
+  for (int32_t i = 50; i <= last; i += 50) want_calls.push_back(i);
+  std::vector<int32_t> calls;
+  for (const auto& c : meter) calls.push_back(c.interval);
+  EXPECT_EQ(calls, want_calls);
+  for (const auto& c : meter) {
+    if (c.rate_after < 0.0f) continue;  // the run ended in that interval
+    EXPECT_EQ(c.occup_after, 0.0f) << c.interval;
+    // Feet of travel in the zone per foot of zone, per lane and interval
+    // of the period: / 500 / (2 x 50).
+    const float occupancy = c.occupancy_measure / 500.0f / 100.0f;
+    float rate = 2.0f * (c.rate_before / 2.0f + 0.5f * (0.2f - occupancy));
+    rate = std::max(std::min(rate, 1.0f), 0.14f);
+    EXPECT_NEAR(c.rate_after, rate, 1e-6f) << c.interval;
+    EXPECT_GE(c.rate_after, 0.14f);
+    EXPECT_LE(c.rate_after, 1.0f);
+  }
+}
+
+}  // namespace
+}  // namespace mervalton::testing
