@@ -86,6 +86,9 @@ struct DriverState {
   // Called with each noted call (after it is recorded); a test may stop the
   // run from here.
   std::function<void(Model&, const std::string&)> on_call;
+  // Test hook: called at the end of every simulation interval, after the
+  // step and the position snapshot, with the interval number.
+  std::function<void(Model&, int32_t)> on_interval;
   // Test hook: when set, a run takes its model from here instead of reading
   // the input files.
   std::function<void(Model&)> input_stand_in;

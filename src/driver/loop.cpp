@@ -288,6 +288,7 @@ void LOOP(Model& m, int32_t first, int32_t last, int32_t& lastsim) {
     if (m.NOOFVMS > 0) VMS_MAIN(m, t0);
     VEHICLE_SIMULATION(m, i, t0);
     VEHICLE_LOCATION(m, i);
+    if (m.on_interval) m.on_interval(m, i);
 
     // 17. Every target vehicle has arrived.
     if (all_targets_arrived(m, i, t0)) {

@@ -1,10 +1,30 @@
-// What vehicle movement accumulates for the run driver's reports.
+// What vehicle movement keeps between vehicles and steps: the run's
+// vehicle-minutes, the scratch path of the optional-detour response, the
+// step count that lets that response refresh the cost tables once per
+// step, and the metered ramps listed by the link that carries their
+// freeway detector.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 namespace mervalton {
 
 struct MovementState {
   float TOTVEHMINUTES = 0.0f;  // vehicle-minutes travelled in the run
+  // Path nodes saved by the optional-detour response, by path position
+  // (element 0 unused). It holds 1000 positions and grows for a longer path.
+  std::vector<int32_t> NODE_SEQUENCE_TMP = std::vector<int32_t>(1001, 0);
+  // Movement steps walked so far in the program, and the step in which the
+  // optional-detour response last rebuilt the risk and cost tables: within
+  // one step the rebuild gives the same tables every time.
+  int64_t movement_step = 0;
+  int64_t detour_tables_step = -1;
+  // Metered ramps whose freeway detector lies on the link at "network.dat"
+  // position p: detector_ramps[detector_ramp_start[p] ..
+  // detector_ramp_start[p + 1] - 1], in ascending ramp number.
+  std::vector<int32_t> detector_ramp_start;
+  std::vector<int32_t> detector_ramps;
 };
 
 }  // namespace mervalton
