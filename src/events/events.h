@@ -15,5 +15,9 @@ void WZ_CHECK(Model& m, float t);
 void SNOWACCU_CHECK(Model& m, float t);
 void VMS_MAIN(Model& m, float t0);
 void REVERSIBLE_LANE(Model& m, int32_t i);
+// The congestion-warning response of vehicle v at the end of link l, at
+// sign s: one draw of the second generator decides whether the vehicle
+// takes a new path from the end of l.
+void VMS_DIVERT(Model& m, int32_t l, int32_t v, int32_t s);
 
 }  // namespace mervalton
