@@ -53,6 +53,21 @@ void read_subpath(UnitFile& f, const char* file, Model& m, int32_t i, const Sign
   }
 }
 
+// A detour goes on from its last subpath node along the vehicle's stored
+// path, entered over the subpath's last link: a subpath of one node, or
+// one whose last two nodes no link joins, has no such link.
+void check_detour_continues(Model& m, int32_t i) {
+  const int32_t n = m.VMS(i, 3);
+  if (n < 2) {
+    STOP_RUN(m, free_line("INPUT ERROR : vms.dat subpath of VMS number", i,
+                          "has fewer than 2 nodes:", n));
+  }
+  if (m.VMSTYPETWOPATH(i, n - 1).SUBPATH_LINK == 0) {
+    STOP_RUN(m, free_line("INPUT ERROR : vms.dat subpath of VMS number", i,
+                          "ends with two nodes that no link joins"));
+  }
+}
+
 void check_sign_type(Model& m, int32_t i) {
   const int32_t par1 = m.VMS(i, 2), par2 = m.VMS(i, 3);
   switch (m.VMSTYPE(i)) {
@@ -124,7 +139,10 @@ void input_message_signs(Model& m) {
   // tested last.
   for (int32_t i = 1; i <= m.NOOFVMS; ++i) {
     read_sign_record(f, m, i, nodes);
-    if (m.VMSTYPE(i) == 2 || m.VMSTYPE(i) == 4) read_subpath(f, "vms.dat", m, i, nodes);
+    if (m.VMSTYPE(i) == 2 || m.VMSTYPE(i) == 4) {
+      read_subpath(f, "vms.dat", m, i, nodes);
+      check_detour_continues(m, i);
+    }
     check_sign_type(m, i);
     m.VMS(i, 1) = link_between(m, nodes.up, nodes.down);
     if (m.VMS(i, 1) == 0)

@@ -12,6 +12,7 @@
 #include "input/input_support.h"
 #include "input/input_tables.h"
 #include "model/model.h"
+#include "movement/movement.h"
 
 namespace mervalton {
 
@@ -102,6 +103,8 @@ void input_ramps(Model& m) {
   // Every ramp is read and checked before any link is searched.
   for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) read_ramp_records(m, f, r);
   for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) find_ramp_links(m, r);
+  // Several meters may watch one freeway link; each needs its occupancy.
+  build_detector_ramp_lists(m);
 }
 
 }  // namespace mervalton

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/linklist.h"
+#include "core/record_lists.h"
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "driver/driver.h"
@@ -28,6 +29,42 @@ inline int32_t external_node(int32_t internal) { return 10 + internal; }
 inline void open_logs(Model& m) {
   m.units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
   m.units.open(Units::WARNING_LOG, "Warning.dat", OpenStatus::Unknown, UnitUse::Output);
+}
+
+// The link state that the movement and transfer stages of a step read and
+// write (counts, capacities, transfer records), empty, as the link
+// constructor leaves it.
+inline void allocate_step_state(Model& m) {
+  const int32_t a = m.NOOFARCS;
+  auto fresh = [a](auto& arr) {
+    if (!arr.allocated()) {
+      ASSERT_TRUE(arr.allocate(a));
+    }
+  };
+  fresh(m.INTOO);
+  fresh(m.NPAR);
+  fresh(m.NTRUCK);
+  fresh(m.VOLUME);
+  fresh(m.PARTOTAL);
+  fresh(m.VEHICLE_QUEUE);
+  fresh(m.VEHICLE_QUEUE_PCE);
+  fresh(m.TRUCKPCT);
+  fresh(m.DYNPCE);
+  fresh(m.LGRADE);
+  fresh(m.LINFREE);
+  fresh(m.AVEOUTFLOW);
+  fresh(m.OUTFLOW);
+  fresh(m.OUTLEFT);
+  fresh(m.CAPTOT);
+  fresh(m.LEFT_CAPACITY);
+  fresh(m.RIGHT_CAPACITY);
+  fresh(m.C);
+  fresh(m.CMAX);
+  if (!m.CAPACITY.allocated()) {
+    ASSERT_TRUE(m.CAPACITY.allocate(a, 11));
+  }
+  TRANLINK_2DSETUP(m, a);
+  for (int32_t l = 1; l <= a; ++l) TRANLINK_SETUP(m, l, 10);
 }
 
 // Nodes 1..nodes (external 11, 12, ...) and links given as internal node
@@ -97,6 +134,7 @@ inline void make_network(Model& m, int32_t nodes, const std::vector<std::pair<in
     m.NODE(n, 2) = 1;
   }
   m.KGPOINT.fill(1);
+  allocate_step_state(m);
 }
 
 // The cost tables of the path search, as static sizing with `intervals`

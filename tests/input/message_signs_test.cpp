@@ -98,6 +98,11 @@ TEST(MessageSigns, FatalPaths) {
        {free_line("error in", 1, "th  VMS"), "error in Type 2 VMS subpath specification"}},
       {"subpath too long", 0, one + "2 10 20 0 101 0 60\n20\n", "",
        {" INPUT ERROR : vms.dat subpath of VMS number           1 has more than 100 nodes:         101"}},
+      // A detour goes on along the stored path entered over its last link.
+      {"detour of one node", 0, one + "2 10 20 0 1 0 60\n20\n", "",
+       {" INPUT ERROR : vms.dat subpath of VMS number           1 has fewer than 2 nodes:           1"}},
+      {"last two nodes not joined", 0, one + "4 10 20 0 3 0 60\n20 40 30\n", "",
+       {" INPUT ERROR : vms.dat subpath of VMS number           1 ends with two nodes that no link joins"}},
       {"response above 100", 0, one + "3 10 20 101 1 0 60\n", "",
        {"Error in vms.dat type 3", free_line("Check vms(i,2) for response percentage", 1)}},
       {"response below 0", 0, one + "3 10 20 -1 1 0 60\n", "",

@@ -1,0 +1,172 @@
+// The movement step: every vehicle on every link advances by its link's
+// speed over one step. A vehicle that stays on the link keeps its clocks
+// and feeds the ramp detectors; one that reaches the link end stops,
+// arrives, or chooses its next link and asks to cross the node. Links are
+// walked in ascending number and each list in entry order, because the
+// crossing requests, and every random draw, follow that order.
+#include <algorithm>
+#include <vector>
+
+#include "core/free_format.h"
+#include "core/linklist.h"
+#include "driver/call_trace.h"
+#include "movement/movement.h"
+#include "movement/vehicle_moving_steps.h"
+
+namespace mervalton {
+
+namespace {
+
+constexpr float kFeetPerMile = 5280.0f;
+
+void clear_step_state(Model& m) {
+  std::fill(m.NODE_SEQUENCE_TMP.begin(), m.NODE_SEQUENCE_TMP.end(), 0);
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) m.INTOO(l).NTRAN = 0;
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) m.INTOO(l).NREACH = 0;
+  ++m.movement_step;
+}
+
+// Feet travelled inside the detector zone of ramp r in this step, by a
+// vehicle that went from `from` to `to` feet before the link end. An edge
+// met exactly counts nothing.
+float detector_feet(const Model& m, int32_t r, float from, float to) {
+  const float up = static_cast<float>(m.DETECTOR(r, 4));
+  const float down = static_cast<float>(m.DETECTOR(r, 5));
+  if (from > up && to < down) return m.DETECTOR_LENGTH(r);
+  if (from < up && to > down) return m.QVEHLENGTH;
+  if (from > up && down < to && to < up) return up - to;
+  if (down < from && from < up && to < down) return from - down;
+  return 0.0f;
+}
+
+// Occupancy of every metered ramp whose freeway detector lies on link l.
+void add_detector_occupancy(Model& m, int32_t l, float xparold, float xparnew) {
+  const int32_t pos = m.ORIGINLINKINDEX(l);
+  if (pos <= 0 || static_cast<size_t>(pos) + 1 >= m.detector_ramp_start.size()) return;
+  const int32_t first = m.detector_ramp_start[static_cast<size_t>(pos)];
+  const int32_t last = m.detector_ramp_start[static_cast<size_t>(pos) + 1];
+  if (first == last) return;
+  const float from = xparold * kFeetPerMile;
+  const float to = xparnew * kFeetPerMile;
+  for (int32_t k = first; k < last; ++k) {
+    const int32_t r = m.detector_ramps[static_cast<size_t>(k)];
+    m.OCCUP(r) += detector_feet(m, r, from, to);
+  }
+}
+
+// The link-end sequence. True when the vehicle left the link.
+bool reach_link_end(Model& m, LinkEnd& e) {
+  const int32_t l = e.l, v = e.v;
+  m.INTOO(l).NREACH += 1;
+  m.TTILNOW(v) += m.TOCROSS(v);
+  m.TOTVEHMINUTES += m.TOCROSS(v);
+  // XPAR stays: an arrival or a wait sets it to 0, a crossing sets it on
+  // the new link, and a dwelling vehicle keeps it until its dwell ends.
+
+  if (stop_or_arrive(m, e, m.IDNOD(l))) return true;
+
+  int32_t next = 0;
+  GETLINK(m, e.t, v, l, m.ICURRNT(v), next, 1);
+  m.NEXLINK(v) = next;
+  e.nextlink = next;
+
+  // A next link that ends at the stop or destination (a destination
+  // connector) is never entered: the vehicle stops or arrives here.
+  if (stop_or_arrive(m, e, m.IDNOD(e.nextlink))) return true;
+
+  respond_to_signs(m, e);
+  request_or_hold(m, e);
+  return false;
+}
+
+// One vehicle of the walk. True when it left the link, so that the walk,
+// already on the vehicle behind, does not move on.
+bool move_vehicle(Model& m, LinkEnd& e) {
+  const int32_t l = e.l, v = e.v;
+  const float step = m.SIMINTERVAL;
+  const float speed = m.V(l);
+  const float advance = speed > 0.0f ? speed * step : 0.0f;
+  const float xparold = m.XPAR(v);
+  float xparnew = xparold - advance;
+  if (speed > 0.0f) {
+    m.TOCROSS(v) = xparold / speed;
+  } else {
+    // A link at a standstill: a vehicle at the stop line is at the end at
+    // once, any other stays where it is for the whole step.
+    m.TOCROSS(v) = xparold > 0.0f ? step : 0.0f;
+  }
+  m.TLEFT(v) = step - m.TOCROSS(v);
+
+  const float half = m.S(l) * 0.5f;
+  if (m.STATSTART <= e.t && e.t < m.STATEND && xparold > half && half >= xparnew) {
+    m.ACCUVOL(l) += 1;
+    m.LINKVOLUME(l) += 1;
+  }
+
+  if (m.VEHCLASS2(v) == 7) {
+    int32_t busheld = 0;
+    BUS_IMPACT(m, l, v, xparnew, busheld);
+    if (busheld == 1) return false;
+  }
+
+  m.DISTANS(v) += std::max(0.0f, std::min(advance, xparold));
+
+  if (xparnew > 0.0f) {
+    m.XPAR(v) = xparnew;
+    m.TTILNOW(v) += step;
+    m.TOTVEHMINUTES += step;
+    add_detector_occupancy(m, l, xparold, xparnew);
+    return false;
+  }
+  return reach_link_end(m, e);
+}
+
+}  // namespace
+
+void build_detector_ramp_lists(Model& m) {
+  const int32_t links = std::max<int32_t>(m.NOOFARCS_FILE, 0);
+  m.detector_ramp_start.assign(static_cast<size_t>(links) + 2, 0);
+  m.detector_ramps.clear();
+  if (m.NOOFRAMPS < 1 || !m.DET_LINK.allocated()) return;
+  std::vector<int32_t> count(static_cast<size_t>(links) + 2, 0);
+  for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) {
+    const int32_t p = m.DET_LINK(r);
+    if (p >= 1 && p <= links) ++count[static_cast<size_t>(p)];
+  }
+  for (int32_t p = 1; p <= links + 1; ++p)
+    m.detector_ramp_start[static_cast<size_t>(p)] =
+        m.detector_ramp_start[static_cast<size_t>(p) - 1] + count[static_cast<size_t>(p) - 1];
+  m.detector_ramps.resize(static_cast<size_t>(m.detector_ramp_start.back()));
+  std::vector<int32_t> next(m.detector_ramp_start.begin(), m.detector_ramp_start.end());
+  for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) {
+    const int32_t p = m.DET_LINK(r);
+    if (p >= 1 && p <= links) m.detector_ramps[static_cast<size_t>(next[p]++)] = r;
+  }
+}
+
+void VEHICLE_MOVING(Model& m, float t0) {
+  note_call(m, "VEHICLE_MOVING", t0);
+  clear_step_state(m);
+
+  LinkEnd e;
+  e.t = t0;
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
+    e.l = l;
+    e.vehorder = 0;
+    m.MTXJ_CURSOR = m.LINKVEHLIST(l);
+    if (m.NPAR(l) > 0 && m.LISTNODE(m.MTXJ_CURSOR).VHCID <= 0)
+      m.console(free_line("error in npar and mtxj"));
+    // A removal at the link end leaves the cursor on the vehicle behind.
+    while (m.LISTNODE(m.MTXJ_CURSOR).VHCID > 0) {
+      e.v = m.LISTNODE(m.MTXJ_CURSOR).VHCID;
+      e.vehorder += 1;
+      e.nextlink = m.NEXLINK(e.v);
+      if (move_vehicle(m, e)) continue;
+      const int32_t next = m.LISTNODE(m.MTXJ_CURSOR).NEXT;
+      if (next == 0) break;
+      m.MTXJ_CURSOR = next;
+    }
+  }
+}
+
+}  // namespace mervalton

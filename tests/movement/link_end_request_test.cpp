@@ -1,0 +1,243 @@
+// The stop line: which capacity a crossing takes, when a vehicle files a
+// request and when it waits, how remainders below one vehicle are settled
+// by a draw, and what a wait adds to the vehicle's clocks.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/random.h"
+#include "movement/movement_fixture.h"
+
+namespace mervalton {
+namespace {
+
+using testing::MoveNet;
+using testing::NetSpec;
+using testing::Streams;
+
+//   3 -5-> 6 -9-> 8 -11-> 9, with the other links of the walk network;
+// link 5's only successor is link 9 (movement slot 1).
+NetSpec net() {
+  NetSpec s;
+  s.nodes = 9;
+  s.links = {{1, 2}, {1, 3}, {2, 3}, {2, 4}, {3, 6}, {3, 7},
+             {4, 6}, {5, 6}, {6, 8}, {7, 8}, {8, 9}};
+  s.dest_nodes = {9};
+  return s;
+}
+
+// The next number of the second generator, without taking it.
+float peek_second(const Model& m) {
+  auto probe = std::make_unique<Model>();
+  probe->CMG_S1 = m.CMG_S1;
+  probe->CMG_S2 = m.CMG_S2;
+  return second_generator_draw(*probe);
+}
+
+std::string i12(int32_t v) {
+  std::string s = std::to_string(v);
+  return std::string(12 - s.size(), ' ') + s;
+}
+std::string i5(int32_t v) {
+  std::string s = std::to_string(v);
+  return std::string(5 - s.size(), ' ') + s;
+}
+
+// One vehicle at the end of link 5 bound for link 9, against the pools of
+// link 5; the table gives the pools before and after.
+TEST(LinkEndRequest, CapacityBranches) {
+  struct Case {
+    const char* name;
+    int move, bay, bayr, link_type, vehicle_type;
+    bool queued;
+    float left, right, cap, captot;  // before
+    bool request;
+    float left_after, right_after, cap_after, captot_after;
+  };
+  const float q = 0.5f / 0.55f;  // a queued car's share: service over saturation rate
+  const Case cases[] = {
+      {"left with a bay takes the left pool only", 1, 1, 0, 3, 1, false, 3, 0, 5, 5, true, 2, 0, 5,
+       5},
+      {"a truck turning left takes one", 1, 1, 0, 1, 2, true, 3, 0, 5, 5, true, 2, 0, 5, 5},
+      {"left without a bay takes the total too", 1, 0, 0, 3, 1, false, 3, 0, 5, 5, true, 2, 0, 5,
+       4},
+      {"U-turn counts as left", 6, 0, 0, 3, 1, false, 3, 0, 5, 5, true, 2, 0, 5, 4},
+      {"left with no left pool goes by its movement", 1, 0, 0, 3, 1, false, 0, 0, 5, 5, true, 0, 0,
+       4, 4},
+      {"left, no bay, total used up: waits", 1, 0, 0, 3, 1, false, 3, 0, 5, 0, false, 3, 0, 5, 0},
+      {"right with a bay", 3, 0, 1, 3, 1, false, 0, 3, 5, 5, true, 0, 2, 5, 5},
+      {"right without a bay, freeway: total kept", 3, 0, 0, 1, 1, false, 0, 3, 5, 5, true, 0, 2, 5,
+       5},
+      {"right without a bay, arterial", 3, 0, 0, 3, 1, false, 0, 3, 5, 5, true, 0, 2, 5, 4},
+      {"right, no bay, total used up: waits", 3, 0, 0, 3, 1, false, 0, 3, 5, 0, false, 0, 3, 5, 0},
+      {"right with no right pool goes by its movement", 3, 0, 0, 3, 1, false, 0, 0, 5, 5, true, 0,
+       0, 4, 4},
+      {"truck through on a freeway counts 1.5", 2, 0, 0, 1, 2, false, 0, 0, 5, 5, true, 0, 0, 3.5f,
+       3.5f},
+      {"truck through on an arterial counts 1", 2, 0, 0, 3, 2, false, 0, 0, 5, 5, true, 0, 0, 4, 4},
+      {"a queued car leaves at the service rate", 2, 0, 0, 3, 1, true, 0, 0, 5, 5, true, 0, 0,
+       5 - q, 5 - q},
+      {"no movement capacity: waits", 2, 0, 0, 3, 1, false, 0, 0, 0, 5, false, 0, 0, 0, 5},
+      {"no total: waits", 2, 0, 0, 3, 1, false, 0, 0, 5, 0, false, 0, 0, 5, 0},
+      {"a tiny remainder still lets one through", 2, 0, 0, 3, 1, false, 0, 0, 0.000005f, 5, true, 0,
+       0, 0.000005f - 1.0f, 4},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    MoveNet n(net());
+    Model& m = n.m;
+    m.MOVE(5, 1) = static_cast<int8_t>(cs.move);
+    m.BAY(5) = static_cast<int8_t>(cs.bay);
+    m.BAYR(5) = static_cast<int8_t>(cs.bayr);
+    m.LINK_IDEN(5) = cs.link_type;
+    m.SATFLOWRATE(5) = 0.55f;
+    m.LEFT_CAPACITY(5) = cs.left;
+    m.RIGHT_CAPACITY(5) = cs.right;
+    m.CAPACITY(5, 1) = cs.cap;
+    m.CAPTOT(5) = cs.captot;
+    const int32_t v = n.add_vehicle(5, cs.queued ? 0.0f : 0.03f, {6, 8, 9}, 1, cs.vehicle_type);
+    m.QFLAG(v) = cs.queued;
+    const Streams before(m);
+    VEHICLE_MOVING(m, 0.0f);
+    EXPECT_EQ(m.INTOO(9).NTRAN, cs.request ? 1 : 0);
+    EXPECT_EQ(m.QFLAG(v), cs.queued || !cs.request);
+    EXPECT_FLOAT_EQ(m.LEFT_CAPACITY(5), cs.left_after);
+    EXPECT_FLOAT_EQ(m.RIGHT_CAPACITY(5), cs.right_after);
+    EXPECT_FLOAT_EQ(m.CAPACITY(5, 1), cs.cap_after);
+    EXPECT_FLOAT_EQ(m.CAPTOT(5), cs.captot_after);
+    // Whole pools and empty ones take no draw.
+    EXPECT_EQ(testing::second_draws_since(before, m), 0);
+    if (!cs.request) {
+      // The wait fills the rest of the step: no time is lost or counted twice.
+      EXPECT_FLOAT_EQ(m.XPAR(v), 0.0f);
+      EXPECT_FLOAT_EQ(m.TTILNOW(v), 0.1f);
+    }
+  }
+}
+
+// A remainder c below one vehicle becomes 1 when c is above the draw u and
+// 0 otherwise; values of 1 or more and below 0.00001 take no draw. All
+// three pools are settled for every request, whatever its movement.
+TEST(LinkEndRequest, RemaindersAreSettledByDraws) {
+  struct Case {
+    const char* name;
+    float left_minus_u;  // LEFT_CAPACITY = u + this (u the next draw), or exact values below
+    float right, cap;
+    int32_t draws;
+    float left_after;
+  };
+  const Case cases[] = {
+      {"above the draw becomes one", 0.01f, 0.0f, 3.0f, 1, 1.0f},
+      {"equal to the draw becomes none", 0.0f, 0.0f, 3.0f, 1, 0.0f},
+      {"below the draw becomes none", -0.01f, 0.0f, 3.0f, 1, 0.0f},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    MoveNet n(net());
+    Model& m = n.m;
+    const float u = peek_second(m);
+    m.LEFT_CAPACITY(5) = u + cs.left_minus_u;
+    m.RIGHT_CAPACITY(5) = cs.right;
+    m.CAPACITY(5, 1) = cs.cap;
+    n.add_vehicle(5, 0.03f, {6, 8, 9});
+    const Streams before(m);
+    VEHICLE_MOVING(m, 0.0f);
+    EXPECT_EQ(testing::second_draws_since(before, m), cs.draws);
+    EXPECT_FLOAT_EQ(m.LEFT_CAPACITY(5), cs.left_after);
+  }
+
+  // A through vehicle with half a left and half a right turn left over
+  // takes two numbers; exactly one vehicle of movement capacity takes none.
+  MoveNet n(net());
+  Model& m = n.m;
+  m.LEFT_CAPACITY(5) = 0.5f;
+  m.RIGHT_CAPACITY(5) = 0.5f;
+  m.CAPACITY(5, 1) = 1.0f;
+  n.add_vehicle(5, 0.03f, {6, 8, 9});
+  const Streams before(m);
+  VEHICLE_MOVING(m, 0.0f);
+  EXPECT_EQ(testing::second_draws_since(before, m), 2);
+  EXPECT_FLOAT_EQ(m.CAPACITY(5, 1), 0.0f);
+  EXPECT_EQ(m.INTOO(9).NTRAN, 1);
+}
+
+// A vehicle that finds no capacity waits: the rest of the step, then whole
+// steps, go to its queue, travel and stopped times and the run's total.
+TEST(LinkEndRequest, WaitingAddsTheRestOfTheStep) {
+  MoveNet n(net());
+  Model& m = n.m;
+  m.CAPTOT(5) = 0.0f;
+  const int32_t v = n.add_vehicle(5, 0.03f, {6, 8, 9});  // reaches the end 0.06 into the step
+  VEHICLE_MOVING(m, 0.0f);
+  EXPECT_TRUE(m.QFLAG(v));
+  EXPECT_FLOAT_EQ(m.XPAR(v), 0.0f);
+  EXPECT_FLOAT_EQ(m.TQWAIT(v), 0.04f);
+  EXPECT_FLOAT_EQ(m.TTSTOP(v), 0.04f);
+  EXPECT_FLOAT_EQ(m.TTILNOW(v), 0.1f);
+  EXPECT_FLOAT_EQ(m.TOTVEHMINUTES, 0.1f);
+  m.CAPTOT(5) = 0.0f;
+  VEHICLE_MOVING(m, 0.1f);
+  EXPECT_FLOAT_EQ(m.TQWAIT(v), 0.14f);
+  EXPECT_FLOAT_EQ(m.TTSTOP(v), 0.14f);
+  EXPECT_FLOAT_EQ(m.TTILNOW(v), 0.2f);
+  EXPECT_FLOAT_EQ(m.TOTVEHMINUTES, 0.2f);
+  EXPECT_EQ(m.INTOO(5).NREACH, 1);
+}
+
+// Asking for a high-occupancy or toll link marks the vehicle, also when it
+// then waits; the mark stays.
+TEST(LinkEndRequest, LaneMarks) {
+  struct Case {
+    int32_t next_type;
+    bool hov, hot;
+  };
+  for (const Case& cs : {Case{10, true, false}, Case{8, true, false}, Case{6, false, true},
+                         Case{9, false, true}, Case{3, false, false}}) {
+    SCOPED_TRACE(cs.next_type);
+    MoveNet n(net());
+    Model& m = n.m;
+    m.LINK_IDEN(9) = cs.next_type;
+    m.CAPTOT(5) = 0.0f;
+    const int32_t v = n.add_vehicle(5, 0.03f, {6, 8, 9});
+    VEHICLE_MOVING(m, 0.0f);
+    EXPECT_TRUE(m.QFLAG(v));
+    EXPECT_EQ(m.HOVFLAG(v), cs.hov);
+    EXPECT_EQ(m.HOTFLAG(v), cs.hot);
+  }
+}
+
+// The eleventh request into a link grows its list from 10 to 16 records,
+// keeping the first ten.
+TEST(LinkEndRequest, RecordListGrows) {
+  MoveNet n(net());
+  Model& m = n.m;
+  for (int32_t k = 0; k < 11; ++k) n.add_vehicle(5, 0.01f, {6, 8, 9});
+  ASSERT_EQ(m.TRANLINK_ARRAY(9).PSize, 10);
+  VEHICLE_MOVING(m, 0.0f);
+  EXPECT_EQ(m.TRANLINK_ARRAY(9).PSize, 16);
+  const auto recs = n.requests(9);
+  ASSERT_EQ(recs.size(), 11u);
+  for (int32_t k = 1; k <= 11; ++k) EXPECT_EQ(recs[k - 1], (std::vector<int32_t>{k, 5, k}));
+}
+
+// A next link that does not leave the end of the current link stops the
+// run, before any capacity is settled.
+TEST(LinkEndRequest, NextLinkThatIsNoSuccessorStops) {
+  MoveNet n(net());
+  Model& m = n.m;
+  const int32_t v = n.add_vehicle(5, 0.03f, {6, 8, 9});
+  m.LLINK(5, 1) = 10;  // the successor table no longer lists link 9
+  m.LEFT_CAPACITY(5) = 0.5f;
+  const Streams before(m);
+  EXPECT_THROW(VEHICLE_MOVING(m, 0.0f), RunStopped);
+  EXPECT_EQ(n.error_log(), (std::vector<std::string>{
+                               " ERROR:   next link",
+                               " J I idnod(i) NL iunod(nl)" + i12(v) + i12(5) + i12(6) + i12(9) +
+                                   i12(9) + i12(5) + i12(1) + i12(1) + i5(1) + i5(1),
+                               " icu info vehclass" + i12(1) + i5(0) + i12(1)}));
+  EXPECT_EQ(testing::second_draws_since(before, m), 0);
+}
+
+}  // namespace
+}  // namespace mervalton
