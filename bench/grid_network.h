@@ -14,6 +14,7 @@ namespace mervalton::bench {
 struct GridSize {
   int side = 112;       // nodes per side: 112 x 112 nodes give 49,728 links
   int zone_side = 12;   // nodes per zone side
+  float trips = 1.0f;   // trips from every zone to every other zone
 };
 
 inline void write_file(const std::filesystem::path& dir, const char* name, const std::string& s) {
@@ -142,7 +143,8 @@ inline int write_grid_network(const std::filesystem::path& dir, GridSize g) {
   std::string demand = "1 1.0\n0.0 15.0\nStart Time =   0.0\n";
   for (int i = 1; i <= zones; ++i) {
     for (int j = 1; j <= zones; ++j) {
-      demand += i == j ? "    0.0000" : "    1.0000";
+      std::snprintf(buf, sizeof buf, "%10.4f", i == j ? 0.0 : static_cast<double>(g.trips));
+      demand += buf;
       if (j % 6 == 0 || j == zones) demand += "\n";
     }
   }
