@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "movement/movement_fixture.h"
 
@@ -143,6 +144,91 @@ TEST(Getlink, BrokenPathIsReportedInTheCostWalk) {
   VHCATT_INSERT(g.m, g.v, 4, 1, 1.0f);  // 4 -> 1 is no link
   g.call(1);
   EXPECT_EQ(g.n.t.console->written, (std::vector<std::string>{" error icuflag"}));
+}
+
+//   X=1 -1-> A=2 -2-> B=3 -3-> C=4 -5-> D=5
+//                     B=3 -4-> E=6 -6-> F=7 -7-> G=8 -8-> D=5
+// Every link takes 2 minutes: from B the stored path is B, C, D (4
+// minutes); the vehicle at B, the end of link 2, holds the long way round
+// over E, F, G (8 minutes).
+struct Detour {
+  MoveNet n{[] {
+    NetSpec s;
+    s.nodes = 8;
+    s.links = {{1, 2}, {2, 3}, {3, 4}, {3, 6}, {4, 5}, {6, 7}, {7, 8}, {8, 5}};
+    s.dest_nodes = {5};
+    return s;
+  }()};
+  Model& m = n.m;
+  int32_t v = 0;
+  Detour() {
+    n.compute_stored_paths(1);
+    v = n.add_vehicle(2, 0.0f, {1, 2, 3, 6, 7, 8, 5});
+    m.ICURRNT(v) = 3;
+  }
+  int32_t call(int32_t mode) {
+    int32_t next = 0;
+    GETLINK(m, 0.0f, v, 2, m.ICURRNT(v), next, mode);
+    return next;
+  }
+};
+
+const std::vector<int32_t> kLongWay{1, 2, 3, 6, 7, 8, 5};
+const std::vector<int32_t> kStoredWay{1, 2, 3, 4, 5};
+
+// An informed vehicle that complies switches to the stored path when it
+// saves more than its band: the decision is counted, the switch is marked
+// pending until the crossing, and the next link comes from the new path.
+// Without switching allowed (mode 0) it keeps its path.
+TEST(Getlink, InformedVehicleSwitchesToTheStoredPath) {
+  for (int32_t mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    Detour d;
+    d.m.INFO(d.v) = 1;
+    d.m.COMPLIANCE(d.v) = 1.0f;
+    d.m.RIBF(d.v) = 0.2f;  // 8 x 0.8 = 6.4 and 8 - 1 = 7 are both above 4
+    d.m.IB_BOUND = 1.0f;
+    const bool switched = mode == 1;
+    EXPECT_EQ(d.call(mode), switched ? 3 : 4);
+    EXPECT_EQ(d.n.path(d.v), switched ? kStoredWay : kLongWay);
+    EXPECT_EQ(d.m.NNPATH(d.v), switched ? 5 : 7);
+    EXPECT_EQ(d.m.DECISION(d.v), switched ? 1 : 0);
+    EXPECT_EQ(d.m.SWITCH(d.v), switched ? -1 : 1);
+  }
+}
+
+// A movement that a signal plan prevents (penalty above 9990) sends a
+// vehicle that does not switch onto the stored path, but only in the first
+// run and once the first plan is no longer in force; it counts no switch.
+TEST(Getlink, PreventedMovementGivesANewPath) {
+  struct Case {
+    const char* name;
+    int32_t plan, iteration;
+    float penalty;
+    bool repathed;
+  };
+  const Case cases[] = {
+      {"prevented under the second plan", 2, 0, 99999.0f, true},
+      {"prevented under the first plan", 1, 0, 99999.0f, false},
+      {"prevented in a later run", 2, 1, 99999.0f, false},
+      {"a long penalty that is no prevention", 2, 0, 9990.0f, false},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    Detour d;
+    Model& m = d.m;
+    m.CURSIGPLAN = cs.plan;
+    m.ITERATION = cs.iteration;
+    // Into link 4 from link 2, the first approach of node B.
+    const int32_t a = m.FORTOBACKLINK(2) - m.BACKPOINTR(3) + 1;
+    m.PENALTY(m.FORTOBACKLINK(4), a) = cs.penalty;
+    const Streams before(m);
+    EXPECT_EQ(d.call(1), cs.repathed ? 3 : 4);
+    EXPECT_EQ(d.n.path(d.v), cs.repathed ? kStoredWay : kLongWay);
+    EXPECT_EQ(m.DECISION(d.v), 0);
+    EXPECT_EQ(m.SWITCH(d.v), 1);
+    EXPECT_EQ(testing::ran1_draws_since(before, m), 1);
+  }
 }
 
 }  // namespace

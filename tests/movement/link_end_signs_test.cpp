@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "movement/movement_fixture.h"
 
@@ -315,6 +316,28 @@ TEST(LinkEndSigns, CongestionWarningAndTravelRiskRepath) {
     EXPECT_EQ(s.n.path(s.v), cs.repathed ? kOldPath : kDetourPath);
     EXPECT_EQ(m.NEXLINK(s.v), cs.repathed ? 3 : 4);
   }
+}
+
+// A path of more than 1000 positions at an optional-detour sign: the saved
+// rest of the path does not fit the 1000 positions the scratch table
+// starts with, so the table grows, and a rejected detour gives the whole
+// path back. The vehicle stands at B at position 1200, the positions before
+// it alternating A and X.
+TEST(LinkEndSigns, OptionalDetourOnAPathLongerThanTheScratchTable) {
+  Signs s(1);
+  Model& m = s.m;
+  s.sign(1, 4);
+  std::vector<int32_t> path;
+  for (int32_t k = 1; k <= 1199; ++k) path.push_back(k % 2 == 1 ? 2 : 1);
+  for (int32_t node : {3, 4, 5}) path.push_back(node);
+  for (size_t k = 0; k < path.size(); ++k)
+    VHCATT_INSERT(m, s.v, static_cast<int32_t>(k) + 1, 1, static_cast<float>(path[k]));
+  m.NNPATH(s.v) = 1202;
+  m.ICURRNT(s.v) = 1200;
+  VEHICLE_MOVING(m, 0.9f);
+  EXPECT_EQ(s.n.path(s.v), path);
+  EXPECT_EQ(m.NEXLINK(s.v), 3);
+  EXPECT_GE(m.NODE_SEQUENCE_TMP.size(), 1203u);
 }
 
 }  // namespace
