@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -41,8 +42,8 @@ constexpr int32_t kLink1030 = 3;
 
 // How long the run lasts: the copy's "system.dat" ends the simulated
 // period at minute 2.1, interval 21, just after the bus of "bus.dat" has
-// started (minute 2.0, interval 21); vehicles stay where they are put
-// until vehicle movement is built, so no earlier end comes.
+// started (minute 2.0, interval 21); no trip is that short (see the
+// status blocks below), so no vehicle leaves and no earlier end comes.
 constexpr int32_t kLastInterval = 21;
 
 // "Linkforobs_SH.dat": a 0.5-minute margin, 1 mile, two links of the
@@ -389,10 +390,18 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
   // block at the end of the period: at (i - 1) x 0.1 = 1.0 and 2.0 minutes
   // and at 2.1. A block counts the cars listed in the intervals before it,
   // at most one a zone in each interval (0.8 and 0.6 expected); the final
-  // block also counts the bus, created in interval 21. Nothing moves yet, so
-  // every vehicle loaded is still in the network and none is out. Every
-  // link of the network file is an arterial (type 3) at its speed limit:
-  // (30 + 45 + 45 + 35 + 35 + 30 + 45 + 45 + 35 + 35) / 10 = 38.0 mph.
+  // block also counts the bus, created in interval 21. The quickest trip,
+  // half of a 0.25-mile generation link at 30 mph and two 0.75-mile links
+  // at 35 mph, takes 0.25 + 2 x 1.286 minutes, longer than the run, so every
+  // vehicle loaded is still in the network and none is out. Each car takes
+  // its link in the interval it is listed (one a generation link at most)
+  // and then spends every 0.1-minute step moving: the vehicle-minutes
+  // before a block are 0.1 x the cars on the links in each interval before
+  // it. The bus stops at once at the middle of its starting link, where it
+  // starts: its first step counts the whole step to the stop and the step
+  // of the dwell, 0.2 minutes. Every link of the network file is an
+  // arterial (type 3) at its speed limit, which the flow model keeps for
+  // now: (30 + 45 + 45 + 35 + 35 + 30 + 45 + 45 + 35 + 35) / 10 = 38.0 mph.
   ASSERT_EQ(listed_at.size(), static_cast<size_t>(kLastInterval));
   int32_t made = 0;
   std::map<int32_t, int32_t> made_before;  // by interval
@@ -407,17 +416,29 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
     std::string s = std::to_string(n);
     return std::string(7 - s.size(), ' ') + s;
   };
+  auto vehicle_minutes_before = [&](int32_t i) {
+    double minutes = 0.0;
+    for (int32_t j = 1; j < i; ++j) minutes += 0.1 * (made_before.at(j) + listed_at.at(j));
+    return minutes;
+  };
+  auto average = [](double minutes, int32_t vehicles) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%6.1f", minutes / vehicles);
+    return std::string(buf);
+  };
   std::vector<std::string> expected_800;
-  const std::pair<const char*, int32_t> blocks[] = {
-      {"   1.0", made_before.at(11)}, {"   2.0", made_before.at(21)}, {"   2.1", made + 1}};
-  for (const auto& [minutes, generated] : blocks) {
+  const std::tuple<const char*, int32_t, double> blocks[] = {
+      {"   1.0", made_before.at(11), vehicle_minutes_before(11)},
+      {"   2.0", made_before.at(21), vehicle_minutes_before(21)},
+      {"   2.1", made + 1, vehicle_minutes_before(22) + 0.2}};
+  for (const auto& [minutes, generated, vehicle_minutes] : blocks) {
     const std::vector<std::string> block = {
         "==============================",
         std::string("Current Time               :") + minutes,
         "Total # of Gen Vehs        :" + count(generated),
         "Total # of Out Vehs        :      0",
         "Total # of In Vehs         :" + count(generated),
-        "Avg Travel Time All Vehs   :   0.0",
+        "Avg Travel Time All Vehs   :" + average(vehicle_minutes, generated),
         "Avg Travel Time for out Veh:   0.0",
         "Avg speed for all links    :  38.0",
         "Avg speed for freeways     :   0.0",
