@@ -111,10 +111,15 @@ TEST(ReportsRun, EventsEndWithImpactLinesAndTheBusBlock) {
   TestModel t;
   copy_example(t, "events");
   Model& m = t.m();
+  // The bus's vehicle number, taken while it runs: its arrival retires the
+  // number from the bus table.
+  int32_t bus = 0;
+  m.on_interval = [&](Model& mm, int32_t) {
+    if (bus == 0 && mm.BUSID(1) > 0 && mm.BUSID(1) <= mm.MAXVEHICLES) bus = mm.BUSID(1);
+  };
   ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
   ASSERT_EQ(m.NOOFWORKZONES, 1);
   ASSERT_EQ(m.NOOFINCIDENTS, 1);
-  const int32_t bus = m.BUSID(1);
   ASSERT_GT(bus, 0);
 
   const auto impact = t.dir.lines("VehImpact.dat");
