@@ -11,6 +11,7 @@
 #include "core/network_lookups.h"
 #include "core/record_lists.h"
 #include "core/vehicle_index.h"
+#include "grid_inputs.h"
 #include "grid_network.h"
 #include "input/input.h"
 #include "model/model.h"
@@ -33,41 +34,7 @@ struct ReportGrid {
 
   ReportGrid() : m((std::filesystem::create_directories(dir), dir), mervalton::real_platform()) {
     mervalton::bench::write_grid_network(dir, size);
-    const char* names[] = {"network.dat",
-                           "demand.dat",
-                           "scenario.dat",
-                           "control.dat",
-                           "ramp.dat",
-                           "incident.dat",
-                           "movement.dat",
-                           "leftcap.dat",
-                           "vms.dat",
-                           "bus.dat",
-                           "pricing.dat",
-                           "origin.dat",
-                           "destination.dat",
-                           "demand_truck.dat",
-                           "demand_HOV.dat",
-                           "TrafficFlowModel.dat",
-                           "StopCap4Way.dat",
-                           "StopCap2Way.dat",
-                           "YieldCap.dat",
-                           "WorkZone.dat",
-                           "GradeLengthPCE.dat",
-                           "output_option.dat"};
-    const int units[] = {41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51,
-                         52, 53, 54, 61, 55, 56, 57, 60, 58, 59, 101};
-    m.units.open(mervalton::Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
-    m.units.open(mervalton::Units::WARNING_LOG, "Warning.dat", OpenStatus::Unknown,
-                 UnitUse::Output);
-    for (int k = 0; k < 22; ++k) m.units.open(units[k], names[k], OpenStatus::Old, UnitUse::Input);
-    m.units.open(500, "vehicle.dat", OpenStatus::Unknown, UnitUse::Input);
-    m.units.open(550, "path.dat", OpenStatus::Unknown, UnitUse::Input);
-    m.SIMHORIZON = 30.0f;
-    m.LOADINGMODE = 1;
-    m.AGGINTERVAL = 10;
-    m.MAXDENSITY = 250;
-    m.ENTRYFLOWRATE = 2000.0f;
+    mervalton::bench::open_grid_inputs(m);
     mervalton::INPUT(m);
 
     // Vehicle v runs along row v mod side from its first column.
