@@ -37,12 +37,15 @@ void read_output_options(Model& m) {
   m.VEHLOCFLAG = 0;
   m.VEHLOCPERIOD = 10;
   for (int k = 1; k <= 11; ++k) {
-    if (m.OUTSWITCH(k) < 1) continue;
+    // "LinkVolume.dat" is written at the period of "OutFlow.dat" whether
+    // that series is switched on or not.
+    if (m.OUTSWITCH(k) < 1 && k != 10) continue;
     // A series is written every period steps: a period below 1 never comes.
     if (m.OUTPERIOD(k) < 1)
       STOP_RUN(m, "INPUT ERROR : output_option.dat",
                free_line("the output period of record", k, "is", m.OUTPERIOD(k)),
                "it must be at least 1");
+    if (m.OUTSWITCH(k) < 1) continue;
     if (!m.units.open(FIRST_LINK_SERIES_UNIT + k - 1, kSeries[k - 1], OpenStatus::Unknown,
                       UnitUse::Output))
       STOP_RUN(m, std::string("Error when opening ") + kSeries[k - 1]);

@@ -26,6 +26,7 @@
 #include "events/events_state.h"
 #include "input/input_state.h"
 #include "input/run_values_state.h"
+#include "linkmodel/linkmodel_state.h"
 #include "loading/loading_state.h"
 #include "movement/movement_state.h"
 #include "reports/report_state.h"
@@ -52,6 +53,7 @@ struct Model : RunEnv,
                LoadingState,
                MovementState,
                ControlState,
+               LinkModelState,
                AssignmentState,
                EventsState,
                ReportState {

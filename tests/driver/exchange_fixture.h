@@ -67,6 +67,47 @@ inline void allocate_step_state(Model& m) {
   for (int32_t l = 1; l <= a; ++l) TRANLINK_SETUP(m, l, 10);
 }
 
+// What the capacity, flow-model, penalty and statistics routines of every
+// step read and write, as the storage constructors leave it: no control at
+// any node, nothing moving, flow models that keep every speed at the speed
+// limit of 0 the fixture leaves.
+inline void allocate_link_model_state(Model& m) {
+  const int32_t a = m.NOOFARCS;
+  auto fresh = [](auto& arr, auto... extents) {
+    if (!arr.allocated()) {
+      ASSERT_TRUE(arr.allocate(extents...));
+    }
+  };
+  for (auto* arr : {&m.C, &m.CTMP, &m.VTMP, &m.CMAX, &m.PARTOTAL, &m.TRUCKPCT, &m.DYNPCE,
+                    &m.CAPTOT, &m.LEFT_CAPACITY, &m.RIGHT_CAPACITY, &m.AVEOUTFLOW,
+                    &m.AVEOUTLEFT, &m.VEHICLE_QUEUE_PCE, &m.STATMPT, &m.LINK_ENTRY_TIME, &m.TMP30,
+                    &m.TMP31, &m.TMP32, &m.TMP33, &m.TMP34, &m.TMP35, &m.TMP36, &m.TMP37,
+                    &m.TMP38, &m.TMP39})
+    fresh(*arr, a);
+  for (auto* arr : {&m.VEHICLE_QUEUE, &m.OUTFLOW, &m.OUTLEFT, &m.ACCUVOL, &m.LINKVOLUME,
+                    &m.OPP_LINKS, &m.OPP_LINKP, &m.SPEEDLIMIT, &m.VFADJUST, &m.ORIGINLINKINDEX})
+    fresh(*arr, a);
+  fresh(m.BAY, a);
+  fresh(m.TOTAL_COUNT, a);
+  fresh(m.GCRATIO, a);
+  fresh(m.OPP_LANE, a);
+  for (auto* arr : {&m.CAPACITY, &m.TURNVEH, &m.TURNVEHSO, &m.OPENALTY}) fresh(*arr, a, 11);
+  for (auto* arr : {&m.DELAYSTEP, &m.DELAYLEFT, &m.OUTFLOW2}) fresh(*arr, a, 10);
+  for (auto* arr : {&m.GREEN, &m.SIGNALPREVENTFOR, &m.SIGNALPREVENTBACK, &m.GEOPREVENTFOR,
+                    &m.GEOPREVENTBACK})
+    fresh(*arr, a, 11);
+  fresh(m.MOVE, a, 12);
+  fresh(m.MOVEIN, a, 12);
+  fresh(m.NODE, m.NOOFNODES, 6);
+  fresh(m.FLOWMODELTYPE, m.NOOFFLOWMODELS + 1);
+  fresh(m.MGREENS, m.NOOFFLOWMODELS + 1);
+  m.FLOWMODELTYPE.fill(1);
+  m.MGREENS.fill(MGREENS_REC{300, 100, 100, 300, 1.0f});
+  m.CMAX.fill(300.0f);
+  m.DYNPCE.fill(1.0f);
+  for (int32_t l = 1; l <= a; ++l) m.ORIGINLINKINDEX(l) = l;
+}
+
 // Nodes 1..nodes (external 11, 12, ...) and links given as internal node
 // pairs in link order, with their link types; every table the steps use
 // is created at its run extent.
@@ -135,6 +176,7 @@ inline void make_network(Model& m, int32_t nodes, const std::vector<std::pair<in
   }
   m.KGPOINT.fill(1);
   allocate_step_state(m);
+  allocate_link_model_state(m);
 }
 
 // The cost tables of the path search, as static sizing with `intervals`

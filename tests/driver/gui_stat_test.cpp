@@ -18,11 +18,15 @@ namespace {
 // arterial (type 5) at 0.5 (30 mph), link 3 a freeway (type 9) at 0.75
 // (45 mph), link 4 a destination connector at 2.0, left out of every mean.
 // Three links in the network file: all links (1.0 + 0.5 + 0.75) / 3 x 60 =
-// 45.0, freeways 1.75 / 2 x 60 = 52.5, arterials 30.0.
+// 45.0, freeways 1.75 / 2 x 60 = 52.5, arterials 30.0. The links stay
+// empty, so the flow model keeps them at these speed limits.
 void status_network(Model& m, std::vector<int32_t> types = {1, 5, 9, 99}) {
   make_network(m, 4, {{1, 2}, {2, 3}, {3, 4}, {4, 1}}, types);
   const float v[] = {1.0f, 0.5f, 0.75f, 2.0f};
-  for (int32_t l = 1; l <= 4; ++l) m.V(l) = v[l - 1];
+  for (int32_t l = 1; l <= 4; ++l) {
+    m.V(l) = v[l - 1];
+    m.SPEEDLIMIT(l) = static_cast<int32_t>(v[l - 1] * 60.0f);
+  }
   m.NOOFARCS_FILE = 3;
   m.SIMINTERVAL = 0.5f;
   m.GUISTATPERIOD = 10;

@@ -69,6 +69,7 @@ TEST(Loop, OneIntervalOfALaterRunWithEveryFeature) {
   m.UEFLAG = 1;
   m.NOOFINCIDENTS = 1;
   m.NOOFWORKZONES = 1;
+  ASSERT_TRUE(m.WORKZONE.allocate(1) && m.WZSTARTFLAG.allocate(1));  // not yet started
   m.NOOFVMS = 1;
   m.RISKFLAG = 1;
   m.REVLANEFLAG = 1;

@@ -192,6 +192,12 @@ std::vector<FatalCase> cases() {
        {{"TrafficFlowModel.dat", 2, "1 3"}},
        {"Error in Traffic Flow Model Type", "Currenlty, only two types are supported",
         "Please see user's manual for details"}},
+      // "LinkVolume.dat" is written at the period of "OutFlow.dat", also with
+      // that series switched off.
+      {"LinkVolumePeriod",
+       {{"output_option.dat", 10, "0 0"}},
+       {"INPUT ERROR : output_option.dat", free_line("the output period of record", 10, "is", 0),
+        "it must be at least 1"}},
   };
 }
 

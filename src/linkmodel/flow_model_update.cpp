@@ -1,0 +1,153 @@
+// Link speeds from density: each link's speed-density curve, scaled by the
+// weather, gives the speed of the whole link (which moves its vehicles in
+// the next step) and of its moving part upstream of the queue (whose travel
+// time the path search and en-route choice use).
+#include <algorithm>
+#include <cmath>
+
+#include "core/network_lookups.h"
+#include "driver/call_trace.h"
+#include "driver/driver_state.h"
+#include "core/free_format.h"
+#include "linkmodel/linkmodel.h"
+
+namespace mervalton {
+
+namespace {
+
+// Speed in miles per minute at density k; false when the model's type has
+// no congested curve (the caller keeps its previous speed). wz_drop lowers
+// the intercept of a two-regime curve in a work zone.
+bool curve_speed(const Model& m, int32_t l, float k, float wz_drop, float& speed) {
+  const int32_t fm = m.FLOWMODELNUM(l);
+  const MGREENS_REC& g = m.MGREENS(fm);
+  const float kb = static_cast<float>(g.MG_BREAKDENSITY) * m.LINKWAF(l, 3);
+  const float kj = static_cast<float>(g.MG_JAMDENSITY) * m.LINKWAF(l, 4);
+  const float a = g.MG_ALPHA * m.LINKWAF(l, 5);
+  const float vmin = static_cast<float>(g.MG_MINSPEED) * m.LINKWAF(l, 2);
+  const float vf = static_cast<float>(m.SPEEDLIMIT(l) + m.VFADJUST(l)) * m.LINKWAF(l, 8);
+  if (k <= kb) {
+    speed = vf / 60.0f;
+  } else if (k <= kj) {
+    float vi;
+    if (m.FLOWMODELTYPE(fm) == 1)
+      vi = static_cast<float>(g.MG_SPEEDINTERCEPT) * m.LINKWAF(l, 1) - wz_drop;
+    else if (m.FLOWMODELTYPE(fm) == 2)
+      vi = vf;
+    else
+      return false;
+    speed = ((vi - vmin) / 60.0f) * powf(1.0f - k / kj, a) + vmin / 60.0f;
+  } else {
+    speed = vmin / 60.0f;
+  }
+  return true;
+}
+
+float free_flow_speed(const Model& m, int32_t l) {
+  return static_cast<float>(m.SPEEDLIMIT(l) + m.VFADJUST(l)) * m.LINKWAF(l, 8);
+}
+
+// Work zones by link (the highest-numbered active zone of each link), and
+// the harmonisation events due at clock t by link, in event order.
+void index_events(Model& m, float t) {
+  if (m.NOOFWORKZONES > 0) {
+    if (m.workzone_of_link.size() < static_cast<size_t>(m.NOOFARCS) + 1)
+      m.workzone_of_link.assign(static_cast<size_t>(m.NOOFARCS) + 1, 0);
+    for (int32_t j = 1; j <= m.NOOFWORKZONES; ++j) {
+      if (!m.WZSTARTFLAG(j)) continue;
+      const int32_t l = GETFLINKFROMNODE(m, m.WORKZONE(j).WZ_UNODE, m.WORKZONE(j).WZ_DNODE);
+      if (l < 1) continue;
+      m.workzone_of_link[static_cast<size_t>(l)] = j;
+      m.touched.push_back(l);
+    }
+  }
+  if (m.SHFLAG == 1 && m.NOOFSHEVENTS > 0) {
+    if (m.sh_first_event.size() < static_cast<size_t>(m.NOOFARCS) + 1)
+      m.sh_first_event.assign(static_cast<size_t>(m.NOOFARCS) + 1, 0);
+    if (m.sh_next_event.size() < static_cast<size_t>(m.NOOFSHEVENTS) + 1)
+      m.sh_next_event.assign(static_cast<size_t>(m.NOOFSHEVENTS) + 1, 0);
+    for (int32_t k = m.NOOFSHEVENTS; k >= 1; --k) {
+      const int32_t l = m.LINK_SH(k);
+      if (!(m.TIME_SH(k) - t < m.SH_TIMEMARGIN) || l < 1 || l > m.NOOFARCS) continue;
+      m.sh_next_event[static_cast<size_t>(k)] = m.sh_first_event[static_cast<size_t>(l)];
+      m.sh_first_event[static_cast<size_t>(l)] = k;
+      m.touched.push_back(l);
+    }
+  }
+}
+
+void clear_event_index(Model& m) {
+  for (int32_t l : m.touched) {
+    if (!m.workzone_of_link.empty()) m.workzone_of_link[static_cast<size_t>(l)] = 0;
+    if (!m.sh_first_event.empty()) m.sh_first_event[static_cast<size_t>(l)] = 0;
+  }
+  m.touched.clear();
+}
+
+float work_zone_drop(const Model& m, int32_t l) {
+  if (m.workzone_of_link.empty()) return 0.0f;
+  const int32_t j = m.workzone_of_link[static_cast<size_t>(l)];
+  return j > 0 ? static_cast<float>(m.WORKZONE(j).WZ_SPEEDDROP) : 0.0f;
+}
+
+void update_link(Model& m, int32_t l) {
+  m.CTMP(l) = 0.0f;
+  m.VTMP(l) = 0.0f;
+  const float lane_miles = static_cast<float>(m.NLANES(l)) * m.S(l);
+  const bool usable = m.XL(l) / lane_miles > 0.1f;
+  m.C(l) = usable ? m.PARTOTAL(l) / m.XL(l) : 0.0f;
+  float free_len = m.XL(l) - static_cast<float>(m.VEHICLE_QUEUE(l)) * m.QVEHLENGTH / 5280.0f;
+  // A queue that fills the link leaves no moving part: it keeps the room of
+  // one queued vehicle per lane, so that density and time stay finite.
+  if (free_len <= 0.0f) free_len = static_cast<float>(m.NLANES(l)) * m.QVEHLENGTH / 5280.0f;
+  m.CTMP(l) = (m.PARTOTAL(l) - m.VEHICLE_QUEUE_PCE(l)) / free_len;
+  m.C(l) = std::min(m.C(l), m.CMAX(l));
+  m.CTMP(l) = std::min(m.CTMP(l), m.CMAX(l));
+
+  const float vf = free_flow_speed(m, l) / 60.0f;
+  float speed = 0.0f;
+  if (curve_speed(m, l, m.C(l), work_zone_drop(m, l), speed))
+    m.V(l) = speed;
+  else
+    m.units.write_line(Units::ERROR_LOG, free_line("error in flow_model_update"));
+  m.V(l) = std::min(m.V(l), vf);
+  if (curve_speed(m, l, m.CTMP(l), 0.0f, speed))
+    m.VTMP(l) = speed;
+  else
+    m.units.write_line(Units::ERROR_LOG, free_line("error in flow_model_update"));
+  m.VTMP(l) = std::min(m.VTMP(l), vf);
+  if (m.SNOWACCUFLAG) {
+    m.V(l) = m.V(l) * m.SPEEDREDUCTION(l);
+    m.VTMP(l) = m.VTMP(l) * m.SPEEDREDUCTION(l);
+  }
+
+  // A standing moving part never clears: it gets the time of a closed link.
+  const float t = m.VTMP(l) > 0.0f ? free_len / (static_cast<float>(m.NLANES(l)) * m.VTMP(l))
+                                   : BIGPENALTY * 10.0f;
+  const int32_t b = m.FORTOBACKLINK(l);
+  m.TTIMEOFBACKLINK(b) = t;
+  m.STATMPT(l) = t;
+  if (!usable) m.TTIMEOFBACKLINK(b) = BIGPENALTY * 10.0f;
+  if (m.LINK_IDEN(l) == 1 || m.LINK_IDEN(l) == 2) {
+    m.TTIMEOFBACKLINK(b) = m.TTIMEOFBACKLINK(b) * (1.0f - m.FREEWAYBIAS);
+    m.STATMPT(l) = m.STATMPT(l) * (1.0f - m.FREEWAYBIAS);
+  }
+}
+
+}  // namespace
+
+void FLOW_MODEL_UPDATE(Model& m, float t0) {
+  note_call(m, "FLOW_MODEL_UPDATE", t0);
+  index_events(m, t0);
+  const bool harmonise = m.SHFLAG == 1 && !m.sh_first_event.empty();
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
+    update_link(m, l);
+    if (!harmonise) continue;
+    for (int32_t k = m.sh_first_event[static_cast<size_t>(l)]; k != 0;
+         k = m.sh_next_event[static_cast<size_t>(k)])
+      SPEED_HARMONIZATION(m, l, m.FLOWMODEL_SH(k));
+  }
+  clear_event_index(m);
+}
+
+}  // namespace mervalton

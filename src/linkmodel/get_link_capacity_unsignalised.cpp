@@ -1,0 +1,83 @@
+// Movement capacities where no signal divides the green: at an uncontrolled
+// node every movement may run at the link's own rate (the link total holds
+// the link to it), and at a four-way stop the table by the number of other
+// queued approaches gives each turn its share.
+#include <algorithm>
+
+#include "core/run_stop.h"
+#include "linkmodel/capacity_branches.h"
+#include "core/free_format.h"
+#include "linkmodel/linkmodel.h"
+
+namespace mervalton::capacity {
+
+namespace {
+
+constexpr int32_t LINKTYPE_5 = 5;
+constexpr int8_t MOVE_LEFT = 1;
+constexpr int8_t MOVE_THROUGH = 2;
+constexpr int8_t MOVE_RIGHT = 3;
+
+}  // namespace
+
+void uncontrolled(Model& m, int32_t l) {
+  const bool turn_pools = m.LINK_IDEN(l) == LINKTYPE_5;
+  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+    const float g = static_cast<float>(m.GREEN(l, k));
+    const int8_t code = m.MOVE(l, k);
+    if (turn_pools && code == MOVE_LEFT) {
+      // One lane's saturation flow, whatever opposes it.
+      GET_LEFT_CAPACITY(m, l, 0);
+      m.LEFT_CAPACITY(l) = g * m.LEFT_CAPACITY(l);
+      round_stochastically(m, m.LEFT_CAPACITY(l));
+    } else if (turn_pools && code == MOVE_RIGHT) {
+      m.RIGHT_CAPACITY(l) = g * m.MAXFLOWRATE(l);
+      round_stochastically(m, m.RIGHT_CAPACITY(l));
+    } else {
+      m.CAPACITY(l, k) = g * m.MAXFLOWRATE(l);
+      round_stochastically(m, m.CAPACITY(l, k));
+    }
+  }
+}
+
+void check_four_way_table(Model& m) {
+  if (m.STOPCAP4W_ROWS < 4 || m.STOPCAP4W_COLS < 3)
+    STOP_RUN(m, free_line("Error in StopCap4Way.dat: a four-way stop needs 4 rows of 3 columns"));
+}
+
+void four_way_stop(Model& m, int32_t l) {
+  m.CAPTOT(l) = 0.0f;
+  const int32_t q = std::min<int32_t>(m.TOTAL_COUNT(l) + 1, 4);
+  const float thru = static_cast<float>(m.STOPCAP4W(q, 1));
+  const float left = static_cast<float>(m.STOPCAP4W(q, 2));
+  const float right = static_cast<float>(m.STOPCAP4W(q, 3));
+  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+    const float s = static_cast<float>(static_cast<int32_t>(m.NLANES(l)) * m.GREEN(l, k));
+    switch (m.MOVE(l, k)) {
+      case MOVE_LEFT:
+        m.LEFT_CAPACITY(l) = s * m.LINKWAF(l, 13) * left / 3600.0f;
+        round_stochastically(m, m.LEFT_CAPACITY(l));
+        break;
+      case MOVE_RIGHT:
+        m.RIGHT_CAPACITY(l) = s * m.LINKWAF(l, 15) * right / 3600.0f;
+        round_stochastically(m, m.RIGHT_CAPACITY(l));
+        break;
+      case MOVE_THROUGH:
+        m.CAPACITY(l, k) = s * m.LINKWAF(l, 14) * thru / 3600.0f;
+        round_stochastically(m, m.CAPACITY(l, k));
+        break;
+      default: {
+        // Half a left-side and half a right-side share; the left side takes
+        // the table's first column, as the table is indexed for them.
+        const float a = thru * m.LINKWAF(l, 13);
+        m.CAPACITY(l, k) = s * (a + right * m.LINKWAF(l, 15)) * 0.5f / 3600.0f;
+        round_stochastically(m, m.CAPACITY(l, k));
+        break;
+      }
+    }
+    m.CAPTOT(l) =
+        std::max({m.CAPTOT(l), m.CAPACITY(l, k), m.LEFT_CAPACITY(l), m.RIGHT_CAPACITY(l)});
+  }
+}
+
+}  // namespace mervalton::capacity

@@ -1,0 +1,158 @@
+// The end of every step: the entry-queue time of each link, the link time
+// series averaged over their periods, the midpoint volumes and the status
+// blocks a front end reads; then the per-step outflow counts start again.
+#include <algorithm>
+
+#include "core/alloc.h"
+#include "core/number_format.h"
+#include "driver/call_trace.h"
+#include "linkmodel/linkmodel.h"
+
+namespace mervalton {
+
+namespace {
+
+constexpr int32_t kDestConnector = 99;
+constexpr int kLinkVolumeUnit = 29;
+constexpr int kFirstSeriesUnit = 30;
+constexpr int kAccuVolUnit = 40;
+constexpr int kQueueRatioUnit = 600;
+constexpr int kDensityUnit = 700;
+constexpr int kSpeedUnit = 900;
+
+// The row buffer lives as long as the run's link count.
+void make_row_buffer(Model& m) {
+  if (m.TMPARR2.allocated() && m.TMPARR2.size(1) == std::max(m.NOOFARCS, 0)) return;
+  m.TMPARR2.deallocate();
+  ALLOC(m, m.TMPARR2, "allocate tmparr2 error - insufficient memory", ext(m.NOOFARCS), 0.0f);
+}
+
+// Puts value(l) of every link of "network.dat" at its file position and
+// writes the block.
+template <class F>
+void write_block(Model& m, int unit, int32_t i, int width, F value) {
+  m.TMPARR2.fill(0.0f);
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l)
+    if (m.LINK_IDEN(l) < kDestConnector) m.TMPARR2(m.ORIGINLINKINDEX(l)) = value(l);
+  write_link_block(m, unit, i, m.TMPARR2, width);
+}
+
+float& series_sum(Model& m, int k, int32_t l) {
+  switch (k) {
+    case 1: return m.TMP30(l);
+    case 2: return m.TMP31(l);
+    case 3: return m.TMP32(l);
+    case 4: return m.TMP33(l);
+    case 5: return m.TMP34(l);
+    case 6: return m.TMP35(l);
+    case 7: return m.TMP36(l);
+    case 8: return m.TMP37(l);
+    case 9: return m.TMP38(l);
+    default: return m.TMP39(l);
+  }
+}
+
+float series_quantity(const Model& m, int k, int32_t l) {
+  switch (k) {
+    case 1: return static_cast<float>(m.VLG(l));
+    case 2: return static_cast<float>(m.VOLUME(l));
+    case 3: return static_cast<float>(m.VEHICLE_QUEUE(l));
+    case 4: return m.V(l);
+    case 5: return m.C(l);
+    case 6: return m.VTMP(l);
+    case 7: return m.CTMP(l);
+    case 8: return static_cast<float>(m.OUTLEFT(l));
+    case 9: return static_cast<float>(m.GREEN(l, 2));
+    default: return static_cast<float>(m.OUTFLOW(l));
+  }
+}
+
+void averaged_series(Model& m, int32_t i) {
+  for (int k = 1; k <= 10; ++k) {
+    if (m.OUTSWITCH(k) != 1) continue;
+    for (int32_t l = 1; l <= m.NOOFARCS; ++l) series_sum(m, k, l) += series_quantity(m, k, l);
+    if (m.OUTPERIOD(k) < 1 || i % m.OUTPERIOD(k) != 0) continue;
+    const float period = static_cast<float>(m.OUTPERIOD(k));
+    // Speeds are summed in miles per minute and written in miles per hour.
+    const bool speed = k == 4 || k == 6;
+    make_row_buffer(m);
+    write_block(m, kFirstSeriesUnit + k - 1, i, 8, [&](int32_t l) {
+      const float mean = series_sum(m, k, l) / period;
+      return speed ? mean * 60.0f : mean;
+    });
+    for (int32_t l = 1; l <= m.NOOFARCS; ++l) series_sum(m, k, l) = 0.0f;
+  }
+}
+
+bool speed_advisory_active(const Model& m, float t) {
+  for (int32_t s = 1; s <= m.NOOFVMS; ++s)
+    if (m.VMS_START(s) <= t && t < m.VMS_END(s) && m.VMSTYPE(s) == 1) return true;
+  return false;
+}
+
+void status_blocks(Model& m, int32_t i, float t) {
+  write_block(m, kQueueRatioUnit, i, 8, [&](int32_t l) {
+    // A link without usable length is full as soon as anything queues on it.
+    if (m.XL(l) <= 0.0f) return m.VEHICLE_QUEUE_PCE(l) > 0.0f ? 1.0f : 0.0f;
+    const float r = m.VEHICLE_QUEUE_PCE(l) * m.QVEHLENGTH / 5280.0f / m.XL(l);
+    return r >= 1.0f ? 1.0f : r;
+  });
+  write_block(m, kDensityUnit, i, 8, [&](int32_t l) {
+    const float q = m.XL(l) / (static_cast<float>(m.NLANES(l)) * m.S(l));
+    if (!(q > 0.1f)) return 0.0f;
+    const float d = m.PARTOTAL(l) / m.XL(l);
+    return d > 250.0f ? 250.0f : d;
+  });
+  // While a speed-advisory sign is on, its own speed block stands in.
+  if (!speed_advisory_active(m, t))
+    write_block(m, kSpeedUnit, i, 8, [&](int32_t l) { return m.V(l) * 60.0f; });
+}
+
+}  // namespace
+
+void write_link_block(Model& m, int unit, int32_t i, const FArray<float, 1>& values, int width) {
+  std::string& s = m.block_line;
+  UnitFile& f = m.units.at(unit);
+  f.write_line("");
+  s.clear();
+  append_fixed(s, static_cast<float>(i) * m.SIMINTERVAL, 8, 1);
+  f.write_line(s);
+  s.clear();
+  for (int32_t p = 1; p <= m.NOOFARCS_FILE; ++p) {
+    append_fixed(s, values(p), width, 2);
+    if (p % 10 == 0 || p == m.NOOFARCS_FILE) {
+      f.write_line(s);
+      s.clear();
+    }
+  }
+  f.write_line("");
+}
+
+void LINK_PERFORMANCE(Model& m, int32_t i, float t0, float t1) {
+  note_call(m, "LINK_PERFORMANCE", i, t0, t1);
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l)
+    m.LINK_ENTRY_TIME(l) =
+        m.ENTRYRATE(l) > 0.0f ? static_cast<float>(m.NTRYQ(l)) / m.ENTRYRATE(l) : 99.0f;
+  averaged_series(m, i);
+  if (m.OUTSWITCH(11) == 1 && m.OUTPERIOD(11) >= 1 && i % m.OUTPERIOD(11) == 0) {
+    make_row_buffer(m);
+    write_block(m, kAccuVolUnit, i, 10,
+                [&](int32_t l) { return static_cast<float>(m.ACCUVOL(l)); });
+  }
+  if (m.OUTPERIOD(10) >= 1 && i % m.OUTPERIOD(10) == 0) {
+    make_row_buffer(m);
+    write_block(m, kLinkVolumeUnit, i, 10,
+                [&](int32_t l) { return static_cast<float>(m.LINKVOLUME(l)); });
+    for (int32_t l = 1; l <= m.NOOFARCS; ++l) m.LINKVOLUME(l) = 0;
+  }
+  if (m.GUISTATPERIOD >= 1 && i % m.GUISTATPERIOD == 0) {
+    make_row_buffer(m);
+    status_blocks(m, i, t0);
+  }
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
+    m.OUTFLOW(l) = 0;
+    m.OUTLEFT(l) = 0;
+  }
+}
+
+}  // namespace mervalton

@@ -1,0 +1,147 @@
+// Turn penalties for the path search and the en-route choice: each link's
+// queue, split into left turners and the rest, divided by the rates at
+// which the link discharged over its last ten steps.
+#include <algorithm>
+
+#include "core/fortran_math.h"
+#include "core/record_lists.h"
+#include "core/run_stop.h"
+#include "driver/call_trace.h"
+#include "driver/driver_state.h"
+#include "linkmodel/capacity_branches.h"
+#include "core/free_format.h"
+#include "linkmodel/linkmodel.h"
+
+namespace mervalton {
+
+namespace {
+
+constexpr int32_t kDestConnector = 99;
+constexpr float kPenaltyCap = 10.0f;
+
+// The link from node `from` into the vehicle's next path node, 0 when the
+// path gives none.
+int32_t next_link_from_path(Model& m, int32_t v, int32_t from) {
+  const int32_t n = NINT(VHCATT_VALUE(m, v, m.ICURRNT(v) + 1, 1));
+  if (n < 1 || n > m.NOOFNODES) return 0;
+  for (int32_t p = m.BACKPOINTR(n); p <= m.BACKPOINTR(n + 1) - 1; ++p)
+    if (m.UNODEOFBACKLINK(p) == from) return m.BACKTOFORLINK(p);
+  return 0;
+}
+
+// Class 1..5 of a movement code: left turns with everything that is not
+// through, right or one of the two other codes.
+int32_t movement_class(int8_t code) { return code >= 2 && code <= 5 ? code : 1; }
+
+int32_t successor_slot(const Model& m, int32_t l, int32_t next) {
+  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k)
+    if (m.LLINK(l, k) == next) return k;
+  return 0;
+}
+
+// Counts every vehicle on link l by the class of the movement it will make
+// at the link's end. A vehicle that crossed onto l still names l as its
+// next link until it reaches l's end; it is counted by the next link its
+// path gives, which is not stored.
+void count_turns(Model& m, int32_t l) {
+  for (int32_t node = m.LINKVEHLIST(l); m.LISTNODE(node).NEXT != 0;
+       node = m.LISTNODE(node).NEXT) {
+    const int32_t v = m.LISTNODE(node).VHCID;
+    if (v <= 0) continue;
+    if (m.NEXLINK(v) < 1) {
+      m.NEXLINK(v) = next_link_from_path(m, v, m.IDNOD(l));
+      if (m.NEXLINK(v) == 0) STOP_RUN(m, free_line("Penalty Calculation when finding next link"));
+    }
+    int32_t next = m.NEXLINK(v);
+    int32_t k = successor_slot(m, l, next);
+    if (k == 0) {
+      next = next_link_from_path(m, v, m.IDNOD(l));
+      if (next == 0) STOP_RUN(m, free_line("Penalty Calculation when finding next link"));
+      k = successor_slot(m, l, next);
+    }
+    if (m.IDNOD(next) == m.DESTINATION(m.MASTERDEST(m.JDEST(v)))) continue;
+    if (k == 0) continue;
+    m.TURNVEH(l, movement_class(m.MOVE(l, k))) += 1.0f;
+  }
+}
+
+// The discharge window of link l at slot k and the two delays it gives.
+void window_and_delays(Model& m, int32_t l, int32_t k, float s) {
+  const float queue = static_cast<float>(m.VEHICLE_QUEUE(l));
+  const float outflow = static_cast<float>(m.OUTFLOW(l));
+  // A queue the link clears within one step is no sign of congestion: the
+  // step counts at the full rate.
+  m.DELAYSTEP(l, k) = m.MAXFLOWRATE(l) * s > queue ? m.MAXFLOWRATE(l) : outflow / s;
+  m.OUTFLOW2(l, k) = outflow / s;
+  m.DELAYLEFT(l, k) = m.LEFT_CAPACITY(l) > m.TURNVEH(l, 1)
+                          ? m.LEFT_CAPACITY(l) / s
+                          : static_cast<float>(m.OUTLEFT(l)) / s;
+  float sum = 0.0f, sum_left = 0.0f;
+  for (int32_t j = 1; j <= 10; ++j) {
+    sum += m.DELAYSTEP(l, j);
+    sum_left += m.DELAYLEFT(l, j);
+  }
+  m.AVEOUTFLOW(l) = sum / 10.0f;
+  if (m.AVEOUTFLOW(l) < 0.001f) m.AVEOUTFLOW(l) = 0.0001f;
+  m.AVEOUTLEFT(l) = sum_left / 10.0f;
+  if (m.AVEOUTLEFT(l) < 0.001f) m.AVEOUTLEFT(l) = 0.001f;
+
+  const int32_t nleft = INT(m.TURNVEH(l, 1));
+  const int32_t nother = m.VEHICLE_QUEUE(l) - nleft;
+  const float left_delay =
+      std::max(static_cast<float>(nleft) / (m.AVEOUTLEFT(l) * 60.0f), 0.002f);
+  const float delay = std::max(static_cast<float>(nother) / (m.AVEOUTFLOW(l) * 60.0f), 0.001f);
+  m.TURNVEH(l, 1) = left_delay;
+  for (int32_t j = 2; j <= 11; ++j) m.TURNVEH(l, j) = delay;
+}
+
+// The penalty of leaving link p by a movement of code `code`: a left turner
+// without a bay waits behind the whole queue too.
+float turn_penalty(const Model& m, int32_t p, int8_t code) {
+  float v = m.TURNVEH(p, 2);
+  if (code == 1 || code == 6) v = m.BAY(p) != 0 ? m.TURNVEH(p, 1) : m.TURNVEH(p, 1) + m.TURNVEH(p, 2);
+  return std::min(v, kPenaltyCap);
+}
+
+void forward_penalties(Model& m) {
+  m.OPENALTY.fill(BIGPENALTY);
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l)
+    for (int32_t k = 1; k <= m.MOVE(l, 12); ++k)
+      m.OPENALTY(l, k) = m.SIGNALPREVENTFOR(l, k) != 0 || m.GEOPREVENTFOR(l, k) != 0
+                             ? BIGPENALTY
+                             : turn_penalty(m, l, m.MOVE(l, k));
+}
+
+// A prevented movement into a destination connector costs nothing here, so
+// that the search still reaches the destination.
+void backward_penalties(Model& m) {
+  m.PENALTY.fill(BIGPENALTY);
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
+    const int32_t b = m.FORTOBACKLINK(l);
+    for (int32_t a = 1; a <= m.INLINK(l, 12); ++a) {
+      if (m.SIGNALPREVENTBACK(b, a) != 0 || m.GEOPREVENTBACK(b, a) != 0)
+        m.PENALTY(b, a) = m.LINK_IDEN(l) == kDestConnector ? 0.0f : BIGPENALTY;
+      else
+        m.PENALTY(b, a) = turn_penalty(m, m.INLINK(l, a), m.MOVEIN(l, a));
+    }
+  }
+}
+
+}  // namespace
+
+void PENALTY_CALCULATION(Model& m, int32_t i) {
+  note_call(m, "PENALTY_CALCULATION", i);
+  const float s = m.SIMINTERVAL * 60.0f;
+  m.TURNVEH.fill(0.0f);
+  capacity::link_capacity_passes(m);
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) count_turns(m, l);
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l)
+    for (int32_t j = 1; j <= 11; ++j) m.TURNVEHSO(l, j) = m.TURNVEH(l, j);
+  m.DELAYSLOT = m.DELAYSLOT + 1;
+  if (m.DELAYSLOT == 11) m.DELAYSLOT = 1;
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) window_and_delays(m, l, m.DELAYSLOT, s);
+  forward_penalties(m);
+  backward_penalties(m);
+}
+
+}  // namespace mervalton

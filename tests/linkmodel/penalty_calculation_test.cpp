@@ -1,0 +1,157 @@
+// Turn penalties and the rolling discharge window, on the junction of
+// link_fixture.h: l1 carries the queue, its left turn is l4, its U-turn l2
+// (into zone 1's destination node 1).
+#include <gtest/gtest.h>
+
+#include "core/record_lists.h"
+#include "driver/driver_state.h"
+#include "linkmodel/link_fixture.h"
+#include "linkmodel/linkmodel.h"
+
+namespace mervalton {
+namespace {
+
+using testing::Junction;
+
+struct PenaltyJunction : Junction {
+  PenaltyJunction() {
+    control(1, 6);
+    allow_all();
+    for (int32_t v = 1; v <= 40; ++v) m.JDEST(v) = 1;
+  }
+  float backward(int32_t into, int32_t from) {
+    return m.PENALTY(m.FORTOBACKLINK(into), slot_into(into, from));
+  }
+};
+
+TEST(PenaltyCalculation, FirstCallOnAnEmptyNetworkSitsAtTheFloors) {
+  // The written slot gets the full rate 0.5, the nine others are 0: mean
+  // 0.05. Left delay 0.002, general delay 0.001: 0.003 for a left or U-turn
+  // without a bay, 0.002 with one, 0.001 for the others.
+  PenaltyJunction j;
+  j.m.BAY(6) = 1;
+  PENALTY_CALCULATION(j.m, 1);
+  EXPECT_EQ(j.m.DELAYSLOT, 1);
+  EXPECT_FLOAT_EQ(j.m.AVEOUTFLOW(1), 0.05f);
+  EXPECT_FLOAT_EQ(j.m.AVEOUTLEFT(1), 0.001f);
+  const float l1[4] = {0.003f, 0.001f, 0.003f, 0.001f};  // U-turn, through, left, right
+  const float l6[4] = {0.001f, 0.002f, 0.001f, 0.002f};  // through, U-turn, right, left
+  for (int32_t k = 1; k <= 4; ++k) {
+    EXPECT_FLOAT_EQ(j.m.OPENALTY(1, k), l1[k - 1]) << k;
+    EXPECT_FLOAT_EQ(j.m.OPENALTY(6, k), l6[k - 1]) << k;
+    EXPECT_FLOAT_EQ(j.backward(j.m.LLINK(1, k), 1), l1[k - 1]) << k;
+  }
+  // Beyond the movement count, and on a link without movements (l4 ends at
+  // a node nothing leaves), everything stays prevented.
+  EXPECT_EQ(j.m.OPENALTY(1, 5), BIGPENALTY);
+  EXPECT_EQ(j.m.OPENALTY(4, 1), BIGPENALTY);
+  EXPECT_EQ(j.m.PENALTY(j.m.FORTOBACKLINK(1), 2), BIGPENALTY);
+}
+
+TEST(PenaltyCalculation, QueueDelaysFromTheWindowMeansCappedOnlyInThePenalties) {
+  struct Case {
+    int32_t left_turners;
+    int8_t bay;
+    float left_delay, delay, left_penalty, through_penalty;
+  };
+  // Queue 10, means 0.05 (left) and 0.5 veh/s: 4 left turners wait 4 / 3
+  // minutes, the other 6 wait 6 / 30; forty left turners wait 13.333, but a
+  // turn costs at most 10.
+  const Case cases[] = {{4, 0, 4.0f / 3.0f, 0.2f, 4.0f / 3.0f + 0.2f, 0.2f},
+                        {4, 1, 4.0f / 3.0f, 0.2f, 4.0f / 3.0f, 0.2f},
+                        {40, 0, 40.0f / 3.0f, 0.001f, 10.0f, 0.001f}};
+  for (const Case& c : cases) {
+    PenaltyJunction j;
+    j.m.SIMINTERVAL = 1.0f;  // 60 s steps
+    j.control(1, 60);
+    j.m.BAY(1) = c.bay;
+    for (int32_t s = 1; s <= 10; ++s) {
+      j.m.DELAYSTEP(1, s) = 0.5f;
+      j.m.DELAYLEFT(1, s) = 0.05f;
+    }
+    // The written slot repeats the means: 0.5 x 60 > 10 queued, and 3 of
+    // the left turners left in this step (3 / 60).
+    j.m.VEHICLE_QUEUE(1) = 10;
+    j.m.OUTLEFT(1) = 3;
+    j.m.OUTFLOW(1) = 7;
+    for (int32_t v = 1; v <= c.left_turners; ++v) j.put_vehicle(v, 1, true, 4);
+    PENALTY_CALCULATION(j.m, 1);
+    EXPECT_FLOAT_EQ(j.m.AVEOUTFLOW(1), 0.5f);
+    EXPECT_FLOAT_EQ(j.m.AVEOUTLEFT(1), 0.05f);
+    EXPECT_FLOAT_EQ(j.m.OUTFLOW2(1, 1), 7.0f / 60.0f);
+    EXPECT_FLOAT_EQ(j.m.TURNVEHSO(1, 1), static_cast<float>(c.left_turners));
+    EXPECT_NEAR(j.m.TURNVEH(1, 1), c.left_delay, 1e-4f);
+    EXPECT_NEAR(j.m.TURNVEH(1, 11), c.delay, 1e-5f);
+    EXPECT_NEAR(j.m.OPENALTY(1, 3), c.left_penalty, 1e-4f);   // left
+    EXPECT_NEAR(j.m.OPENALTY(1, 1), c.left_penalty, 1e-4f);   // U-turn
+    EXPECT_NEAR(j.m.OPENALTY(1, 2), c.through_penalty, 1e-5f);
+    EXPECT_NEAR(j.backward(4, 1), c.left_penalty, 1e-4f);
+  }
+}
+
+TEST(PenaltyCalculation, AQueueTheRateClearsInOneStepCountsTheFullRateElseTheObservedOutflow) {
+  // 0.5 veh/s over 6 s clears 2 queued vehicles but not 3.
+  for (int32_t queue : {2, 3}) {
+    PenaltyJunction j;
+    j.m.VEHICLE_QUEUE(1) = queue;
+    j.m.OUTFLOW(1) = 1;
+    PENALTY_CALCULATION(j.m, 1);
+    EXPECT_FLOAT_EQ(j.m.DELAYSTEP(1, 1), queue == 2 ? 0.5f : 1.0f / 6.0f) << queue;
+  }
+}
+
+TEST(PenaltyCalculation, PreventedMovementsIntoADestinationConnectorCostNothingBackwards) {
+  PenaltyJunction j;
+  j.m.LINK_IDEN(2) = 99;
+  j.m.GEOPREVENTFOR(1, 1) = 1;  // l1 -> l2
+  j.m.GEOPREVENTBACK(j.m.FORTOBACKLINK(2), j.slot_into(2, 1)) = 1;
+  j.m.SIGNALPREVENTFOR(1, 2) = 1;  // l1 -> l3
+  j.m.SIGNALPREVENTBACK(j.m.FORTOBACKLINK(3), j.slot_into(3, 1)) = 1;
+  PENALTY_CALCULATION(j.m, 1);
+  EXPECT_EQ(j.m.OPENALTY(1, 1), BIGPENALTY);
+  EXPECT_EQ(j.backward(2, 1), 0.0f);
+  EXPECT_EQ(j.m.OPENALTY(1, 2), BIGPENALTY);
+  EXPECT_EQ(j.backward(3, 1), BIGPENALTY);
+}
+
+TEST(PenaltyCalculation, TheWindowSlotWrapsAfterTenCalls) {
+  PenaltyJunction j;
+  for (int call = 1; call <= 11; ++call) PENALTY_CALCULATION(j.m, call);
+  EXPECT_EQ(j.m.DELAYSLOT, 1);
+}
+
+TEST(PenaltyCalculation, VehiclesAreCountedByTheNextLinkTheirPathGives) {
+  // Path positions: 1 is node 2 (the end of l1), 2 the next node.
+  // v1 crossed onto l1 and still names l1: counted by its path (node 4,
+  // left), NEXLINK unchanged. v2 has no next link: it gets l3 (through).
+  // v3's path leads into its destination node 1: not counted. v4 names the
+  // left turn itself.
+  PenaltyJunction j;
+  const int32_t next_node[4] = {4, 3, 1, 4};
+  const int32_t nexlink[4] = {1, 0, 1, 4};
+  for (int32_t v = 1; v <= 4; ++v) {
+    VHCATT_INSERT(j.m, v, 1, 1, 2.0f);
+    VHCATT_INSERT(j.m, v, 2, 1, static_cast<float>(next_node[v - 1]));
+    j.m.ICURRNT(v) = 1;
+    j.put_vehicle(v, 1, false, nexlink[v - 1]);
+  }
+  PENALTY_CALCULATION(j.m, 1);
+  EXPECT_EQ(j.m.TURNVEHSO(1, 1), 2.0f);
+  EXPECT_EQ(j.m.TURNVEHSO(1, 2), 1.0f);
+  EXPECT_EQ(j.m.TURNVEHSO(1, 3), 0.0f);
+  EXPECT_EQ(j.m.NEXLINK(1), 1);
+  EXPECT_EQ(j.m.NEXLINK(2), 3);
+}
+
+TEST(PenaltyCalculation, APathWithoutALinkToItsNextNodeStopsTheRun) {
+  PenaltyJunction j;
+  VHCATT_INSERT(j.m, 1, 1, 1, 2.0f);
+  VHCATT_INSERT(j.m, 1, 2, 1, 2.0f);  // no link from node 2 to node 2
+  j.m.ICURRNT(1) = 1;
+  j.put_vehicle(1, 1, false, 0);
+  EXPECT_THROW(PENALTY_CALCULATION(j.m, 1), RunStopped);
+  EXPECT_EQ(j.error_log(), std::vector<std::string>{" Penalty Calculation when finding next link"});
+}
+
+}  // namespace
+}  // namespace mervalton
