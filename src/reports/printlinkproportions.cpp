@@ -64,30 +64,16 @@ class Counter {
     const int32_t d = departure_block(s, z_.blocks);
     if (d < 1) return;
     if (i != j) demand_(i, j, d) += 1.0f;
-    const int32_t segments = VHCATT_SIZE(m_, v) - 2;
-    if (segments <= 0) return;
-    const auto& path = m_.VHCATT_ARRAY(v).P;
-    for (int32_t k = 1; k <= segments; ++k) {
-      const VhcAtt& at_a = path[static_cast<size_t>(k - 1)];
-      const VhcAtt& at_b = path[static_cast<size_t>(k)];
-      const int32_t link = link_between(at_a.PATHNODE, at_b.PATHNODE);
-      if (link == 0) continue;
+    for_each_path_segment(m_, v, [&](int32_t link, float t1, float t2) {
       if (mode_ == 0)
-        by_flow(i, j, d, link, s, at_a.ACCUTIME, at_b.ACCUTIME);
+        by_flow(i, j, d, link, s, t1, t2);
       else
-        by_density(i, j, d, link, s, at_a.ACCUTIME, at_b.ACCUTIME);
-    }
+        by_density(i, j, d, link, s, t1, t2);
+    });
   }
 
  private:
   bool is_zone(int32_t z) const { return z >= 1 && z <= m_.NOOFZONES; }
-
-  // 0 for no link and for a virtual connector.
-  int32_t link_between(int32_t a, int32_t b) const {
-    if (a < 1 || a > m_.NOOFNODES || b < 1 || b > m_.NOOFNODES) return 0;
-    const int32_t k = GETORIGINFLINKFROMNODE(m_, a, b);
-    return k >= 1 && k <= m_.NOOFARCS_FILE ? k : 0;
-  }
 
   void count(int32_t i, int32_t j, int32_t d, int32_t link, int32_t t) {
     if (t >= 1 && t <= z_.slots) flow_(i, j, d, link, t) += 1.0f;
@@ -163,6 +149,12 @@ void write_nonzero(Model& m, const ExportSizes& z, const FArray<float, 3>& deman
 }
 
 }  // namespace
+
+int32_t path_segment_link(Model& m, int32_t a, int32_t b) {
+  if (a < 1 || a > m.NOOFNODES || b < 1 || b > m.NOOFNODES) return 0;
+  const int32_t k = GETORIGINFLINKFROMNODE(m, a, b);
+  return k >= 1 && k <= m.NOOFARCS_FILE ? k : 0;
+}
 
 bool allocate_observed_links(Model& m, const char* message) {
   // The storage keeps its own copy while the online mode runs; the export

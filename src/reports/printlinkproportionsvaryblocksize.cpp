@@ -94,7 +94,7 @@ void write_progress(Model& m, const char* text) {
   const int64_t day = doy - (153 * mp + 2) / 5 + 1;
   const int64_t month = mp < 10 ? mp + 3 : mp - 9;
   const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  char date[32], time[32];
+  char date[64], time[64];
   std::snprintf(date, sizeof date, "%04lld%02lld%02lld", static_cast<long long>(year),
                 static_cast<long long>(month), static_cast<long long>(day));
   std::snprintf(time, sizeof time, "%02lld%02lld%02lld.%03lld", static_cast<long long>(secs / 3600),
@@ -171,21 +171,13 @@ class BlockExport {
     if (y < 1) return;
     LP_ODDEMAND(p, d, y, g) += 1.0f;
     if (mode_ != 0) return;
-    const int32_t segments = VHCATT_SIZE(m_, v) - 2;
-    if (segments <= 0) return;
-    const auto& path = m_.VHCATT_ARRAY(v).P;
-    for (int32_t k = 1; k <= segments; ++k) {
-      const VhcAtt& at_a = path[static_cast<size_t>(k - 1)];
-      const VhcAtt& at_b = path[static_cast<size_t>(k)];
-      const int32_t a = at_a.PATHNODE, bn = at_b.PATHNODE;
-      if (a < 1 || a > m_.NOOFNODES || bn < 1 || bn > m_.NOOFNODES) continue;
-      const int32_t link = GETORIGINFLINKFROMNODE(m_, a, bn);
-      if (link < 1 || link > m_.NOOFARCS_FILE || m_.LINKINDEX_OBS(link) <= 0) continue;
-      const double mid = (static_cast<double>(at_a.ACCUTIME) + at_b.ACCUTIME) * 0.5 + s;
+    for_each_path_segment(m_, v, [&](int32_t link, float t1, float t2) {
+      if (m_.LINKINDEX_OBS(link) <= 0) return;
+      const double mid = (static_cast<double>(t1) + t2) * 0.5 + s;
       const int32_t z = INT(static_cast<float>(mid / c_.link_length)) + 1;
-      if (z < 1 || z > link_times_) continue;
+      if (z < 1 || z > link_times_) return;
       LP_ODFLOW(p, d, y, id2index_[static_cast<size_t>(link)], z, g) += 1.0f;
-    }
+    });
   }
 
   void write_block(int32_t b) {
