@@ -2,6 +2,7 @@
 // reports print; the run driver clears them at the start of every run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -63,7 +64,20 @@ struct ArrivalTotals {
   float TOTTIME_HOV = 0.0f;
 };
 
-struct ReportState : TaggedVehicleStatistics, TollLaneStatistics, ArrivalTotals {
+// The run summary's sums per class cell (user class 1..5, occupancy class
+// 1..2) over the tagged vehicles of the statistics window that arrived.
+// Cleared at every summary, so they only ever hold the current run.
+struct ClassStatistics {
+  static constexpr std::array<Dim, 2> kCells{Dim{1, 5}, Dim{1, 2}};
+  FArray<float, 2> TIMECLASS = fixed_table<float, 2>(kCells, "TIMECLASS");  // travel, minutes
+  FArray<int32_t, 2> NUMBERCLASS = fixed_table<int32_t, 2>(kCells, "NUMBERCLASS");
+  FArray<float, 2> DISCLASS = fixed_table<float, 2>(kCells, "DISCLASS");  // miles
+  FArray<float, 2> STOPTIMECLASS = fixed_table<float, 2>(kCells, "STOPTIMECLASS");
+  FArray<float, 2> TIMEENTRY = fixed_table<float, 2>(kCells, "TIMEENTRY");  // entry queue
+  FArray<float, 2> TOTALTIMECLASS = fixed_table<float, 2>(kCells, "TOTALTIMECLASS");  // trip
+};
+
+struct ReportState : TaggedVehicleStatistics, TollLaneStatistics, ArrivalTotals, ClassStatistics {
   float AVGTTOUT = 0.0f;           // average trip time of the run's arrived vehicles, minutes
   int32_t NOOFARRIVED = 0;         // vehicles that reached their destination, buses excluded
   int32_t NOOFOUT_TAGGED = 0;      // tagged vehicles arrived so far

@@ -32,7 +32,13 @@ TEST(Main, OneSimulationEndsWithItsPeriodAndNoMarker) {
     EXPECT_EQ(r.dir.read(f), "") << f;
   }
   EXPECT_FALSE(r.dir.exists("fort.182"));
-  EXPECT_EQ(r.dir.read("OutMUC.dat"), "");
+  // The run summary block of the one run, and no violation block.
+  const auto mucs = r.dir.lines("OutMUC.dat");
+  EXPECT_EQ(count_of(mucs, " **  Summaries for MUC Iteration Procedures  **"), 1);
+  EXPECT_EQ(count_of(mucs, " Iteration Number                             0"), 1);
+  EXPECT_EQ(std::count_if(mucs.begin(), mucs.end(),
+                          [](const std::string& l) { return l.rfind(" Total Violation=", 0) == 0; }),
+            0);
   EXPECT_EQ(count_of(r.m().call_trace, "INPUT"), 1);
   EXPECT_EQ(r.m().LASTSIMINT, 2);
   // The banner on the console, its first line of asterisks.
@@ -194,9 +200,24 @@ TEST(Main, IteratesUntilTheLimitAndReentersStoredVehicles) {
                                           " " + std::string(52, '-'),
                                           " ",
                                           " " + std::string(52, '=')};
-  std::vector<std::string> both = block;
-  both.insert(both.end(), block.begin(), block.end());
-  EXPECT_EQ(r.dir.lines("OutMUC.dat"), both);
+  // The run summary block of the first run, then per iteration the
+  // violation block followed by the summary block of the new run.
+  const auto mucs = r.dir.lines("OutMUC.dat");
+  std::vector<std::string> order;
+  for (size_t i = 0; i < mucs.size(); ++i) {
+    if (mucs[i].rfind(" Iteration Number", 0) == 0) order.push_back(mucs[i]);
+    if (mucs[i] == block[3]) {
+      ASSERT_GE(i, 3u);
+      ASSERT_LE(i + 4, mucs.size());
+      EXPECT_EQ(std::vector<std::string>(mucs.begin() + i - 3, mucs.begin() + i + 4), block);
+      order.push_back("violation");
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{" Iteration Number                             0",
+                                             "violation",
+                                             " Iteration Number                             1",
+                                             "violation",
+                                             " Iteration Number                             2"}));
 
   // In each later run the stored vehicles enter at their start times: the
   // two of minute 0 on link 1 in interval 1, the third in interval 2, in
