@@ -1,10 +1,9 @@
-// Stands in for the assignment working storage until that subsystem is built.
+// Stands in for the routing-policy storage until that subsystem is built.
 #include "assignment/assignment.h"
 #include "driver/call_trace.h"
 
 namespace mervalton {
 
-void ALLOCATE_MUC(Model& m) { note_call(m, "ALLOCATE_MUC"); }
 void ALLOCATE_MUC_GPS(Model& m) { note_call(m, "ALLOCATE_MUC_GPS"); }
 void BUILD_MUCPATH_LOV(Model& m, int32_t h) { note_call(m, "BUILD_MUCPATH_LOV", h); }
 void BUILD_MUCPATH_HOV(Model& m, int32_t h) { note_call(m, "BUILD_MUCPATH_HOV", h); }

@@ -120,7 +120,7 @@ TEST(Loop, FirstRunFlavours) {
          m.SOFLAG = 1;
          m.KSPINTERVAL = 1000;
        },
-       {"DEMAND_GENERATION(1)", "VEHICLE_ATT_GENERATION", "ALLOCATE_MUC", "VEHICLE_LOADING(0)"}},
+       {"DEMAND_GENERATION(1)", "VEHICLE_ATT_GENERATION", "VEHICLE_LOADING(0)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,6 +128,8 @@ TEST(Loop, FirstRunFlavours) {
     c.set(r.m());
     r.run(1, 1);
     EXPECT_EQ(calls_between(r.m().call_trace, "GET_LINK_CAPACITY", "VEHICLE_MOVING(0)"), c.expected);
+    // Only the iterative run makes the assignment storage.
+    EXPECT_EQ(r.m().PENALTYENTRY.allocated(), r.m().MAXITERATIONS > 0);
   }
 }
 

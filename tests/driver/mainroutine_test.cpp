@@ -133,7 +133,10 @@ TEST(Main, FatalStopInTheMiddleOfARunLeavesNoMarker) {
 // link 2; both links 0.3 miles long.
 void make_vehicles(Model& m) {
   if (!m.STIME.allocated()) {
-    for (auto* a : {&m.ICURRNT, &m.ISEC, &m.VEHCLASS, &m.JDEST, &m.NNPATH}) a->allocate(3);
+    for (auto* a : {&m.ICURRNT, &m.ISEC, &m.VEHCLASS, &m.JDEST, &m.NNPATH, &m.VEHCLASS2,
+                    &m.JORIGIN})
+      a->allocate(3);
+    m.VEHCLASS2.fill(1);
     m.STIME.allocate(3);
     m.XPAR.allocate(3);
     m.ITAG.allocate(3);
@@ -186,8 +189,10 @@ TEST(Main, IteratesUntilTheLimitAndReentersStoredVehicles) {
   EXPECT_EQ(count_of(t, "DEALLOCATE_KSP1"), 1 + 2);  // first run's own, then each iteration's
   // Only the first run computes paths during the run.
   EXPECT_EQ(count_of(t, "ALLOCATE_KSP(0)"), 1);
-  EXPECT_EQ(count_of(t, "PRINT_RPGPS_UELOV"), 1);
-  EXPECT_EQ(count_of(t, "PRINT_RPGPS_SOLOV"), 0);
+  // Only the equilibrium class's policies are written; the others stay as
+  // the first run emptied them.
+  EXPECT_EQ(r.dir.lines("RPUELOV.dat").at(0), " Time           1");
+  EXPECT_EQ(r.dir.read("RPSOLOV.dat"), "");
 
   // One line per iteration: I12 and G15.7 of 100.
   EXPECT_EQ(r.dir.lines("fort.182"),

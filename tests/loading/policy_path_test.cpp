@@ -28,7 +28,7 @@ constexpr int32_t kEntries = 3;  // MAXITERATIONS 2
 constexpr int32_t kIntervals = 3;
 constexpr int32_t kSlots = 10;
 
-void allocate_class(Model& m, FArray<int8_t, 3>& n, FArray<int32_t, 4>& path,
+void allocate_class(Model& m, FArray<int32_t, 3>& n, FArray<int32_t, 4>& path,
                     FArray<float, 4>& acc) {
   ASSERT_TRUE(n.allocate(m.NOOFZONES, m.NOOFDEST, kIntervals));
   n.fill(1);
@@ -77,7 +77,7 @@ struct Policies : EventsModel {
   }
   // One cell of the user-equilibrium, low-occupancy policy.
   void ue_cell(int32_t t, const std::vector<int32_t>& slots, const std::vector<float>& accu) {
-    m.NUMUEPATH_LOV(1, 2, t) = static_cast<int8_t>(slots.size());
+    m.NUMUEPATH_LOV(1, 2, t) = static_cast<int32_t>(slots.size());
     for (size_t k = 0; k < slots.size(); ++k) {
       m.UEPATH_LOV(1, 2, t, k + 1) = slots[k];
       m.UEACCUPROB_LOV(1, 2, t, k + 1) = accu[k];
