@@ -130,10 +130,6 @@ inline void make_network(Model& m, int32_t nodes, const std::vector<std::pair<in
     m.NODENUM(n) = external_node(n);
     m.IDNUM(external_node(n)) = n;
   }
-  // The node control table, every node without a control type, as the
-  // run summary's control tally reads it.
-  if (!m.NODE.allocated()) ASSERT_TRUE(m.NODE.allocate(nodes, 6));
-  m.NODE.fill(0);
   for (int32_t l = 1; l <= a; ++l) {
     m.IUNOD(l) = links[l - 1].first;
     m.IDNOD(l) = links[l - 1].second;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "control/control.h"
 #include "linkmodel/linkmodel.h"
 #include "movement/movement_fixture.h"
 
@@ -27,6 +28,20 @@ NetSpec corridor() {
   return s;
 }
 
+// Every node uncontrolled, as a signal plan without signals leaves them.
+void uncontrolled_nodes(MoveNet& n) {
+  for (int32_t i = 1; i <= n.m.NOOFNODES_FILE; ++i) {
+    n.m.NODE(i, 1) = i;
+    n.m.NODE(i, 2) = 1;
+  }
+}
+
+// The green and capacities the interval loop grants before step i.
+void interval_capacities(Model& m, int32_t i) {
+  INTERSECTION_CONTROL(m, i);
+  GET_LINK_CAPACITY(m);
+}
+
 void make_connector(MoveNet& n, int32_t l) {
   n.m.LINK_IDEN(l) = 99;
   n.set_link(l, 0.05f, 10, 100.0f / 60.0f);
@@ -42,9 +57,10 @@ TEST(Corridor, LoneCarAtFreeFlow) {
   n.set_link(2, 0.6f, 1, 0.75f);
   n.set_link(3, 0.9f, 1, 0.6f);
   make_connector(n, 4);
+  uncontrolled_nodes(n);
   const int32_t v = n.add_vehicle(1, 0.5f, {2, 3, 4, 5});
   for (int32_t i = 1; i <= 60 && m.NOTIN(v) == 0; ++i) {
-    GET_LINK_CAPACITY(m);
+    interval_capacities(m, i);
     n.step(static_cast<float>(i - 1) * m.SIMINTERVAL);
   }
   ASSERT_EQ(m.NOTIN(v), 1);
@@ -70,6 +86,7 @@ TEST(Corridor, BottleneckQueueFormsAndBacksUp) {
   m.MAXFLOWRATEORIG(2) = m.SATFLOWRATE(2) = 0.1f;
   n.set_link(3, 0.5f, 1, 0.5f);
   make_connector(n, 4);
+  uncontrolled_nodes(n);
   PENALTY_CALCULATION(m, 1);  // discharge rates of the links
 
   std::map<int32_t, float> start;
@@ -84,7 +101,7 @@ TEST(Corridor, BottleneckQueueFormsAndBacksUp) {
         start[v] = t;
       }
     }
-    GET_LINK_CAPACITY(m);
+    interval_capacities(m, i);
     const float cap_1 = m.CAPTOT(1), cap_2 = m.CAPTOT(2);
     const float minutes_before = m.TOTVEHMINUTES;
     int32_t on_lists = 0;

@@ -152,13 +152,16 @@ class Config : public ::testing::TestWithParam<ConfigCase> {};
 TEST_P(Config, RefusesWhatGivesNoSizes) {
   const ConfigCase& c = GetParam();
   BlockModel r;
-  if (c.config)
+  if (c.config) {
     r.run.t.dir.write("LinkPropConfig.dat", c.config);
-  else
+  } else {
     std::filesystem::remove(r.run.t.dir / "LinkPropConfig.dat");
+  }
   EXPECT_THROW(PRINTLINKPROPORTIONSVARYBLOCKSIZE(r.m, 1, 600, 0), RunStopped);
   EXPECT_EQ(r.lines("ErrorLog.dat"), c.log.empty() ? Lines{} : Lines{c.log});
-  if (!c.console.empty()) EXPECT_EQ(r.run.t.console->written.back(), c.console);
+  if (!c.console.empty()) {
+    EXPECT_EQ(r.run.t.console->written.back(), c.console);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
