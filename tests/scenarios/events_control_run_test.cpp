@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -142,6 +143,98 @@ TEST(EventsControlRun, SignalCyclesAndMeterPeriods) {
     EXPECT_GE(c.rate_after, 0.14f);
     EXPECT_LE(c.rate_after, 1.0f);
   }
+}
+
+// Traffic from zone 2 enters at 50 and meets the signal at the end of
+// 50->40, which phase 2 alone serves (6 6 6 6 4 s in the second half of
+// each 10-interval cycle). A vehicle leaves 50->40 only in an interval in
+// which its movement has green: during phase 1 the queue can only grow,
+// and phase 2 lets it go.
+TEST(EventsControlRun, ApproachFrom50MovesOnlyOnItsGreen) {
+  TestModel t;
+  std::filesystem::copy(
+      std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/events", t.dir.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  Model& m = t.m();
+
+  // on[i - 1]: the vehicles on 50->40 as interval i starts.
+  std::vector<std::vector<int32_t>> on;
+  auto vehicles_on = [](Model& mm, int32_t l) {
+    std::vector<int32_t> out;
+    for (int32_t k = mm.LINKVEHLIST(l); k != 0 && mm.LISTNODE(k).VHCID > 0; k = mm.LISTNODE(k).NEXT)
+      out.push_back(mm.LISTNODE(k).VHCID);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  m.on_call = [&](Model& mm, const std::string& call) {
+    if (call.rfind("INTERSECTION_CONTROL(", 0) == 0) on.push_back(vehicles_on(mm, link_of(mm, 50, 40)));
+  };
+  ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
+
+  int32_t left_on_green = 0, held_at_red = 0;
+  for (size_t i = 1; i + 1 <= on.size(); ++i) {  // interval i, from on[i - 1] to on[i]
+    std::vector<int32_t> left;
+    std::set_difference(on[i - 1].begin(), on[i - 1].end(), on[i].begin(), on[i].end(),
+                        std::back_inserter(left));
+    const bool green = (i - 1) % 10 >= 5;
+    if (green) {
+      left_on_green += static_cast<int32_t>(left.size());
+    } else {
+      EXPECT_TRUE(left.empty()) << "interval " << i << ": vehicle " << left.front()
+                                << " crossed at red";
+      held_at_red += static_cast<int32_t>(on[i].size());
+    }
+  }
+  EXPECT_GT(left_on_green, 0);
+  EXPECT_GT(held_at_red, 0);
+}
+
+// The meter of the example retuned so that it holds the ramp as hard as it
+// may: a gain of 1000 towards a target occupancy of 0 sends the rate to the
+// 0.14 vehicle-per-second floor as soon as the detector sees a vehicle,
+// and a window of 0 to 10 minutes lets the unmetered 1.0 vehicle per second
+// (2 lanes of 1800 per hour) return at the first call after it, at 15
+// minutes. Held at 0.14, the ramp queues what the unmetered rate would
+// have let through.
+TEST(EventsControlRun, AMeterAtItsFloorQueuesTheRampUntilItsWindowEnds) {
+  TestModel t;
+  std::filesystem::copy(
+      std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/events", t.dir.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  t.dir.write("ramp.dat", "1 5\n7 10 20 2000 1500 1 10 1000.0 0.0 0.5\n    0.00   10.00\n");
+  Model& m = t.m();
+
+  std::vector<MeterCall> meter;
+  std::vector<int32_t> queue;  // queue[i - 1]: vehicles queued on 1->10 as interval i starts
+  m.on_call = [&](Model& mm, const std::string& call) {
+    if (call.rfind("INTERSECTION_CONTROL(", 0) == 0) {
+      queue.push_back(mm.VEHICLE_QUEUE(link_of(mm, 1, 10)));
+      if (!meter.empty() && meter.back().rate_after < 0.0f)
+        meter.back().rate_after = mm.MAXFLOWRATEORIG(link_of(mm, 1, 10));
+    }
+    if (call.rfind("RAMP_METERING(", 0) == 0) {
+      const auto i = static_cast<int32_t>(mm.SIMCLOCK / 6.0f + 0.5f);
+      meter.push_back({i, mm.OCCUP(1), mm.MAXFLOWRATEORIG(link_of(mm, 1, 10))});
+    }
+  };
+  ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
+  ASSERT_GE(meter.size(), 3u);
+  ASSERT_EQ(meter[0].interval, 50);
+  ASSERT_GT(meter[0].occupancy_measure, 0.0f);
+  EXPECT_FLOAT_EQ(meter[0].rate_before, 1.0f);
+  EXPECT_FLOAT_EQ(meter[0].rate_after, 0.14f);
+  EXPECT_FLOAT_EQ(meter[1].rate_after, 0.14f);  // 10 minutes: still in the window
+  EXPECT_EQ(meter[2].interval, 150);
+  EXPECT_FLOAT_EQ(meter[2].rate_after, 1.0f);
+
+  // While metered (intervals 51..150) the ramp's queue grows beyond any it
+  // had unmetered (intervals 1..50).
+  const auto peak = [&](size_t from, size_t to) {
+    int32_t q = 0;
+    for (size_t i = from; i <= to && i <= queue.size(); ++i) q = std::max(q, queue[i - 1]);
+    return q;
+  };
+  EXPECT_GT(peak(52, 150), peak(1, 50));
 }
 
 }  // namespace

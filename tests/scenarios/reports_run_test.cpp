@@ -107,6 +107,68 @@ TEST(ReportsRun, AShortRunEndsWithEveryTargetStillInTheNetwork) {
   count_line(" \tTAGGED VEHICLES (OUT) : ", 0);
 }
 
+// Cut to a horizon of 4 minutes, the small example ends with some trips
+// arrived and others still on their way: each vehicle made gets exactly
+// one trajectory record, at its arrival (Tag 2, every vehicle being a
+// target) or at the end of the run (Tag 1), and the report's counts agree
+// with the records.
+TEST(ReportsRun, EveryVehicleIsRecordedOnceArrivedOrStillInTheNetwork) {
+  TestModel t;
+  copy_example(t, "small");
+  auto system = t.dir.lines("system.dat");
+  ASSERT_EQ(system.at(0), "30");
+  std::string text = "4\n";
+  for (size_t i = 1; i < system.size(); ++i) text += system[i] + "\n";
+  t.dir.write("system.dat", text);
+
+  Model& m = t.m();
+  // Vehicles on the links and in their entry queues, and those arrived, as
+  // the end-of-run statistics begin.
+  int32_t in_network = -1, gone = 0;
+  m.on_call = [&](Model& mm, const std::string& call) {
+    if (call.rfind("FINAL_STATISTICS(", 0) != 0) return;
+    in_network = 0;
+    for (int32_t l = 1; l <= mm.NOOFARCS; ++l) in_network += mm.NPAR(l) + mm.NTRYQ(l);
+    for (int32_t v = 1; v <= mm.NOOFGENERATED; ++v) gone += mm.NOTIN(v) == 1;
+  };
+  ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
+  const int32_t made = m.NOOFGENERATED;
+  ASSERT_GT(gone, 0);
+  ASSERT_GT(in_network, 0);
+  EXPECT_EQ(gone + in_network, made);
+
+  int32_t at_arrival = 0, at_end = 0;
+  std::set<int32_t> numbers;
+  for (const auto& line : t.dir.lines("VehTrajectory.dat")) {
+    if (line.rfind("Veh #", 0) != 0) continue;
+    EXPECT_TRUE(numbers.insert(std::stoi(line.substr(5, 7))).second) << line;
+    const std::string tag = line.substr(12, 7);
+    if (tag == " Tag= 2" || tag == " Tag= 3")
+      ++at_arrival;
+    else if (tag == " Tag= 1")
+      ++at_end;
+    else
+      ADD_FAILURE() << line;
+  }
+  EXPECT_EQ(at_arrival, gone);
+  EXPECT_EQ(m.NOOFOUT_TAGGED + m.NOOFOUT_UNTAGGED, gone);
+  EXPECT_EQ(m.NOOFTAGGED_OUT, m.NOOFOUT_TAGGED);
+  EXPECT_EQ(at_end, in_network);
+  EXPECT_EQ(at_arrival + at_end, made);
+
+  const auto summary = t.dir.lines("SummaryStat.dat");
+  const auto count_line = [&](const char* label, int32_t n) {
+    const std::string line = free_line(label, n);
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), line), 1) << line;
+  };
+  count_line(" \tTOTAL VEHICLES        : ", made);
+  count_line(" \tTAGGED VEHICLES (IN)  : ", in_network);
+  count_line(" \tTAGGED VEHICLES (OUT) : ", gone);
+  const std::string note =
+      free_line("NOTE : There are", in_network, "  target vehicles still in the network");
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), note), 1) << note;
+}
+
 TEST(ReportsRun, EventsEndWithImpactLinesAndTheBusBlock) {
   TestModel t;
   copy_example(t, "events");
