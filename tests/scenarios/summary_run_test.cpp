@@ -79,6 +79,7 @@ TEST(SummaryRun, SmallExample) {
   for (int32_t k = 1; k <= 5; ++k)
     for (int32_t o = 1; o <= 2; ++o) cells += m.NUMBERCLASS(k, o);
   EXPECT_EQ(cells, out);
+  EXPECT_GT(out, 0);
   EXPECT_EQ(in + out, m.NOOFGENERATED);  // every vehicle departs inside [0, 30)
 }
 
@@ -185,7 +186,7 @@ TEST(SummaryRun, EventsExample) {
 
 // The small example's six nodes are uncontrolled; the events example's
 // signal plan at node 40 is its one pretimed node. The control types come
-// from the signal-plan reader: until it sets them, no node has one.
+// from the signal-plan reader.
 TEST(SummaryRun, ControlTally) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {"small",
@@ -197,13 +198,7 @@ TEST(SummaryRun, ControlTally) {
   for (const auto& [example, lines] : cases) {
     TestModel t;
     copy_example(t, example);
-    int32_t typed = 0;
-    t.m().on_call = [&](Model& mm, const std::string& call) {
-      if (call != "WRITEBASICINFORMATION") return;
-      for (int32_t n = 1; n <= mm.NOOFNODES_FILE; ++n) typed += mm.NODE(n, 2) != 0;
-    };
     ASSERT_EQ(run_program(t.m()), 0) << t.dir.read("ErrorLog.dat");
-    if (typed == 0) GTEST_SKIP() << "the signal-plan reader gives no node a control type yet";
     const Lines sum = t.dir.lines("SummaryStat.dat");
     for (const auto& line : lines) EXPECT_TRUE(has(sum, line)) << example << ": " << line;
   }
