@@ -28,6 +28,8 @@ struct GenSpec {
   bool freeway = true;         // freeway corridor south of the grid
   int interchange_every = 4;   // ramps at both ends and every k-th column
   double signal_share = 0.25;  // share of interior junctions with a fixed-time signal
+  double stop_share = 0.0;     // share of the others with a four-way stop
+  double two_way_share = 0.0;  // share of the rest with a two-way stop, the row street major
   int zone_side = 4;           // inside zones: blocks of zone_side x zone_side nodes
   int gateway_every = 4;       // a border zone every k-th node along the sides (0: none)
   int vehicles = 1000;         // expected vehicles of the demand tables
@@ -67,6 +69,7 @@ struct GenZone {
 struct GenSignal {
   int node;
   int west, east, north, south;  // upstream nodes of the four approaches
+  int type = 4;                  // control type: 4 fixed-time, 3 four-way stop, 6 two-way stop
 };
 struct GenRamp {
   int det_a, det_b, ramp_a, ramp_b;
@@ -77,7 +80,7 @@ struct GenNetwork {
   std::vector<GenNode> nodes;
   std::vector<GenLink> links;
   std::vector<GenZone> zones;
-  std::vector<GenSignal> signals;
+  std::vector<GenSignal> signals;  // every controlled junction, signals and stops
   std::vector<GenRamp> ramps;
   double vehicles = 0.0;  // sum of the demand tables
   const GenLink* find(int a, int b) const {
@@ -211,11 +214,18 @@ inline GenNetwork make_gen_network(const GenSpec& s) {
     }
   }
 
+  // One draw per interior junction decides its control, so a share of 0
+  // for the stops keeps the signals where they were.
   for (int r = 1; r + 1 < R; ++r)
-    for (int c = 1; c + 1 < C; ++c)
-      if (gen_detail::unit(rng) < s.signal_share)
+    for (int c = 1; c + 1 < C; ++c) {
+      const double u = gen_detail::unit(rng);
+      const double stop = s.signal_share + (1.0 - s.signal_share) * s.stop_share;
+      const double two_way = stop + (1.0 - stop) * s.two_way_share;
+      const int type = u < s.signal_share ? 4 : u < stop ? 3 : u < two_way ? 6 : 1;
+      if (type != 1)
         g.signals.push_back({grid(r, c), grid(r, c - 1), grid(r, c + 1), grid(r - 1, c),
-                             grid(r + 1, c)});
+                             grid(r + 1, c), type});
+    }
   return g;
 }
 
@@ -266,9 +276,13 @@ inline GenNetwork write_gen_network(const std::filesystem::path& dir, const GenS
   std::map<int, const GenSignal*> signal_at;
   for (const auto& sg : g.signals) signal_at[sg.node] = &sg;
   std::string control = "1\n0.0\n";
-  for (const auto& n : g.nodes)
-    control += signal_at.count(n.id) ? fmt("%d 4 2 60\n", n.id) : fmt("%d 1 0 0\n", n.id);
+  for (const auto& n : g.nodes) {
+    const auto it = signal_at.find(n.id);
+    const int type = it == signal_at.end() ? 1 : it->second->type;
+    control += type == 4 ? fmt("%d 4 2 60\n", n.id) : fmt("%d %d 0 0\n", n.id, type);
+  }
   for (const auto& sg : g.signals) {
+    if (sg.type != 4) continue;
     const int phase_up[2][2] = {{sg.west, sg.east}, {sg.north, sg.south}};
     for (int p = 0; p < 2; ++p) {
       control += fmt("%d %d 0 26 4 2 %d %d 0 0\n", sg.node, p + 1, phase_up[p][0], phase_up[p][1]);
@@ -283,6 +297,17 @@ inline GenNetwork write_gen_network(const std::filesystem::path& dir, const GenS
         control += fmt("%d %d %d %d", up, sg.node, p + 1, n) + far + "\n";
       }
     }
+  }
+  // Two-way stops: the row street is the major road, the column street
+  // stops.
+  bool any_two_way = false;
+  for (const auto& sg : g.signals) any_two_way = any_two_way || sg.type == 6;
+  if (any_two_way) {
+    control += "two-way stops: node, major and minor approaches\n";
+    for (const auto& sg : g.signals)
+      if (sg.type == 6)
+        control += fmt("%d 2 2\n%d %d %d %d\n%d %d %d %d\n", sg.node, sg.west, sg.node, sg.east,
+                       sg.node, sg.north, sg.node, sg.south, sg.node);
   }
   write_file(dir, "control.dat", control);
 
@@ -360,9 +385,19 @@ inline GenNetwork write_gen_network(const std::filesystem::path& dir, const GenS
   // its speed limit.
   write_file(dir, "TrafficFlowModel.dat", "2\n1 1\n30 50 5 200 2.0\n2 1\n25 70 10 180 2.0\n");
   write_file(dir, "GradeLengthPCE.dat", "1 1 1\n   0\n   0\n     0.00000  1.5\n");
-  write_file(dir, "StopCap4Way.dat", "1 3\napproach1       550    450    600\n");
-  write_file(dir, "StopCap2Way.dat", "1 3\n0 600 700 800\n");
-  write_file(dir, "YieldCap.dat", "1 3\n0 800 900 1000\n");
+  // Stop capacities, vehicles per hour per lane: four-way stops by the
+  // number of approaches with a queue (through, left, right); two-way
+  // stops and yield signs by the conflicting flow (left, through, right).
+  write_file(dir, "StopCap4Way.dat",
+             "4 3\n"
+             "1 approach      900    800    950\n"
+             "2 approaches    700    600    750\n"
+             "3 approaches    550    450    600\n"
+             "4 approaches    450    350    500\n");
+  write_file(dir, "StopCap2Way.dat", "4 3\n0 600 700 800\n400 450 550 650\n800 300 400 500\n"
+                                     "1200 150 250 350\n");
+  write_file(dir, "YieldCap.dat", "4 3\n0 800 900 1000\n400 650 750 850\n800 450 550 650\n"
+                                  "1200 250 350 450\n");
   write_file(dir, "leftcap.dat", grid_leftcap());
   write_file(dir, "pricing.dat", "0.0 0.0 0.0 10.0\n0.0 0\n");
   std::string options;

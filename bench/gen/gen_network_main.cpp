@@ -13,7 +13,8 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: gen_network DIR [--rows N] [--cols M] [--block FEET] [--arterial-every K]\n"
-               "         [--no-freeway] [--interchange-every K] [--signals SHARE]\n"
+               "         [--no-freeway] [--interchange-every K] [--signals SHARE] [--stops SHARE]\n"
+               "         [--two-way-stops SHARE]\n"
                "         [--zone-side K] [--gateway-every K] [--vehicles V] [--minutes T]\n"
                "         [--slice MINUTES] [--horizon MINUTES] [--step SECONDS] [--kpaths K]\n"
                "         [--seed S] [--run-seed S] [--series PERIOD]\n");
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     else if (a == "--arterial-every") s.arterial_every = n;
     else if (a == "--interchange-every") s.interchange_every = n;
     else if (a == "--signals") s.signal_share = x;
+    else if (a == "--stops") s.stop_share = x;
+    else if (a == "--two-way-stops") s.two_way_share = x;
     else if (a == "--zone-side") s.zone_side = n;
     else if (a == "--gateway-every") s.gateway_every = n;
     else if (a == "--vehicles") s.vehicles = n;
@@ -79,11 +82,12 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::create_directories(dir);
     const auto g = mervalton::bench::write_gen_network(dir, s);
-    size_t file_links = g.links.size();
-    std::printf("%s: %zu nodes, %zu links, %zu zones, %zu signals, %zu metered ramps, %.0f vehicles"
-                " over %.1f minutes\n",
-                dir.string().c_str(), g.nodes.size(), file_links, g.zones.size(),
-                g.signals.size(), g.ramps.size(), g.vehicles, s.minutes);
+    int by_type[8] = {};
+    for (const auto& c : g.signals) ++by_type[c.type];
+    std::printf("%s: %zu nodes, %zu links, %zu zones, %d signals, %d four-way and %d two-way stops,"
+                " %zu metered ramps, %.0f vehicles over %.1f minutes\n",
+                dir.string().c_str(), g.nodes.size(), g.links.size(), g.zones.size(), by_type[4],
+                by_type[3], by_type[6], g.ramps.size(), g.vehicles, s.minutes);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gen_network: %s\n", e.what());
     return 1;

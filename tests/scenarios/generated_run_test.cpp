@@ -175,6 +175,8 @@ std::map<std::string, std::string> all_files(const std::filesystem::path& dir) {
 GenSpec cleared_grid() {  // 8 x 8, 1000 cars over 30 minutes, all arrive
   GenSpec s;
   s.seed = 11;
+  s.stop_share = 0.3;
+  s.two_way_share = 0.5;
   s.series_period = 1;
   return s;
 }
@@ -192,6 +194,8 @@ GenSpec congested() {  // 5 x 5, 4000 cars in 10 minutes: links fill to their st
   s.rows = s.cols = 5;
   s.zone_side = s.gateway_every = 2;
   s.signal_share = 0.5;
+  s.stop_share = 0.5;
+  s.two_way_share = 1.0;
   s.vehicles = 4000;
   s.minutes = 10.0;
   s.horizon = 20.0;
@@ -297,13 +301,17 @@ INSTANTIATE_TEST_SUITE_P(
 // Sixty cars over half an hour on a grid without signals: nobody meets
 // anybody. The freeway's end gateways send some of them over the freeway
 // and its metered on-ramps, which at an empty detector let every car
-// through.
+// through. Half the junctions have four-way or two-way stops, whose tables
+// give a lone car at least 600 vehicles an hour a lane, a car a step: no
+// car waits there either.
 TEST(GeneratedRun, AnEmptyNetworkIsDrivenAtFreeFlowSpeed) {
   GenSpec s;
   s.rows = 6;
   s.cols = 14;
   s.zone_side = 3;
   s.signal_share = 0.0;
+  s.stop_share = 0.3;
+  s.two_way_share = 0.3;
   s.vehicles = 60;
   s.minutes = 30.0;
   s.horizon = 45.0;
