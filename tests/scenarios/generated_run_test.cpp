@@ -11,6 +11,9 @@
 // - No link ever holds more vehicles than its jam storage: 250 vehicles a
 //   lane-mile (no "MaxDensity.dat") times lanes times length, the upper
 //   bound of its usable lane-miles, in every step of "OutLinkVeh.dat".
+// - On the generated networks every link's speed lies on its flow model's
+//   speed-density curve in every step ("OutLinkSpeedAll.dat" against
+//   "OutLinkDent.dat").
 // - On an empty network a car's travel time is half its generation link
 //   (it starts in the middle) plus every later link, each at length over
 //   speed limit, within one step.
@@ -38,10 +41,10 @@ namespace {
 
 using bench::GenSpec;
 
-// A link of "network.dat": its end nodes, lanes, length and speed limit
-// plus adjustment, at its place in the file.
+// A link of "network.dat": its end nodes, lanes, length, speed limit
+// plus adjustment and flow model, at its place in the file.
 struct FileLink {
-  int a, b, lanes, feet, mph;
+  int a, b, lanes, feet, mph, model;
   double storage() const { return 250.0 * lanes * feet / 5280.0; }
   double minutes() const { return feet / 5280.0 / mph * 60.0; }
 };
@@ -56,7 +59,8 @@ std::vector<FileLink> file_links(const TempDir& d) {
     const std::string& s = lines.at(static_cast<size_t>(1 + nodes + i));
     out.push_back({std::stoi(s.substr(0, 7)), std::stoi(s.substr(7, 7)),
                    std::stoi(s.substr(31, 3)), std::stoi(s.substr(24, 7)),
-                   std::stoi(s.substr(45, 4)) + std::stoi(s.substr(41, 4))});
+                   std::stoi(s.substr(45, 4)) + std::stoi(s.substr(41, 4)),
+                   std::stoi(s.substr(34, 7))});
   }
   return out;
 }
@@ -80,6 +84,33 @@ std::vector<std::vector<double>> series_blocks(const TempDir& d, const std::stri
     i = row - 1;
   }
   return blocks;
+}
+
+// A type-1 model of "TrafficFlowModel.dat": the speed limit up to the
+// breakpoint density, then (intercept - minimum) (1 - k / jam)^alpha +
+// minimum, never above the limit, and the minimum beyond jam density.
+struct FlowModel {
+  double breakpoint, intercept, minimum, jam, alpha;
+  double mph(double k, double limit) const {
+    if (k <= breakpoint) return limit;
+    if (k <= jam) return std::min(limit, (intercept - minimum) * std::pow(1.0 - k / jam, alpha) + minimum);
+    return std::min(limit, minimum);
+  }
+};
+
+std::vector<FlowModel> flow_models(const TempDir& d) {
+  std::istringstream in(d.read("TrafficFlowModel.dat"));
+  int count = 0;
+  in >> count;
+  std::vector<FlowModel> out;
+  for (int i = 0; i < count; ++i) {
+    int number = 0, type = 0;
+    FlowModel f{};
+    in >> number >> type >> f.breakpoint >> f.intercept >> f.minimum >> f.jam >> f.alpha;
+    EXPECT_EQ(type, 1) << "model " << number;
+    out.push_back(f);
+  }
+  return out;
 }
 
 struct Progress {
@@ -216,7 +247,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class WholeRunProperties : public ::testing::TestWithParam<Case> {};
 
-TEST_P(WholeRunProperties, VehiclesAreConservedAndNoLinkExceedsItsJamStorage) {
+TEST_P(WholeRunProperties, VehiclesAreConservedAndLinksKeepToStorageAndCurve) {
   const Case& c = GetParam();
   TestModel t;
   double demand = -1.0;
@@ -287,6 +318,33 @@ TEST_P(WholeRunProperties, VehiclesAreConservedAndNoLinkExceedsItsJamStorage) {
       fullest = std::max(fullest, blocks[b][p] / links[p].storage());
     }
   EXPECT_GE(fullest, c.least_fill);
+
+  // Every link's speed lies on its model's speed-density curve in every
+  // step: speeds and densities are written with two decimals, so each
+  // side may be 0.005 off, the density by at most the curve's steepest
+  // slope, 2 (intercept - minimum) / jam, under 1 mph per vehicle a mile.
+  // The examples' events change speed limits on their links, so the check
+  // runs on the generated networks.
+  if (c.example) return;
+  const auto models = flow_models(t.dir);
+  const auto speeds = series_blocks(t.dir, "OutLinkSpeedAll.dat", links.size());
+  const auto densities = series_blocks(t.dir, "OutLinkDent.dat", links.size());
+  ASSERT_EQ(speeds.size(), blocks.size());
+  ASSERT_EQ(densities.size(), blocks.size());
+  double densest = 0.0;
+  for (size_t b = 0; b < blocks.size(); ++b)
+    for (size_t p = 0; p < links.size(); ++p) {
+      const FlowModel& f = models.at(static_cast<size_t>(links[p].model - 1));
+      EXPECT_NEAR(speeds[b][p], f.mph(densities[b][p], links[p].mph), 0.01)
+          << "step " << b + 1 << ", link " << links[p].a << "->" << links[p].b << " at density "
+          << densities[b][p];
+      densest = std::max(densest, densities[b][p]);
+    }
+  // Where links fill, the street model's curve is walked beyond its
+  // breakpoint.
+  if (c.least_fill >= 0.5) {
+    EXPECT_GT(densest, models.at(0).breakpoint);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
