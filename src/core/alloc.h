@@ -3,6 +3,8 @@
 // the error log and stops.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -10,6 +12,7 @@
 
 #include "core/farray.h"
 #include "core/free_format.h"
+#include "core/memory_check.h"
 #include "core/run_env.h"
 #include "core/run_stop.h"
 
@@ -25,6 +28,14 @@ inline const char* array_short_name(const char* expr) {
   return s;
 }
 
+// Bytes of an array of these extents, saturating instead of wrapping.
+template <class T, size_t R>
+int64_t array_bytes(const std::array<Dim, R>& dims) {
+  int64_t bytes = static_cast<int64_t>(sizeof(T));
+  for (const Dim& d : dims) bytes = bytes_of(d.extent(), bytes);
+  return bytes;
+}
+
 template <class T, int R, class Tuple, size_t... I>
 void alloc_from_tuple(RunEnv& env, FArray<T, R>& a, const char* name, std::string_view msg,
                       Tuple& t, std::index_sequence<I...>) {
@@ -32,7 +43,10 @@ void alloc_from_tuple(RunEnv& env, FArray<T, R>& a, const char* name, std::strin
                 "ALLOC needs one extent per dimension and an initial value");
   const std::array<Dim, R> dims{to_dim(std::get<I>(t))...};
   bool injected = env.fail_allocation && env.fail_allocation(name);
-  if (injected || !a.allocate_dims(dims, name)) STOP_RUN(env, free_line(msg));
+  // Memory is overcommitted: an array larger than what is left would be
+  // granted now and the process killed later, when its pages are written.
+  if (injected || !fits_in_memory(array_bytes<T>(dims)) || !a.allocate_dims(dims, name))
+    STOP_RUN(env, free_line(msg));
   // The array is made value-initialised: a zero initial value needs no
   // second pass over memory (the largest link tables run to hundreds of
   // megabytes).

@@ -14,6 +14,7 @@
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
+#include "core/memory_check.h"
 #include "core/run_stop.h"
 #include "model/model.h"
 
@@ -107,7 +108,8 @@ template <class T>
 void table_setup(Model& m, int32_t n) {
   auto& tab = T::table(m);
   if (tab.allocated()) table_remove<T>(m);
-  if (injected(m, T::name) || !tab.allocate(ext(n))) {
+  const int64_t bytes = bytes_of(n, sizeof(typename T::List));
+  if (injected(m, T::name) || !fits_in_memory(bytes) || !tab.allocate(ext(n))) {
     // Nothing can be kept in lists that do not exist.
     log_pause_stop(m, {free_line(T::setup_fail)});
   }

@@ -4,6 +4,7 @@
 #include "core/vehicle_index.h"
 
 #include "core/free_format.h"
+#include "core/memory_check.h"
 #include "core/run_stop.h"
 #include "model/model.h"
 
@@ -19,7 +20,8 @@ bool in_use(const Model& m, int32_t index) {
 
 void VIA_ARRAY_SETUP(Model& m, int32_t capacity) {
   const bool injected = m.fail_allocation && m.fail_allocation("VIA_ARRAY");
-  if (injected || !m.VIA_ARRAY.allocate(ext(capacity)))
+  if (injected || !fits_in_memory(bytes_of(capacity, sizeof(int8_t))) ||
+      !m.VIA_ARRAY.allocate(ext(capacity)))
     STOP_RUN(m, free_line("allocate VIA_Array vectorerror"));
   m.VIA_ARRAY.set_name("VIA_ARRAY");
   m.VIA_ARRAY.fill(0);

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "core/alloc.h"
+#include "core/memory_check.h"
+#include "core/run_stop.h"
 #include "core/vehicle_index.h"
 #include "model/model.h"
 #include "model/storage.h"
@@ -29,6 +31,19 @@ void set_vehicle_capacity(Model& m) {
   if (cap > std::numeric_limits<int32_t>::max())
     STOP_RUN(m, free_line("allocate RemainDwell error - insufficient memory"));
   m.MAXVEHICLES = static_cast<int32_t>(cap);
+}
+
+// Each path list is a heap block of its own, small alone but not all
+// together: the records plus the allocator's bookkeeping of a block. The
+// lines are those of a list that cannot be made.
+constexpr int64_t kBlockOverhead = 16;
+
+void check_path_list_room(Model& m, int32_t lists, int32_t records) {
+  const int64_t per_list = bytes_of(records, sizeof(VhcAtt)) + kBlockOverhead;
+  if (fits_in_memory(bytes_of(lists, per_list))) return;
+  log_error(m, free_line("allocate VhcAtt_1DArray vector error"));
+  console_pause(m, free_line("Press Enter to continue"));
+  STOP_RUN_LINES(m, {});
 }
 
 void allocate_first_run_vehicles(Model& m) {
@@ -58,9 +73,11 @@ void allocate_first_run_vehicles(Model& m) {
   ALLOC(m, m.VEHCLASS, "allocate vehclass error - insufficient memory", v, 0);
   ALLOC(m, m.VEHCLASS2, "allocate vehclass2 error - insufficient memory", v, 0);
 
+  constexpr int32_t first_path_records = 10;
   VHCATT_2DSETUP(m, v);
   VIA_ARRAY_SETUP(m, v);
-  for (int32_t i = 1; i <= v; ++i) VHCATT_SETUP(m, i, 10);
+  check_path_list_room(m, v, first_path_records);
+  for (int32_t i = 1; i <= v; ++i) VHCATT_SETUP(m, i, first_path_records);
 
   // Without buses one route list of one record keeps the readers simple.
   if (m.NOOFBUSES >= 1) {
@@ -85,6 +102,8 @@ void allocate_first_run_vehicles(Model& m) {
 void allocate_marks(Model& m, FArray<int32_t, 1> IMPACTREC::*field, const char* name, int32_t count,
                     const char* message) {
   const bool injected = m.fail_allocation && m.fail_allocation(name);
+  const int64_t per_vehicle = bytes_of(int64_t{count} + 1, sizeof(int32_t)) + kBlockOverhead;
+  if (!fits_in_memory(bytes_of(m.IMPACTTYPE.size(), per_vehicle))) STOP_RUN(m, free_line(message));
   for (int64_t v = 1; v <= m.IMPACTTYPE.size(); ++v) {
     FArray<int32_t, 1>& marks = m.IMPACTTYPE(v).*field;
     if (injected || !marks.allocate_dims({ext_plus1(count)}, name)) STOP_RUN(m, free_line(message));
@@ -98,7 +117,8 @@ void allocate_impact_records(Model& m) {
   if (first_run) {
     // The records hold arrays, so they are made empty, not filled.
     const bool injected = m.fail_allocation && m.fail_allocation("IMPACTTYPE");
-    if (injected || !m.IMPACTTYPE.allocate_dims({ext(m.MAXVEHICLES)}, "IMPACTTYPE"))
+    if (injected || !fits_in_memory(bytes_of(m.MAXVEHICLES, sizeof(IMPACTREC))) ||
+        !m.IMPACTTYPE.allocate_dims({ext(m.MAXVEHICLES)}, "IMPACTTYPE"))
       STOP_RUN(m, free_line("allocate ImpactType error -   insufficient memory"));
   }
   m.units.write_line(kVehImpactUnit, free_line(m.NOOFWORKZONES, m.NOOFINCIDENTS));

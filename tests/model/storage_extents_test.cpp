@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <sstream>
 
+#include "core/memory_check.h"
 #include "core/record_lists.h"
 #include "core/run_stop.h"
 #include "storage_fixture.h"
@@ -215,6 +217,46 @@ TEST(StorageExtents, VehicleCapacityAndBusLists) {
   t.m().units.close_all();
   EXPECT_EQ(t.dir.lines("ErrorLog.dat"),
             std::vector<std::string>{" allocate RemainDwell error - insufficient memory"});
+}
+
+// Memory is overcommitted, so an array granted beyond what the system has
+// would kill the run when written: the constructors stop first, on the
+// first array (or the path lists as a whole) that does not fit.
+TEST(StorageExtents, VehiclesBeyondTheReportedMemoryStopOnTheFirstArrayThatDoesNotFit) {
+  constexpr int64_t MB = int64_t{1} << 20;
+  struct Case {
+    int32_t vehicles;
+    std::optional<int64_t> headroom;
+    const char* stop;  // nullptr: everything fits
+  };
+  // 99,999,999 vehicles ask 400 MB for their first array; 100,000 vehicles
+  // keep each array under 4 MB but ask 100,011 x (10 x 16 + 16) bytes,
+  // 17.6 MB, for their path lists.
+  const Case cases[] = {
+      {99'999'999, 10 * MB, " allocate RemainDwell error - insufficient memory"},
+      {100'000, 10 * MB, " allocate VhcAtt_1DArray vector error"},
+      {100'000, 1024 * MB, nullptr},
+      {100'000, std::nullopt, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vehicles);
+    TestModel t;
+    Model& m = t.m();
+    ScopedMemoryHeadroom headroom([h = c.headroom] { return h; });
+    open_run_units(m);
+    set_small_counts(m);
+    m.NOOFVEHICLES = c.vehicles;
+    if (c.stop) {
+      EXPECT_THROW(construct_all(m), RunStopped);
+      m.units.close_all();
+      EXPECT_EQ(t.dir.lines("ErrorLog.dat"), std::vector<std::string>{c.stop});
+    } else {
+      construct_all(m);
+      m.units.close_all();
+      EXPECT_EQ(m.VHCATT_ARRAY.size(), 100'011);
+      EXPECT_TRUE(t.dir.lines("ErrorLog.dat").empty());
+    }
+  }
 }
 
 TEST(StorageExtents, VehicleArraysStartFromTheirInitialValues) {

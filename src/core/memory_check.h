@@ -1,0 +1,33 @@
+// The storage constructors' question before a large allocation: does it
+// fit in what the system has left? An allocation the system grants beyond
+// that kills the run later, when its pages are written, with nothing in the
+// error log; asking first lets the run stop with the array's own message.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace mervalton {
+
+// False when `bytes` more would not fit in the memory the system reports
+// available. Requests under a megabyte are not asked about: they cannot be
+// what exhausts the machine, and asking costs a read of the system's figures.
+bool fits_in_memory(int64_t bytes);
+
+// `count` blocks of `each` bytes, saturating instead of wrapping.
+int64_t bytes_of(int64_t count, int64_t each);
+
+// Test hook: the headroom reported while this object lives.
+class ScopedMemoryHeadroom {
+ public:
+  explicit ScopedMemoryHeadroom(std::function<std::optional<int64_t>()> headroom);
+  ~ScopedMemoryHeadroom();
+  ScopedMemoryHeadroom(const ScopedMemoryHeadroom&) = delete;
+  ScopedMemoryHeadroom& operator=(const ScopedMemoryHeadroom&) = delete;
+
+ private:
+  std::function<std::optional<int64_t>()> previous_;
+};
+
+}  // namespace mervalton

@@ -1,0 +1,18 @@
+// How much memory this process can still take. Linux grants more than it
+// has (pages are found only when written), so the storage constructors ask
+// before they allocate instead of trusting a granted allocation.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace mervalton {
+
+// Bytes this process can still take without the system killing it: the
+// memory the system reports available, less what the process has reserved
+// but not yet written, within its address-space and control-group limits.
+// Nothing when the machine does not say, or when a memory checker reserves
+// memory of its own, which makes the figures meaningless.
+std::optional<int64_t> memory_headroom();
+
+}  // namespace mervalton
