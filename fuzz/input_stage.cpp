@@ -1,0 +1,108 @@
+// The input stage of the program on a scripted platform: the real run
+// driver up to the end of the input reader, then a controlled exit before
+// the first simulated interval.
+#include "fuzz/input_stage.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+#include "core/run_stop.h"
+#include "core/units.h"
+#include "driver/driver.h"
+#include "input/input.h"
+#include "model/model.h"
+#include "platform/fake_platform.h"
+
+namespace mervalton::fuzzing {
+
+namespace {
+
+// No input of a correct working directory makes the input stage sleep;
+// a few sleeps already mean a wait that nothing will end.
+constexpr int kMostSleeps = 5;
+
+// Thrown by the stand-in of the input step once the reader is done, so the
+// run goes no further than its input.
+struct InputDone {};
+struct TooManySleeps {};
+
+std::string file_text(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> text_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string l;
+  while (std::getline(in, l)) out.push_back(l);
+  return out;
+}
+
+bool ends_with_lines(const std::vector<std::string>& log, const std::vector<std::string>& lines) {
+  return log.size() >= lines.size() && std::equal(lines.begin(), lines.end(), log.end() - lines.size());
+}
+
+}  // namespace
+
+DirFiles read_example(const std::filesystem::path& dir) {
+  DirFiles files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".dat")
+      files.emplace(e.path().filename().string(), file_text(e.path()));
+  return files;
+}
+
+void lay_out(const std::filesystem::path& dir, const DirFiles& files, const std::string& family,
+             std::string_view bytes) {
+  for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+  auto write = [&dir](const std::string& name, std::string_view text) {
+    std::ofstream f(dir / name, std::ios::binary);
+    f.write(text.data(), static_cast<std::streamsize>(text.size()));
+  };
+  for (const auto& [name, text] : files)
+    if (name != family) write(name, text);
+  write(family, bytes);
+}
+
+InputStageResult run_input_stage(const std::filesystem::path& dir) {
+  auto console = std::make_shared<FakeConsole>();
+  console->on_sleep = [](int call) {
+    if (call > kMostSleeps) throw TooManySleeps{};
+  };
+  auto m = std::make_unique<Model>(dir, fake_platform(console));
+  m->input_stand_in = [](Model& mm) {
+    INPUT(mm);
+    throw InputDone{};
+  };
+
+  InputStageResult result;
+  try {
+    MAIN(*m);
+  } catch (const InputDone&) {
+    result.end = InputEnd::Read;
+  } catch (const TooManySleeps&) {
+    result.end = InputEnd::KeptWaiting;
+  } catch (const RunStopped& e) {
+    result.end = InputEnd::Stopped;
+    result.stop_lines = e.lines();
+  }
+  // As at the program's end: every unit closed, so the logs are complete.
+  m->units.close_all();
+
+  if (result.end == InputEnd::Stopped && !result.stop_lines.empty()) {
+    const auto& lines = result.stop_lines;
+    const bool in_log = ends_with_lines(text_lines(file_text(dir / "ErrorLog.dat")), lines);
+    const bool read_error = lines.size() == 1 && lines[0].rfind("Read error in ", 0) == 0 &&
+                            !console->written.empty() && console->written.back() == lines[0];
+    result.cause_named = in_log || read_error;
+  }
+  return result;
+}
+
+}  // namespace mervalton::fuzzing
