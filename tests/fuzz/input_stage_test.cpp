@@ -34,6 +34,7 @@ struct Stop {
   std::string family;
   std::string text;
   std::vector<std::string> lines;
+  friend void PrintTo(const Stop& c, std::ostream* os) { *os << c.name; }
 };
 
 class InputFuzzStops : public ::testing::TestWithParam<Stop> {};
