@@ -217,6 +217,49 @@ void KspArgs(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_KspDestinationSearch)->Apply(KspArgs)->Unit(benchmark::kMillisecond);
 
+// The rolling form of the search on the same grids, towards the same
+// destinations in turn: reset and search from a clock whose minute opens
+// the window, against the full search of the same destination in the same
+// run. Arguments: grid side, K, path intervals, window start in minutes;
+// a start of 1 labels every interval, as the full search does.
+void BM_KspRollingSearch(benchmark::State& state) {
+  Setup s(static_cast<int>(state.range(0)), static_cast<int32_t>(state.range(1)),
+          static_cast<int32_t>(state.range(2)));
+  Model& m = s.m;
+  m.SIMCLOCK = 60.0f * static_cast<float>(state.range(3));
+  double rolling = 0, full = 0;
+  int dest = 0;
+  auto one = [&](bool timed) {
+    m.KSP_DESTNODE = s.g.destination_node(1 + dest);
+    dest = (dest + 1) % kDestinations;
+    double t0 = thread_seconds();
+    mervalton::KSPCOST_INIT(m);
+    mervalton::KSPCOST_CALCULATE_ZEB(m);
+    const double r = seconds_since(t0);
+    if (timed) state.PauseTiming();
+    t0 = thread_seconds();
+    mervalton::KSPCOST_INIT(m);
+    mervalton::KSPCOST_CALCULATE(m);
+    const double f = seconds_since(t0);
+    if (!timed) return;
+    state.ResumeTiming();
+    rolling += r;
+    full += f;
+  };
+  one(false);  // the first reset after creation fills everything
+  for (auto _ : state) one(true);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["rolling_ms"] = 1e3 * rolling / n;
+  state.counters["full_ms"] = 1e3 * full / n;
+  state.counters["x_full"] = rolling / full;
+  benchmark::DoNotOptimize(m.LABELCOST.data());
+}
+void RollingArgs(benchmark::internal::Benchmark* b) {
+  for (int K : {1, 3})
+    for (int start : {1, 7}) b->Args({50, K, 12, start});
+}
+BENCHMARK(BM_KspRollingSearch)->Apply(RollingArgs)->Unit(benchmark::kMillisecond);
+
 // The yardstick alone, over the same destinations in the same order.
 void BM_DijkstraReference(benchmark::State& state) {
   Setup s(static_cast<int>(state.range(0)), static_cast<int32_t>(state.range(1)),

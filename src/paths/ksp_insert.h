@@ -27,13 +27,26 @@ inline void write_label(const Cell& c, int32_t r, const Candidate& x) {
   c.set_succ(r, x.node, x.slot, x.approach, x.interval);
 }
 
-// The first label from the worst end whose cost is not above cost, starting
-// after prev; the new label goes directly on its worse side, so a kept
-// label ranks better than a newcomer of equal cost. Returns that label (0
-// at the end of the list) and leaves prev on the one before it.
+// The two forms of the search order a list by cost alike and differ only
+// in how the walk along a list compares a candidate with a kept label it
+// may pass. For numbers the two tests agree; they part only where a cost
+// is not a number: the full search then stops in front of the kept label,
+// the rolling search passes it.
+struct FullOrder {
+  static bool passes(float kept, float cost) { return kept > cost; }
+};
+struct RollingOrder {
+  static bool passes(float kept, float cost) { return !(cost >= kept); }
+};
+
+// The first label from the worst end that the walk does not pass,
+// starting after prev; the new label goes directly on its worse side, so a
+// kept label ranks better than a newcomer of equal cost. Returns that
+// label (0 at the end of the list) and leaves prev on the one before it.
+template <class Order>
 inline int32_t walk_to(const Cell& c, int32_t& prev, float cost) {
   int32_t next = c.next[c.at(prev)];
-  while (next != 0 && c.cost[c.at(next)] > cost) {
+  while (next != 0 && Order::passes(c.cost[c.at(next)], cost)) {
     prev = next;
     next = c.next[c.at(next)];
   }
@@ -43,6 +56,7 @@ inline int32_t walk_to(const Cell& c, int32_t& prev, float cost) {
 // A list with a free slot takes every candidate, in the lowest free slot.
 // A tracked candidate (an approach slot with an entering link) joins the
 // new-label list; a generation-slot candidate does not.
+template <class Order>
 [[gnu::always_inline]] inline void insert_not_full(const Cell& c, const Candidate& x, bool tracked) {
   const int32_t n = ++*c.count;
   const int64_t on = c.at(n);
@@ -54,7 +68,7 @@ inline int32_t walk_to(const Cell& c, int32_t& prev, float cost) {
     *c.head = n;
   } else {
     int32_t prev = h;
-    const int32_t next = walk_to(c, prev, x.cost);
+    const int32_t next = walk_to<Order>(c, prev, x.cost);
     c.next[on] = next;
     c.next[c.at(prev)] = n;
   }
@@ -69,6 +83,7 @@ inline int32_t walk_to(const Cell& c, int32_t& prev, float cost) {
 // worst label, whose slot it takes over; single_slot is K = 1. Returns
 // whether the candidate entered. A reused slot already waiting in the
 // new-label list is not listed twice.
+template <class Order>
 [[gnu::always_inline]] inline bool insert_full(const Cell& c, const Candidate& x, bool tracked, bool single_slot) {
   const int32_t h = *c.head;
   if (!(x.cost < c.cost[c.at(h)])) return false;
@@ -80,7 +95,7 @@ inline int32_t walk_to(const Cell& c, int32_t& prev, float cost) {
       write_label(c, h, x);
     } else {
       int32_t prev = v;
-      const int32_t next = walk_to(c, prev, x.cost);
+      const int32_t next = walk_to<Order>(c, prev, x.cost);
       *c.head = v;
       write_label(c, h, x);
       c.next[c.at(h)] = next;
@@ -104,14 +119,17 @@ struct KspSuccessor {
   int32_t node, slot, approach, interval;
 };
 
+// The form of the search whose walk a candidate offered on its own follows.
+enum class KspForm { Full, Rolling };
+
 // The candidate is KSP_NEWTIME / KSP_NEWCOST; it is offered to the list of
 // (j, t, b). A tracked candidate (an approach slot with an entering link)
 // writes change flag (b, t, pos) and joins the new-label list; a
 // generation-slot candidate does neither.
 void ksp_insert_not_full(Model& m, int32_t j, int32_t t, int32_t b, const KspSuccessor& succ,
-                         int32_t pos, bool tracked);
+                         int32_t pos, bool tracked, KspForm form = KspForm::Full);
 void ksp_insert_full(Model& m, int32_t j, int32_t t, int32_t b, const KspSuccessor& succ,
-                     int32_t pos, bool tracked);
+                     int32_t pos, bool tracked, KspForm form = KspForm::Full);
 // Raises change flag (b, t, pos) and notes it in ksp_raised_flags.
 void ksp_raise_flag(Model& m, int32_t b, int32_t t, int32_t pos);
 

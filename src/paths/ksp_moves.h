@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/fortran_math.h"
 #include "paths/ksp_views.h"
 
 namespace mervalton::ksp {
@@ -58,6 +59,28 @@ struct Intervals {
   // the arrival rule with no link time and no turn.
   int32_t generation_arrival(int32_t t) const { return arrival(0.0f, 0.0f, t); }
 };
+
+// The departure intervals of a rolling search. The window opens at the
+// clock minute S (seconds / 60 in single precision, to the nearest whole
+// minute, taken as an interval number as it stands) and closes at S + P,
+// one interval more than the tables hold; it is labelled only where it
+// lies within them, from max(S, 1) to P, and not at all once S is past P.
+// Since a label is built only from lists of its own interval or later
+// ones, the lists it does label are those the full search gives.
+struct Window {
+  int32_t S;
+  int64_t E;
+  int32_t first, last;
+};
+
+inline Window rolling_window(float simclock, int32_t P) {
+  Window w;
+  w.S = NINT(simclock / 60.0f);
+  w.E = static_cast<int64_t>(w.S) + P;
+  w.first = w.S < 1 ? 1 : w.S;
+  w.last = w.S > P ? w.first - 1 : P;
+  return w;
+}
 
 // The move from approach slot b of the upstream node over a link, leaving
 // in interval t: the turn penalty, the link time at the interval the

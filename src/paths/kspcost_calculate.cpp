@@ -1,7 +1,9 @@
 // The backward, time-dependent k-best label-correcting search towards one
 // destination: a node deque, per node, departure interval and arrival
 // approach a cost-ordered list of at most K labels, each pointing to the
-// label it extends.
+// label it extends. One engine serves both forms: the full search over
+// every departure interval, and the rolling one over the intervals from
+// the clock minute on.
 #include <cstring>
 
 #include "core/free_format.h"
@@ -28,15 +30,23 @@ void ksp_raise_flag(Model& m, int32_t b, int32_t t, int32_t pos) {
 }
 
 void ksp_insert_not_full(Model& m, int32_t j, int32_t t, int32_t b, const KspSuccessor& succ,
-                         int32_t pos, bool tracked) {
+                         int32_t pos, bool tracked, KspForm form) {
   if (tracked) ksp_raise_flag(m, b, t, pos);
-  ksp::insert_not_full(ksp::Workspace(m).cell(j, t, b), candidate(m, succ), tracked);
+  const ksp::Cell c = ksp::Workspace(m).cell(j, t, b);
+  if (form == KspForm::Rolling)
+    ksp::insert_not_full<ksp::RollingOrder>(c, candidate(m, succ), tracked);
+  else
+    ksp::insert_not_full<ksp::FullOrder>(c, candidate(m, succ), tracked);
 }
 
 void ksp_insert_full(Model& m, int32_t j, int32_t t, int32_t b, const KspSuccessor& succ,
-                     int32_t pos, bool tracked) {
-  const bool entered = ksp::insert_full(ksp::Workspace(m).cell(j, t, b), candidate(m, succ),
-                                        tracked, m.NOOFKPATHS == 1);
+                     int32_t pos, bool tracked, KspForm form) {
+  const ksp::Cell c = ksp::Workspace(m).cell(j, t, b);
+  const bool single = m.NOOFKPATHS == 1;
+  const bool entered =
+      form == KspForm::Rolling
+          ? ksp::insert_full<ksp::RollingOrder>(c, candidate(m, succ), tracked, single)
+          : ksp::insert_full<ksp::FullOrder>(c, candidate(m, succ), tracked, single);
   if (!tracked) return;
   if (entered)
     ksp_raise_flag(m, b, t, pos);
@@ -83,17 +93,22 @@ class MoveCache {
   uint8_t* mem_ = nullptr;
 };
 
-// One search. The working values of a relaxation (link terms, candidate,
-// change flag) are locals: only its effect on the lists and the deque
-// leaves it. A relaxation re-queues the upstream node when any candidate
-// it offered to an approach slot with an entering link was taken, which
-// is exactly what the change flags of every list position would say.
+// One search, over the departure intervals first..last (none when first
+// is above last) and with the walk of Order: the two forms of the search
+// differ in nothing else. The working values of a relaxation (link terms,
+// candidate, change flag) are locals: only its effect on the lists and the
+// deque leaves it. A relaxation re-queues the upstream node when any
+// candidate it offered to an approach slot with an entering link was
+// taken, which is exactly what the change flags of every list position
+// would say.
+template <class Order>
 class Search {
  public:
-  explicit Search(Model& m)
+  Search(Model& m, int32_t first, int32_t last)
       : m_(m),
         w_(m),
-        P_(m.NOOFPATHINT),
+        first_(first),
+        last_(last),
         iv_{m.NOOFPATHINT, m.PATHINTMINUTES},
         K_(m.KAY),
         single_slot_(m.NOOFKPATHS == 1),
@@ -131,16 +146,22 @@ class Search {
     if (a > m_.NOOFAPPROACH) a = 1;
     // The lists of i that the link's moves reach: approach slot a.
     const ksp::Column src = w_.column(i, a);
+    // UPCOUNTER keeps the counts of i's new labels as the link finds them,
+    // before the relaxation empties them.
+    bool pending = false;
+    for (int32_t t = first_; t <= last_; ++t) {
+      const int32_t c = src.fresh_count(t);
+      m_.UPCOUNTER(t) = c;
+      pending = pending || c != 0;
+    }
     bool changed = false;
     if (status(j) == 0) {
       changed = first_labelling(i, l, j, a, src);
     } else {
       // With no new label of i at this approach in any interval the merge
       // offers nothing, so it is skipped.
-      bool pending = false;
-      for (int32_t t = 1; t <= P_ && !pending; ++t) pending = src.fresh_count(t) != 0;
       if (pending) changed = merge(i, l, j, a, src);
-      for (int32_t t = 1; t <= P_; ++t) src.fresh_count(t) = 0;
+      for (int32_t t = first_; t <= last_; ++t) src.fresh_count(t) = 0;
     }
     if (changed) enqueue(j);
   }
@@ -179,7 +200,7 @@ class Search {
     const ksp::LinkRows rows = ksp::link_rows(m_, l, risk_);
     const ksp::Column gen = w_.column(j, deg + 1);
     bool changed = false;
-    for (int32_t t = 1; t <= P_; ++t) {
+    for (int32_t t = first_; t <= last_; ++t) {
       for (int32_t b = 1; b <= deg; ++b) {
         uint8_t* const kept = cache_.moves(l, b);
         ksp::Move mv;
@@ -212,9 +233,9 @@ class Search {
                                  a,
                                  mv.T};
           if (*to.count < K_) {
-            ksp::insert_not_full(to, x, true);
+            ksp::insert_not_full<Order>(to, x, true);
             changed = true;
-          } else if (ksp::insert_full(to, x, true, single_slot_)) {
+          } else if (ksp::insert_full<Order>(to, x, true, single_slot_)) {
             changed = true;
           }
         }
@@ -233,9 +254,9 @@ class Search {
         const ksp::Candidate x{
             from.time[os], ksp::generation_cost(from.cost[os], price), i, s, a, Tg};
         if (*to.count < K_)
-          ksp::insert_not_full(to, x, false);
+          ksp::insert_not_full<Order>(to, x, false);
         else
-          ksp::insert_full(to, x, false, single_slot_);
+          ksp::insert_full<Order>(to, x, false, single_slot_);
       }
     }
     return changed;
@@ -246,11 +267,11 @@ class Search {
   bool first_labelling(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
     const int32_t deg = indegree(j);
     const ksp::LinkRows rows = ksp::link_rows(m_, l, risk_);
-    for (int32_t t = 1; t <= P_; ++t) src.fresh_count(t) = 0;
+    for (int32_t t = first_; t <= last_; ++t) src.fresh_count(t) = 0;
     for (int32_t b = 1; b <= deg; ++b) {
       const ksp::Column dst = w_.column(j, b);
       uint8_t* const kept = cache_.moves(l, b);
-      for (int32_t t = 1; t <= P_; ++t) {
+      for (int32_t t = first_; t <= last_; ++t) {
         const ksp::Move mv = ksp::move(rows, iv_, t, b);
         if (kept) {
           kept[2 * (t - 1)] = static_cast<uint8_t>(mv.T);
@@ -274,7 +295,7 @@ class Search {
       }
     }
     const ksp::Column gen = w_.column(j, deg + 1);
-    for (int32_t t = 1; t <= P_; ++t) {
+    for (int32_t t = first_; t <= last_; ++t) {
       const int32_t Tg = iv_.generation_arrival(t);
       const ksp::Cell from = src.cell(Tg);
       const ksp::Cell to = gen.cell(t);
@@ -291,12 +312,12 @@ class Search {
       }
     }
     m_.ksp_touched_nodes.push_back(j);
-    return P_ >= 1;
+    return first_ <= last_;
   }
 
   Model& m_;
   const ksp::Workspace w_;
-  const int32_t P_;
+  const int32_t first_, last_;
   const ksp::Intervals iv_;
   const int32_t K_;
   const bool single_slot_;
@@ -309,7 +330,12 @@ class Search {
 }  // namespace
 
 void KSPCOST_CALCULATE(Model& m) {
-  Search(m).run();
+  Search<ksp::FullOrder>(m, 1, m.NOOFPATHINT).run();
+}
+
+void KSPCOST_CALCULATE_ZEB(Model& m) {
+  const ksp::Window w = ksp::rolling_window(m.SIMCLOCK, m.NOOFPATHINT);
+  Search<ksp::RollingOrder>(m, w.first, w.last).run();
 }
 
 }  // namespace mervalton

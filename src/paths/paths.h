@@ -25,6 +25,10 @@ void KSPCOST_MAIN(Model& m, int32_t KSPMODE);
 // The label search towards KSP_DESTNODE for class pair (CURLT, CURIOC).
 void KSPCOST_INIT(Model& m);
 void KSPCOST_CALCULATE(Model& m);
+// The same search over the departure intervals from the clock minute on,
+// as far as the tables reach. Nothing calls it yet: it is there for a
+// rolling-horizon use of the paths.
+void KSPCOST_CALCULATE_ZEB(Model& m);
 
 // Copies the finished search into destination slot CURDESTSLOT.
 void KSPCOST_INTEGRATE(Model& m);

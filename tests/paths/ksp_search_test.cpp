@@ -3,6 +3,8 @@
 // cannot see, and the insertion rules on the lists of the worked examples.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "paths/ksp_insert.h"
 #include "paths_fixture.h"
 
@@ -82,16 +84,19 @@ TEST_F(FiveNodes, ASecondSearchSeesNothingOfTheFirst) {
 }
 
 TEST(KspSearch, IsolatedDestinationStopsBeforeAnyScan) {
-  PathTestModel tm;
-  Model& m = tm.m();
-  build_network(m, 3, {{2, 3}, {3, 2}});
-  set_static_run(m, 1, 1);
-  ALLOCATE_KSP(m, 0);
-  m.KSP_DESTNODE = 1;
-  KSPCOST_INIT(m);
-  EXPECT_THROW(KSPCOST_CALCULATE(m), RunStopped);
-  EXPECT_EQ(tm.dir.lines("ErrorLog.dat"),
-            (std::vector<std::string>{free_line("Unacceptable isolated destination", 1)}));
+  for (void (*search)(Model&) : {KSPCOST_CALCULATE, KSPCOST_CALCULATE_ZEB}) {
+    PathTestModel tm;
+    Model& m = tm.m();
+    build_network(m, 3, {{2, 3}, {3, 2}});
+    set_static_run(m, 1, 1);
+    ALLOCATE_KSP(m, 0);
+    m.KSP_DESTNODE = 1;
+    KSPCOST_INIT(m);
+    EXPECT_THROW(search(m), RunStopped);
+    EXPECT_EQ(tm.dir.lines("ErrorLog.dat"),
+              (std::vector<std::string>{free_line("Unacceptable isolated destination", 1)}));
+    EXPECT_EQ(m.STATUSINDEQUE(1), 3000000);
+  }
 }
 
 // Intervals: path intervals of 5 minutes, four of them. Link 1 -> 2 with a
@@ -163,26 +168,33 @@ struct Lists {
     for (int32_t s = m.FIRSTLABEL(1, 1, 1); s != 0; s = m.LABELPOINTER(1, 1, s, 1)) out.push_back(s);
     return out;
   }
-  void offer(float cost, bool tracked = true) {
+  void offer(float cost, bool tracked = true, KspForm form = KspForm::Full) {
     m.KSP_NEWTIME = cost;
     m.KSP_NEWCOST = cost;
     const KspSuccessor succ{2, 1, 1, 1};
     if (m.FIRSTGOODLABEL(1, 1, 1) < m.KAY)
-      ksp_insert_not_full(m, 1, 1, 1, succ, 1, tracked);
+      ksp_insert_not_full(m, 1, 1, 1, succ, 1, tracked, form);
     else
-      ksp_insert_full(m, 1, 1, 1, succ, 1, tracked);
+      ksp_insert_full(m, 1, 1, 1, succ, 1, tracked, form);
   }
 };
 
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
 TEST(KspInsertion, ListWithAFreeSlotTakesEveryCandidateInSlotFour) {
+  // A cost that is not a number compares with nothing: the full search's
+  // walk stops at the first label it meets, the rolling search's runs to
+  // the end.
   const struct {
     float cost;
     std::vector<int32_t> order;
+    KspForm form = KspForm::Full;
   } cases[] = {{9.5f, {4, 2, 3, 1}}, {9.0f, {4, 2, 3, 1}}, {8.0f, {2, 4, 3, 1}},
-               {7.0f, {2, 4, 3, 1}}, {5.0f, {2, 3, 4, 1}}, {2.0f, {2, 3, 1, 4}}};
+               {7.0f, {2, 4, 3, 1}}, {5.0f, {2, 3, 4, 1}}, {2.0f, {2, 3, 1, 4}},
+               {kNaN, {2, 4, 3, 1}}, {kNaN, {2, 3, 1, 4}, KspForm::Rolling}};
   for (const auto& c : cases) {
     Lists l(4);
-    l.offer(c.cost);
+    l.offer(c.cost, true, c.form);
     EXPECT_EQ(l.chain(), c.order) << c.cost;
     EXPECT_EQ(l.m.FIRSTGOODLABEL(1, 1, 1), 4);
     EXPECT_TRUE(l.m.UPDATE(1, 1, 1));
@@ -193,15 +205,19 @@ TEST(KspInsertion, ListWithAFreeSlotTakesEveryCandidateInSlotFour) {
 }
 
 TEST(KspInsertion, FullListReplacesItsWorstLabelOnlyWhenStrictlyCheaper) {
+  // Both forms drop a cost that is not a number: it is not cheaper than
+  // the worst label.
   const struct {
     float cost;
     bool taken;
     std::vector<int32_t> order;
+    KspForm form = KspForm::Full;
   } cases[] = {{9.0f, false, {2, 3, 1}}, {8.0f, true, {2, 3, 1}}, {7.0f, true, {2, 3, 1}},
-               {5.0f, true, {3, 2, 1}},  {2.0f, true, {3, 1, 2}}};
+               {5.0f, true, {3, 2, 1}},  {4.0f, true, {3, 2, 1}}, {2.0f, true, {3, 1, 2}},
+               {kNaN, false, {2, 3, 1}}, {kNaN, false, {2, 3, 1}, KspForm::Rolling}};
   for (const auto& c : cases) {
     Lists l(3);
-    l.offer(c.cost);
+    l.offer(c.cost, true, c.form);
     EXPECT_EQ(l.chain(), c.order) << c.cost;
     EXPECT_EQ(l.m.UPDATE(1, 1, 1), c.taken) << c.cost;
     EXPECT_FLOAT_EQ(l.m.LABELCOST(1, 1, 2, 1), c.taken ? c.cost : 9.0f) << c.cost;
@@ -228,6 +244,30 @@ TEST(KspInsertion, ReusedSlotIsListedOnceAndSingleSlotListsOverwriteInPlace) {
   EXPECT_FLOAT_EQ(one.m.LABELCOST(1, 1, 1, 1), 3.0f);
   EXPECT_EQ(one.m.LABELPOINTER(1, 1, 1, 1), 0);
   EXPECT_EQ(one.m.DEQUELABELCOUNTER(1, 1, 1), 1);
+}
+
+TEST(KspInsertion, FullListOfTwoMovesItsHeadOnlyForACandidateCheaperThanBoth) {
+  // Slot 1 (9.0) at the head, slot 2 (4.0) behind it; every candidate
+  // takes slot 1.
+  const struct {
+    float cost;
+    std::vector<int32_t> order;
+  } cases[] = {{6.0f, {1, 2}}, {4.0f, {1, 2}}, {2.0f, {2, 1}}};
+  for (const KspForm form : {KspForm::Full, KspForm::Rolling})
+    for (const auto& c : cases) {
+      Lists l(2, false);
+      l.m.LABELCOST(1, 1, 1, 1) = 9.0f;
+      l.m.LABELCOST(1, 1, 2, 1) = 4.0f;
+      l.m.FIRSTLABEL(1, 1, 1) = 1;
+      l.m.LABELPOINTER(1, 1, 1, 1) = 2;
+      l.m.LABELPOINTER(1, 1, 2, 1) = 0;
+      l.m.FIRSTGOODLABEL(1, 1, 1) = 2;
+      l.offer(c.cost, true, form);
+      EXPECT_EQ(l.chain(), c.order) << c.cost;
+      EXPECT_FLOAT_EQ(l.m.LABELCOST(1, 1, 1, 1), c.cost);
+      EXPECT_FLOAT_EQ(l.m.LABELCOST(1, 1, 2, 1), 4.0f);
+      EXPECT_EQ(l.m.DEQUELABEL2(1, 1, 1, 1), 1);
+    }
 }
 
 TEST(KspInsertion, GenerationSlotCandidatesRaiseNoFlagAndJoinNoList) {
