@@ -19,6 +19,11 @@ int32_t GETFLINKFROMNODE(Model& m, int32_t i, int32_t j) {
   return k == 0 ? 0 : m.BACKTOFORLINK(k);
 }
 
+int32_t link_of_nodes(Model& m, int32_t i, int32_t j) {
+  if (i < 1 || i > m.NOOFNODES || j < 1 || j > m.NOOFNODES) return 0;
+  return GETFLINKFROMNODE(m, i, j);
+}
+
 int32_t GETORIGINFLINKFROMNODE(Model& m, int32_t i, int32_t j) {
   const int32_t k = GETBLINKFROMNODE(m, i, j);
   return k == 0 ? 0 : m.ORIGINLINKINDEX(m.BACKTOFORLINK(k));

@@ -21,6 +21,9 @@ int32_t GETFLINKFROMNODE(Model& m, int32_t i, int32_t j);
 int32_t GETORIGINFLINKFROMNODE(Model& m, int32_t i, int32_t j);
 // The backward-star position of the link from i to j, 0 when none.
 int32_t GETBLINKFROMNODE(Model& m, int32_t i, int32_t j);
+// GETFLINKFROMNODE for node pairs read from files, which may name no
+// network node (0 in a record the reader left empty): 0 for those.
+int32_t link_of_nodes(Model& m, int32_t i, int32_t j);
 // The approach slot (1-based) of inbound link l1 at the upstream node of
 // l2, 0 when l1 does not enter that node.
 int32_t MOVENOBACKLINK(Model& m, int32_t l1, int32_t l2);

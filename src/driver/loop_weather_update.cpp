@@ -60,11 +60,6 @@ void set_network_weather(Model& m, float vis, float rain, float snow) {
   }
 }
 
-int32_t link_of_nodes(Model& m, int32_t iu, int32_t id) {
-  if (iu < 1 || iu > m.NOOFNODES || id < 1 || id > m.NOOFNODES) return 0;
-  return GETFLINKFROMNODE(m, iu, id);
-}
-
 }  // namespace
 
 void loop_weather_update(Model& m, float t0) {

@@ -40,6 +40,12 @@ void read_shoulder(Model& m) {
     FreeRead rd(f);
     rd >> m.NOOFSHOULDERSIGNS >> m.NOOFSHOULDERLINKS;
   }
+  // The schedule rewrites the windows of the first signs of "vms.dat";
+  // without signs it never runs.
+  if (m.NOOFVMS >= 1 && m.NOOFSHOULDERSIGNS > m.NOOFVMS) {
+    STOP_RUN(m, free_line("INPUT ERROR : shoulder.dat names", m.NOOFSHOULDERSIGNS,
+                          "shoulder signs, more than the", m.NOOFVMS, "signs of vms.dat"));
+  }
   keep_or_allocate(m, m.SE_SHLANE, "SE_SHLANE", "allocate se_shlane error - insufficient memory",
                    {ext(m.NOOFSHOULDERLINKS), Dim{1, 2}}, "shoulder.dat");
   for (int32_t q = 1; q <= m.NOOFSHOULDERLINKS; ++q) {

@@ -71,6 +71,11 @@ void check_detour_continues(Model& m, int32_t i) {
 void check_sign_type(Model& m, int32_t i) {
   const int32_t par1 = m.VMS(i, 2), par2 = m.VMS(i, 3);
   switch (m.VMSTYPE(i)) {
+    case 1:  // speed advisory: a raise of -100 % or less would stop or reverse the link
+      if (par1 >= 1 && par2 <= -100)
+        STOP_RUN(m, "Error in vms.dat type 1",
+                 free_line("Check vms(i,3) for speed advisory percentage", i));
+      break;
     case 3:  // congestion warning: response percentage and diversion mode
       if (par1 > 100 || par1 < 0)
         STOP_RUN(m, "Error in vms.dat type 3",

@@ -6,6 +6,7 @@
 #include "core/alloc.h"
 #include "core/number_format.h"
 #include "driver/call_trace.h"
+#include "events/events.h"
 #include "linkmodel/linkmodel.h"
 
 namespace mervalton {
@@ -86,7 +87,7 @@ void averaged_series(Model& m, int32_t i) {
 
 bool speed_advisory_active(const Model& m, float t) {
   for (int32_t s = 1; s <= m.NOOFVMS; ++s)
-    if (m.VMS_START(s) <= t && t < m.VMS_END(s) && m.VMSTYPE(s) == 1) return true;
+    if (m.VMSTYPE(s) == 1 && vms_active(m, s, t)) return true;
   return false;
 }
 
@@ -104,11 +105,15 @@ void status_blocks(Model& m, int32_t i, float t) {
     return d > 250.0f ? 250.0f : d;
   });
   // While a speed-advisory sign is on, its own speed block stands in.
-  if (!speed_advisory_active(m, t))
-    write_block(m, kSpeedUnit, i, 8, [&](int32_t l) { return m.V(l) * 60.0f; });
+  if (!speed_advisory_active(m, t)) write_speed_block(m, i);
 }
 
 }  // namespace
+
+void write_speed_block(Model& m, int32_t n) {
+  make_row_buffer(m);
+  write_block(m, kSpeedUnit, n, 8, [&](int32_t l) { return m.V(l) * 60.0f; });
+}
 
 void write_link_block(Model& m, int unit, int32_t i, const FArray<float, 1>& values, int width) {
   std::string& s = m.block_line;

@@ -27,5 +27,9 @@ void SPEED_HARMONIZATION(Model& m, int32_t link, int32_t model);
 // end of interval i, values(1..NOOFARCS_FILE) ten to a line in fields of
 // `width` characters with 2 decimals, an empty line.
 void write_link_block(Model& m, int unit, int32_t i, const FArray<float, 1>& values, int width);
+// The link-speed status block of interval n on "fort.900": the speed in
+// mph of every link of "network.dat", in file order. The front end gets it
+// from the link statistics and from the active speed signs alike.
+void write_speed_block(Model& m, int32_t n);
 
 }  // namespace mervalton

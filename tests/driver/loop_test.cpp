@@ -70,7 +70,9 @@ TEST(Loop, OneIntervalOfALaterRunWithEveryFeature) {
   m.NOOFINCIDENTS = 1;
   m.NOOFWORKZONES = 1;
   ASSERT_TRUE(m.WORKZONE.allocate(1) && m.WZSTARTFLAG.allocate(1));  // not yet started
-  m.NOOFVMS = 1;
+  m.NOOFVMS = 1;  // a sign of no type the dispatch acts on
+  ASSERT_TRUE(m.VMSTYPE.allocate(1) && m.VMS.allocate(1, 4) && m.VMS_START.allocate(1) &&
+              m.VMS_END.allocate(1));
   m.RISKFLAG = 1;
   m.REVLANEFLAG = 1;
   m.KSPINTERVAL = 2;

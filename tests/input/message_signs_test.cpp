@@ -82,6 +82,17 @@ TEST(MessageSigns, ASecondRunReadsTheSameSigns) {
   EXPECT_EQ(s.m.VMS(1, 2), 100);
 }
 
+TEST(MessageSigns, SpeedAdvicePercentagesThatKeepTheLinkMovingAreAccepted) {
+  // Reduce mode caps its cut at 99 % when it acts; raise mode may cut by
+  // less than 100 %.
+  for (const char* rec : {"1 10 20 -40 -100 0 60\n", "1 10 20 40 -99 0 60\n",
+                          "1 10 20 0 150 0 60\n"}) {
+    SCOPED_TRACE(rec);
+    Signs s(1, 0);
+    EXPECT_NO_THROW(s.read(std::string("1\n") + rec));
+  }
+}
+
 TEST(MessageSigns, FatalPaths) {
   struct Row {
     const char* name;
@@ -111,6 +122,9 @@ TEST(MessageSigns, FatalPaths) {
        {"Error in vms.dat type 3", "Diversion Mode shoule be either 1 or 0"}},
       {"risk factor", 0, one + "6 10 20 -1 0 0 60\n", "",
        {"Error in vms.dat type 6", free_line("Check vms(i,2) for weather VMS type", 1)}},
+      // A raise of 100 % or more off the speed stops or reverses the link.
+      {"raise to a stop", 0, one + "1 10 20 40 -100 0 60\n", "",
+       {"Error in vms.dat type 1", free_line("Check vms(i,3) for speed advisory percentage", 1)}},
       {"no tables", 0, one + "7 10 20 0 1 0 60\n", "",
        {"Error in vms.dat type 7", "Please specify look-up table in vsl.dat"}},
       {"table number above", 1, one + "7 10 20 0 2 0 60\n", "1\n0 0\n", {"Error in vms.dat type 7"}},

@@ -247,6 +247,18 @@ TEST_F(LaneUseTest, FatalPaths) {
   allocation.m.fail_allocation = [](std::string_view a) { return a == "LINKS_FOR_SH"; };
   EXPECT_THROW(allocation.run(), RunStopped);
   EXPECT_EQ(allocation.log(), (std::vector<std::string>{"links_for_SH error - insufficient memory"}));
+  // The schedule may name no more signs than "vms.dat" holds.
+  LaneUse too_many;
+  too_many.files();
+  too_many.m.NOOFVMS = 1;
+  EXPECT_THROW(too_many.run(), RunStopped);
+  EXPECT_EQ(too_many.log(), (std::vector<std::string>{free_line(
+                                "INPUT ERROR : shoulder.dat names", 2,
+                                "shoulder signs, more than the", 1, "signs of vms.dat")}));
+  LaneUse enough;
+  enough.files();
+  enough.m.NOOFVMS = 2;
+  EXPECT_NO_THROW(enough.run());
   LaneUse short_file;
   short_file.files();
   short_file.put(input_unit::SHOULDER, "shoulder.dat", "2 3\n0 30\n");

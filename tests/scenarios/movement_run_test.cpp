@@ -17,20 +17,11 @@
 #include "core/fortran_math.h"
 #include "core/record_lists.h"
 #include "driver/driver.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
 namespace {
-
-std::filesystem::path example(const char* name) {
-  return std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples" / name;
-}
-
-void copy_example(TestModel& t, const char* name) {
-  std::filesystem::copy(
-      example(name), t.dir.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-}
 
 int32_t list_length(const Model& m, int32_t head) {
   int32_t n = 0;
@@ -79,19 +70,6 @@ struct Accounting {
     most_in_network = std::max(most_in_network, on_links);
   }
 };
-
-// Every file the run leaves in its directory, by name.
-std::map<std::string, std::string> outputs(const std::filesystem::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    files[e.path().filename().string()] = s.str();
-  }
-  return files;
-}
 
 // The small example's 310 trips all reach the other town; once the last
 // one is out, with every demand interval behind, the all-targets test ends
