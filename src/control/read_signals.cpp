@@ -319,13 +319,14 @@ void read_sign_section(Model& m, UnitFile& f) {
   }
 }
 
-// The fixed-time nodes take the plan's offset when the clock first reaches
-// the plan's start.
+// The fixed-time and dual-ring nodes lay their phases out from the plan's
+// offset when the clock first reaches the plan's start.
 void mark_offsets_pending(Model& m, float start_clock) {
   m.plan_start_clock = start_clock;
   m.offset_pending.assign(static_cast<size_t>(m.NOOFNODES) + 1, 0);
   for (int32_t i = 1; i <= m.NOOFNODES_FILE; ++i)
-    if (m.NODE(i, 2) == CONTROL_PRETIMED) m.offset_pending[static_cast<size_t>(i)] = 1;
+    if (m.NODE(i, 2) == CONTROL_PRETIMED || m.NODE(i, 2) == CONTROL_DUALRING)
+      m.offset_pending[static_cast<size_t>(i)] = 1;
 }
 
 }  // namespace

@@ -23,6 +23,22 @@ void GET_LEFT_CAPACITY(Model& m, int32_t link, int32_t opposed);
 // flow model, until they cover SH_DISTANCE.
 void SPEED_HARMONIZATION(Model& m, int32_t link, int32_t model);
 
+// The turn a vehicle makes at the end of its link, as the turn penalties
+// and the dual-ring controller count queues by it.
+// The link from node `from` into vehicle v's next path node, 0 when none.
+int32_t next_link_from_path(Model& m, int32_t v, int32_t from);
+// Vehicle v's next link at the end of link l; one not chosen yet is taken
+// from its path and kept in NEXLINK. Stops the run when the path names no
+// link out of l's end node.
+int32_t resolve_next_link(Model& m, int32_t v, int32_t l);
+// The movement slot of `next` among l's successors, 0 when it is none.
+int32_t successor_slot(const Model& m, int32_t l, int32_t next);
+// The link `next` ends at the node of v's destination: v leaves there.
+bool enters_destination(const Model& m, int32_t v, int32_t next);
+// The TURNVEH column of a movement code: left turns with every code that is
+// not through, right or one of the two other movements.
+inline int32_t movement_class(int8_t code) { return code >= 2 && code <= 5 ? code : 1; }
+
 // One block of a per-link series on a unit: an empty line, the clock at the
 // end of interval i, values(1..NOOFARCS_FILE) ten to a line in fields of
 // `width` characters with 2 decimals, an empty line.

@@ -14,13 +14,6 @@
 
 namespace mervalton {
 
-namespace {
-
-constexpr int32_t kDestConnector = 99;
-constexpr float kPenaltyCap = 10.0f;
-
-// The link from node `from` into the vehicle's next path node, 0 when the
-// path gives none.
 int32_t next_link_from_path(Model& m, int32_t v, int32_t from) {
   const int32_t n = NINT(VHCATT_VALUE(m, v, m.ICURRNT(v) + 1, 1));
   if (n < 1 || n > m.NOOFNODES) return 0;
@@ -29,15 +22,28 @@ int32_t next_link_from_path(Model& m, int32_t v, int32_t from) {
   return 0;
 }
 
-// Class 1..5 of a movement code: left turns with everything that is not
-// through, right or one of the two other codes.
-int32_t movement_class(int8_t code) { return code >= 2 && code <= 5 ? code : 1; }
+int32_t resolve_next_link(Model& m, int32_t v, int32_t l) {
+  if (m.NEXLINK(v) < 1) {
+    m.NEXLINK(v) = next_link_from_path(m, v, m.IDNOD(l));
+    if (m.NEXLINK(v) == 0) STOP_RUN(m, free_line("Penalty Calculation when finding next link"));
+  }
+  return m.NEXLINK(v);
+}
 
 int32_t successor_slot(const Model& m, int32_t l, int32_t next) {
   for (int32_t k = 1; k <= m.LLINK(l, 12); ++k)
     if (m.LLINK(l, k) == next) return k;
   return 0;
 }
+
+bool enters_destination(const Model& m, int32_t v, int32_t next) {
+  return m.IDNOD(next) == m.DESTINATION(m.MASTERDEST(m.JDEST(v)));
+}
+
+namespace {
+
+constexpr int32_t kDestConnector = 99;
+constexpr float kPenaltyCap = 10.0f;
 
 // Counts every vehicle on link l by the class of the movement it will make
 // at the link's end. A vehicle that crossed onto l still names l as its
@@ -48,18 +54,14 @@ void count_turns(Model& m, int32_t l) {
        node = m.LISTNODE(node).NEXT) {
     const int32_t v = m.LISTNODE(node).VHCID;
     if (v <= 0) continue;
-    if (m.NEXLINK(v) < 1) {
-      m.NEXLINK(v) = next_link_from_path(m, v, m.IDNOD(l));
-      if (m.NEXLINK(v) == 0) STOP_RUN(m, free_line("Penalty Calculation when finding next link"));
-    }
-    int32_t next = m.NEXLINK(v);
+    int32_t next = resolve_next_link(m, v, l);
     int32_t k = successor_slot(m, l, next);
     if (k == 0) {
       next = next_link_from_path(m, v, m.IDNOD(l));
       if (next == 0) STOP_RUN(m, free_line("Penalty Calculation when finding next link"));
       k = successor_slot(m, l, next);
     }
-    if (m.IDNOD(next) == m.DESTINATION(m.MASTERDEST(m.JDEST(v)))) continue;
+    if (enters_destination(m, v, next)) continue;
     if (k == 0) continue;
     m.TURNVEH(l, movement_class(m.MOVE(l, k))) += 1.0f;
   }

@@ -90,8 +90,10 @@ TEST(IntersectionControl, DualRingNodeIsHandedOn) {
   m.trace_calls = true;
   m.SIMCLOCK = 6.0f;
   INTERSECTION_CONTROL(m, 3);
-  EXPECT_EQ(m.call_trace,
-            (std::vector<std::string>{"INTERSECTION_CONTROL(3)", "DUAL_RING_CONTROL(5,3)"}));
+  std::vector<std::string> calls;
+  for (const std::string& s : m.call_trace)
+    if (s.rfind("DUAL_RING_PASS", 0) != 0) calls.push_back(s);  // the controller's own passes
+  EXPECT_EQ(calls, (std::vector<std::string>{"INTERSECTION_CONTROL(3)", "DUAL_RING_CONTROL(5,3)"}));
   for (int32_t s = 1; s <= 11; ++s) EXPECT_EQ(m.GREEN(c.link(20, 40), s), 0);
 }
 
