@@ -73,6 +73,10 @@ void check_values(Model& m, int32_t k, const Statement& v, const char* which) {
   if (v[LANES] < 1 || v[LANES] > MAX_LANES)
     STOP_RUN(m, change_error(k, std::to_string(v[LANES]) + " lanes in the " + which +
                                     " values, lanes must be 1 to " + std::to_string(MAX_LANES)));
+  // Snow is kept for 10 lanes of a link.
+  if (m.SNOWACCUFLAG && v[LANES] > 10)
+    STOP_RUN(m, change_error(k, std::to_string(v[LANES]) + " lanes in the " + which +
+                                    " values, snow is kept for 10 lanes at most"));
   if (v[MODEL] < 1 || v[MODEL] > m.NOOFFLOWMODELS)
     STOP_RUN(m, change_error(k, "traffic flow model " + std::to_string(v[MODEL]) + " in the " +
                                     which + " values, TrafficFlowModel.dat has models 1 to " +

@@ -57,10 +57,13 @@ void follow_new_plan(Model& m, int32_t i) {
   KSPCOST_MAIN(m, 0);
 }
 
-float network_snow_total(const Model& m) {
-  float sum = 0.0f;
-  for (float s : m.NETWORK_SNOW) sum += s;
-  return sum;
+// Snow is modelled only if some network weather period brings it, a single
+// period as much as one of several.
+bool weather_brings_snow(const Model& m) {
+  if (m.NOOFNETWEATHER == 1) return m.WEATHER_SNOW > 0.0f;
+  for (int32_t p = 1; p <= m.NOOFNETWEATHER; ++p)
+    if (m.NETWORK_SNOW(p) > 0.0f) return true;
+  return false;
 }
 
 void refresh_paths(Model& m, int32_t i) {
@@ -246,7 +249,7 @@ void LOOP(Model& m, int32_t first, int32_t last, int32_t& lastsim) {
     // 8. Events.
     if (m.NOOFINCIDENTS > 0) INCI_CHECK(m, tend);
     if (m.NOOFWORKZONES > 0) WZ_CHECK(m, tend);
-    if (m.SNOWACCUFLAG && network_snow_total(m) != 0.0f) SNOWACCU_CHECK(m, tend);
+    if (m.SNOWACCUFLAG && weather_brings_snow(m)) SNOWACCU_CHECK(m, tend);
 
     // 9. Control and capacity.
     if (i == 1) PENALTY_CALCULATION(m, 1);

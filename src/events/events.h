@@ -8,11 +8,42 @@
 
 namespace mervalton {
 
+// The path interval of a time x in minutes: NINT(x / SIMINTERVAL /
+// AGGINTERVAL) + 1, the quotient in single precision, at most NOOFPATHINT;
+// below 1 for a time far enough before 0.
+int32_t path_interval(const Model& m, float x);
+// The path intervals first..last that a window from `start` to `end`
+// minutes covers, both included; empty when first > last. The window's
+// start is never placed below interval 1.
+struct PathIntervalSpan {
+  int32_t first = 1;
+  int32_t last = 0;
+};
+PathIntervalSpan path_interval_span(const Model& m, float start, float end);
+// The start of the current simulation interval in seconds, never below 0:
+// the time at which the tolls and risk factors of the first run are taken.
+float pricing_clock(const Model& m);
+
 void LINK_PRICING(Model& m);
 void LINK_RISK(Model& m);
+// Incidents: the per-interval start and end passes at the interval's end
+// t (minutes); the list of started incidents; and the capacity of an
+// incident's link, from the strongest incident active on it.
 void INCI_CHECK(Model& m, float t);
+void INCI_ADD(Model& m, int32_t i);
+// i has just ended: s and j are the severity and number of the strongest
+// incident still active on its link (0.0 and 0 when none is).
+void INCI_REMOVE(Model& m, int32_t i, float& s, int32_t& j);
+void INCI_EFFECT(Model& m, int32_t p);
+// s is the ended incident i's stored severity, capped in place.
+void INCI_RESTORE(Model& m, int32_t l, float& s, int32_t i);
+// Work zones, checked at the interval's end t (minutes).
 void WZ_CHECK(Model& m, float t);
+void WZ_EFFECT(Model& m, int32_t i);
+void WZ_RESTORE(Model& m, int32_t i);
+// Snow on every lane, at the interval's end t (minutes).
 void SNOWACCU_CHECK(Model& m, float t);
+void SNOWACCU_IMPACT(Model& m, int32_t link, float t);
 void VMS_MAIN(Model& m, float t0);
 void REVERSIBLE_LANE(Model& m, int32_t i);
 

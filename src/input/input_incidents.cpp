@@ -105,6 +105,18 @@ void input_work_zones(Model& m) {
       STOP_RUN(m, free_line("INPUT ERROR : WorkZone.dat: no link", up, "->", down,
                             "for work zone number", w));
     }
+    // More than the whole link cannot be taken away; a closure (1) stays.
+    if (z.WZ_CAPREDUCTION > 1.0f) {
+      STOP_RUN(m, free_line("INPUT ERROR : WorkZone.dat: capacity reduction", z.WZ_CAPREDUCTION,
+                            "above 1 for work zone number", w));
+    }
+    // The link's speed-density curve needs a free-flow speed of 1 mph at
+    // least under the work zone's limit, as under the link's own.
+    const int32_t l = GETFLINKFROMNODE(m, z.WZ_UNODE, z.WZ_DNODE);
+    if (int64_t{z.WZ_SPEEDLIMIT} + m.VFADJUST(l) < 1) {
+      STOP_RUN(m, free_line("INPUT ERROR : WorkZone.dat: speed limit", z.WZ_SPEEDLIMIT, "gives link", up,
+                            "->", down, "a free-flow speed below 1 mph for work zone number", w));
+    }
   }
 
   for (int32_t i = 1; i <= m.NOOFWORKZONES; ++i) {

@@ -86,6 +86,10 @@ void check_sign_type(Model& m, int32_t i) {
     case 6:  // travel risk
       if (par1 < 0)
         STOP_RUN(m, "Error in vms.dat type 6", free_line("Check vms(i,2) for weather VMS type", i));
+      // A negative second factor would make the search's link costs fall
+      // below the travel time, or below 0.
+      if (par2 < 0)
+        STOP_RUN(m, "Error in vms.dat type 6", free_line("Check vms(i,3) for weather VMS type", i));
       m.RISKFLAG = 1;
       break;
     case 7:  // variable speed limit: the number of its look-up table

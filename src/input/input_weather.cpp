@@ -23,6 +23,17 @@ Dim count_dim(int64_t c) { return ext(c); }
 
 void read_snow(Model& m) {
   const int64_t links = m.NOOFARCS;
+  // Every lane's depth needs a row of factors, and a cell of its own.
+  if (m.NOOFSNOWROWS < 1) {
+    STOP_RUN(m, free_line("INPUT ERROR : SnowAccuFactor.dat has", m.NOOFSNOWROWS,
+                          "rows of snow factors, at least 1 is needed"));
+  }
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
+    if (m.NLANES(l) <= kLanesPerLink) continue;
+    STOP_RUN(m, free_line("INPUT ERROR : network.dat: link", m.NODENUM(m.IUNOD(l)), "->",
+                          m.NODENUM(m.IDNOD(l)), "has", static_cast<int32_t>(m.NLANES(l)),
+                          "lanes, snow is kept for", kLanesPerLink, "at most"));
+  }
   keep_or_allocate(m, m.SAFACTOR, "SAFACTOR", "allocate SAFactor error - insufficient memory",
                    {count_dim(m.NOOFSNOWROWS), Dim{1, 3}}, "SnowAccuFactor.dat");
   keep_or_allocate(m, m.SNOWDEPTH, "SNOWDEPTH", "allocate SnowDepth error - insufficient memory",

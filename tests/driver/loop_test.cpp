@@ -3,6 +3,7 @@
 // progress line and the signal-plan switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "driver/driver.h"
@@ -73,6 +74,7 @@ TEST(Loop, OneIntervalOfALaterRunWithEveryFeature) {
   m.NOOFVMS = 1;  // a sign of no type the dispatch acts on
   ASSERT_TRUE(m.VMSTYPE.allocate(1) && m.VMS.allocate(1, 4) && m.VMS_START.allocate(1) &&
               m.VMS_END.allocate(1));
+  ASSERT_TRUE(m.INCI.allocate(1, 4) && m.INCISTARTFLAG.allocate(1));  // nor the incident
   m.RISKFLAG = 1;
   m.REVLANEFLAG = 1;
   m.KSPINTERVAL = 2;
@@ -92,6 +94,44 @@ TEST(Loop, OneIntervalOfALaterRunWithEveryFeature) {
                 "REVERSIBLE_LANE(1)", "VEHICLE_LOADING(0)", "VEHICLE_MOVING(0)",
                 "VEHICLE_TRANSFER(1,0,0.5)", "FLOW_MODEL_UPDATE(0)", "PENALTY_CALCULATION(1)",
                 "LINK_PERFORMANCE(1,0,0.5)", "VEHICLE_LOCATION(1)", "CALAVG(1)", "GUI_STAT(2)"}));
+}
+
+// Snow is updated in an interval only when some network weather period,
+// a single one as well, brings snow.
+TEST(Loop, SnowIsCheckedWhenAWeatherPeriodBringsSnow) {
+  const struct {
+    const char* name;
+    bool snow_model;
+    std::vector<float> periods;  // snow intensity of each network period
+    bool checked;
+  } cases[] = {
+      {"one period with snow", true, {5.0f}, true},
+      {"one period without", true, {0.0f}, false},
+      {"the second of two", true, {0.0f, 3.0f}, true},
+      {"none of two", true, {0.0f, 0.0f}, false},
+      {"no snow model", false, {5.0f}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun r;
+    Model& m = r.m();
+    m.SNOWACCUFLAG = c.snow_model;
+    m.NOOFNETWEATHER = static_cast<int32_t>(c.periods.size());
+    if (c.periods.size() == 1) {
+      m.WEATHER_SNOW = c.periods[0];
+      m.WEATHER_ET = 100.0f;
+    } else {
+      for (auto* a : {&m.NETWORK_SNOW, &m.NETWORK_ST, &m.NETWORK_ET})
+        ASSERT_TRUE(a->allocate(m.NOOFNETWEATHER));
+      for (int32_t p = 1; p <= m.NOOFNETWEATHER; ++p) {
+        m.NETWORK_SNOW(p) = c.periods[static_cast<size_t>(p - 1)];
+        m.NETWORK_ET(p) = 100.0f;
+      }
+    }
+    r.run(1, 1);
+    const auto& t = m.call_trace;
+    EXPECT_EQ(std::count(t.begin(), t.end(), "SNOWACCU_CHECK(0.5)"), c.checked ? 1 : 0);
+  }
 }
 
 TEST(Loop, FirstRunFlavours) {

@@ -375,6 +375,16 @@ TEST_F(NetworkUpdate, StopsOnAChangeThatNamesNoLinkOrABadValue) {
               std::vector<std::string>{c.line});
     expect_link(mm, 1, kUntouched);
   }
+  // With snow, each lane of a link has one of 10 cells for its depth.
+  TestModel fresh;
+  Model& mm = fresh.m();
+  make_network(mm, 3, {{1, 2}, {2, 3}, {3, 1}}, {5, 5, 5});
+  mm.SNOWACCUFLAG = true;
+  fresh.dir.write("new_network.dat", one(ok_in, "11 12 10 20 5280 11 1 1200 1500"));
+  mm.SIMCLOCK = 600.0f;
+  EXPECT_EQ(stop_lines(fresh, [&] { CHECK_NETWORK_UPDATE(mm); }),
+            std::vector<std::string>{" Error in new_network.dat, change 1: 11 lanes in the "
+                                     "out-of-window values, snow is kept for 10 lanes at most"});
 }
 
 // A count that is no number, and a first change with no previous values to

@@ -52,7 +52,8 @@ inline void build_network(Model& m) {
   ASSERT_TRUE(m.IDNUM.allocate(999999) && m.NODENUM.allocate(n) && m.BACKPOINTR.allocate(n + 1));
   ASSERT_TRUE(m.ICONZONE.allocate(n, 4));
   ASSERT_TRUE(m.IUNOD.allocate(a) && m.IDNOD.allocate(a) && m.TOPOCONT.allocate(a) &&
-              m.LINK_IDEN.allocate(a) && m.NLANES.allocate(a) && m.S.allocate(a));
+              m.LINK_IDEN.allocate(a) && m.NLANES.allocate(a) && m.S.allocate(a) &&
+              m.SPEEDLIMIT.allocate(a) && m.VFADJUST.allocate(a));
   ASSERT_TRUE(m.LLINK.allocate(a, 12) && m.INLINK.allocate(a, 12) && m.MOVE.allocate(a, 12) &&
               m.MOVEIN.allocate(a, 12) && m.UTURNFLAG.allocate(a));
   ASSERT_TRUE(m.GEOPREVENTFOR.allocate(a, 11) && m.GEOPREVENTBACK.allocate(a, 11));
@@ -99,7 +100,9 @@ inline void build_network(Model& m) {
     m.LINK_IDEN(l) = 5;
     m.NLANES(l) = 2;
     m.S(l) = 0.5f;
+    m.SPEEDLIMIT(l) = 45;
   }
+  m.VFADJUST(1) = -5;  // 10->20 runs at 40 mph free
   m.LINK_IDEN(5) = 99;
   m.LINK_IDEN(8) = 1;
   m.NLANES(8) = 3;

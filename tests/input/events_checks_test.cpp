@@ -130,6 +130,17 @@ TEST(EventChecks, FatalPaths) {
       {"zones start together", "", "10 20 10 20 0.5 30 1000\n10 20 10 30 0.5 30 1000\n", zones_together},
       {"zone on no link", "", "10 20 10 20 0.5 30 1000\n40 30 10 20 0.5 30 1000\n",
        {free_line("INPUT ERROR : WorkZone.dat: no link", 40, "->", 30, "for work zone number", 2)}},
+      // more than the whole link taken away; 1 itself closes the link
+      {"zone takes more than the link", "", "10 20 10 20 1.0 30 1000\n20 30 10 20 1.01 30 1000\n",
+       {free_line("INPUT ERROR : WorkZone.dat: capacity reduction", 1.01f, "above 1 for work zone number", 2)}},
+      // 10->20 has a free-flow adjustment of -5 mph: a 5 mph limit leaves it
+      // standing, 6 mph leaves 1 mph
+      {"zone leaves no free-flow speed", "", "20 30 10 20 0.5 0 1000\n10 20 10 20 0.5 6 1000\n",
+       {free_line("INPUT ERROR : WorkZone.dat: speed limit", 0, "gives link", 20, "->", 30,
+                  "a free-flow speed below 1 mph for work zone number", 1)}},
+      {"zone speed limit below the adjustment", "", "10 20 10 20 0.5 6 1000\n10 20 30 40 0.5 5 1000\n",
+       {free_line("INPUT ERROR : WorkZone.dat: speed limit", 5, "gives link", 10, "->", 20,
+                  "a free-flow speed below 1 mph for work zone number", 2)}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -125,6 +125,9 @@ TEST(MessageSigns, FatalPaths) {
       // A raise of 100 % or more off the speed stops or reverses the link.
       {"raise to a stop", 0, one + "1 10 20 40 -100 0 60\n", "",
        {"Error in vms.dat type 1", free_line("Check vms(i,3) for speed advisory percentage", 1)}},
+      // a negative second factor would lower link costs below travel time
+      {"second risk factor", 0, one + "6 10 20 5 -1 0 60\n", "",
+       {"Error in vms.dat type 6", free_line("Check vms(i,3) for weather VMS type", 1)}},
       {"no tables", 0, one + "7 10 20 0 1 0 60\n", "",
        {"Error in vms.dat type 7", "Please specify look-up table in vsl.dat"}},
       {"table number above", 1, one + "7 10 20 0 2 0 60\n", "1\n0 0\n", {"Error in vms.dat type 7"}},

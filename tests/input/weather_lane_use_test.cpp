@@ -179,6 +179,22 @@ TEST_F(SnowTest, WithoutPlowRoutesTheScheduleIsEmptyAndWithoutFactorsNothingExis
   EXPECT_EQ(m.LINKTOBESERVED.size(1), 0);
 }
 
+// Every lane's depth needs a row of factors and one of the 10 cells of its
+// link.
+TEST_F(SnowTest, ATableWithoutRowsOrALinkOfMoreThanTenLanesStops) {
+  t.dir.write("SnowAccuFactor.dat", "0 1\n");
+  EXPECT_THROW(run(), RunStopped);
+  EXPECT_EQ(log(), (std::vector<std::string>{free_line("INPUT ERROR : SnowAccuFactor.dat has", 0,
+                                                       "rows of snow factors, at least 1 is needed")}));
+  Snow s;
+  s.files(false);
+  s.m.NLANES(8) = 11;
+  EXPECT_THROW(s.run(), RunStopped);
+  EXPECT_EQ(s.log(), (std::vector<std::string>{free_line("INPUT ERROR : network.dat: link", 40, "->", 20,
+                                                         "has", 11, "lanes, snow is kept for", 10,
+                                                         "at most")}));
+}
+
 TEST_F(SnowTest, AnEmptyLinkToBeServedIsAReadError) {
   files(true);
   put(input_unit::LINK_TO_BE_SERVED, "LinkToBeServed.dat", "");

@@ -1,0 +1,143 @@
+// The link costs the path search adds to travel time: tolls turned into
+// minutes by the value of time, the prohibitive cost that keeps lone
+// drivers off high-occupancy lanes, and, in the first run, the travel time
+// that makes the search avoid links an incident or work zone closes.
+#include <cstdint>
+
+#include "core/free_format.h"
+#include "core/network_lookups.h"
+#include "core/run_stop.h"
+#include "driver/call_trace.h"
+#include "driver/driver_state.h"
+#include "events/events.h"
+
+namespace mervalton {
+
+namespace {
+
+// Minutes that make a high-occupancy link useless to class 1.
+constexpr float HOVLANEPENALTY = 99999.0f;
+// An incident or work zone taking this share of the link or more closes it
+// for the first run's paths.
+constexpr float kClosingShare = 0.9f;
+
+bool is_hov_link(int32_t iden) { return iden == 8 || iden == 10; }
+bool is_hot_link(int32_t iden) { return iden == 6 || iden == 9; }
+bool is_managed_lane(int32_t iden) { return is_hov_link(iden) || is_hot_link(iden); }
+
+// Stores c for one class at backward-star position b over the path
+// intervals first..last of every toll option.
+void store(Model& m, int32_t b, int32_t ioc, int32_t first, int32_t last, float c) {
+  for (int32_t t = first; t <= last; ++t)
+    for (int32_t lt = 1; lt <= m.NOOFLT; ++lt) m.COST(b, lt, ioc, t) = c;
+}
+
+void lay_hov_penalty(Model& m) {
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
+    // By the link itself: a parallel link of the same node pair keeps its
+    // own cost.
+    if (is_hov_link(m.LINK_IDEN(l))) store(m, m.FORTOBACKLINK(l), 1, 1, m.NOOFPATHINT, HOVLANEPENALTY);
+  }
+}
+
+void warn_wrong_link(Model& m, const LINKTOLLS_REC& r, int32_t type) {
+  const int32_t u = m.NODENUM(r.TOLL_UNODE), d = m.NODENUM(r.TOLL_DNODE);
+  if (m.ITERATION == 0)
+    log_warning(m, free_line("HOT toll can apply only on either HOT/HOV lane"));
+  else if (type == 1)
+    log_warning(m, free_line("HOT toll can apply only on HOT/HOV lane"));
+  log_warning(m, free_line(u, "->", d, type == 1 ? "is not a HOT link!" : "is not a HOV link!"));
+}
+
+void lay_toll_period(Model& m, const LINKTOLLS_REC& r, int32_t b, int32_t f, const TOLLPERIOD& p,
+                     float t0) {
+  int32_t first = 1, last = m.NOOFPATHINT;
+  if (m.ITERATION == 0) {
+    // The first run prices by the tolls in force now, over every interval.
+    if (!(p.TOLL_START * 60.0f <= t0 && t0 < p.TOLL_END * 60.0f)) return;
+  } else {
+    const PathIntervalSpan s = path_interval_span(m, p.TOLL_START, p.TOLL_END);
+    first = s.first;
+    last = s.last;
+  }
+  const float c = p.TOLL_AMOUNT * 60.0f / m.VALUEOFTIME;
+  switch (p.TOLL_TYPE) {
+    case 0:
+      for (int32_t ioc = 1; ioc <= m.NOOFIOC; ++ioc) store(m, b, ioc, first, last, c);
+      break;
+    case 1:
+    case 2:
+      if (!is_managed_lane(m.LINK_IDEN(f))) {
+        warn_wrong_link(m, r, p.TOLL_TYPE);
+      } else if (p.TOLL_TYPE <= m.NOOFIOC) {
+        store(m, b, p.TOLL_TYPE, first, last, c);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void lay_tolls(Model& m, float t0) {
+  for (int32_t i = 1; i <= m.NOOFTOLLLINKS; ++i) {
+    const LINKTOLLS_REC& r = m.LINKTOLLS(i);
+    if (r.TOLL_NOOFPERIODS < 1) continue;
+    // The input refuses a tolled pair that is no link.
+    const int32_t b = GETBLINKFROMNODE(m, r.TOLL_UNODE, r.TOLL_DNODE);
+    const int32_t f = m.BACKTOFORLINK(b);
+    for (int32_t k = 1; k <= r.TOLL_NOOFPERIODS; ++k) lay_toll_period(m, r, b, f, r.TOLLS[k - 1], t0);
+  }
+}
+
+void lay_flat_costs(Model& m) {
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
+    const int32_t iden = m.LINK_IDEN(l), b = m.FORTOBACKLINK(l);
+    float lov = m.TOLLTIME_ALL, hov = m.TOLLTIME_ALL;
+    if (is_hov_link(iden)) {
+      lov = HOVLANEPENALTY;
+      hov = 0.0f;
+    } else if (is_hot_link(iden)) {
+      lov = m.TOLLTIME_HOTLOV;
+      hov = m.TOLLTIME_HOTHOV;
+    }
+    store(m, b, 1, 1, m.NOOFPATHINT, lov);
+    if (m.NOOFIOC >= 2) store(m, b, 2, 1, m.NOOFPATHINT, hov);
+  }
+}
+
+// A link an event closes now gets a travel time no path takes; the flow
+// model gives it its own time back at its next update.
+void close_blocked_links(Model& m, float t0) {
+  constexpr float closed = BIGPENALTY * 10.0f;
+  for (int32_t w = 1; w <= m.NOOFWORKZONES; ++w) {
+    const WORKZONE_REC& z = m.WORKZONE(w);
+    if (!(z.WZ_START * 60.0f <= t0 && t0 <= z.WZ_END * 60.0f && z.WZ_CAPREDUCTION >= kClosingShare))
+      continue;
+    const int32_t l = GETFLINKFROMNODE(m, z.WZ_UNODE, z.WZ_DNODE);
+    if (l >= 1) m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = closed;
+  }
+  for (int32_t i = 1; i <= m.NOOFINCIDENTS; ++i) {
+    if (!(m.INCI(i, 1) * 60.0f <= t0 && t0 <= m.INCI(i, 2) * 60.0f && m.INCI(i, 3) >= kClosingShare))
+      continue;
+    m.TTIMEOFBACKLINK(m.FORTOBACKLINK(m.INCIL(i))) = closed;
+  }
+}
+
+}  // namespace
+
+void LINK_PRICING(Model& m) {
+  note_call(m, "LINK_PRICING");
+  const float t0 = pricing_clock(m);
+  m.COST.fill(0.0f);
+  if (m.TOLLFLAG == 1) {
+    // Tolls are laid over the penalty, so a toll on a high-occupancy link
+    // opens it to the lone drivers who pay it.
+    lay_hov_penalty(m);
+    lay_tolls(m, t0);
+  } else {
+    lay_flat_costs(m);
+  }
+  if (m.ITERATION == 0 && (m.NOOFINCIDENTS > 0 || m.NOOFWORKZONES > 0)) close_blocked_links(m, t0);
+}
+
+}  // namespace mervalton

@@ -1,0 +1,50 @@
+// Travel-risk factors from the travel-risk signs: a surcharge on a link's
+// cost in the path search, for links that are risky to drive, say in bad
+// weather.
+#include <cstdint>
+
+#include "driver/call_trace.h"
+#include "events/events.h"
+
+namespace mervalton {
+
+namespace {
+
+constexpr int8_t VMSTYPE_TRAVELRISK = 6;
+
+// The factor of sign s as a fraction. The product of the two factors is
+// formed in 64 bits, so that no pair of factors the file can hold wraps
+// round to a discount.
+float sign_risk(const Model& m, int32_t s) {
+  const int64_t product = int64_t{m.VMS(s, 2)} * int64_t{m.VMS(s, 3)};
+  return static_cast<float>(product) / 100.0f;
+}
+
+void store(Model& m, int32_t b, int32_t first, int32_t last, float r) {
+  for (int32_t t = first; t <= last; ++t)
+    for (int32_t ioc = 1; ioc <= m.NOOFIOC; ++ioc)
+      for (int32_t lt = 1; lt <= m.NOOFLT; ++lt) m.RISK(b, lt, ioc, t) = r;
+}
+
+}  // namespace
+
+void LINK_RISK(Model& m) {
+  note_call(m, "LINK_RISK");
+  if (m.RISK.allocated()) m.RISK.fill(0.0f);
+  if (m.RISKFLAG != 1 || m.NOOFVMS <= 0) return;
+  const float t0 = pricing_clock(m);
+  for (int32_t s = 1; s <= m.NOOFVMS; ++s) {
+    if (m.VMSTYPE(s) != VMSTYPE_TRAVELRISK) continue;
+    const int32_t b = m.FORTOBACKLINK(m.VMS(s, 1));
+    if (m.ITERATION == 0) {
+      // The first run's paths leave now: only their first interval carries
+      // the signs in force.
+      if (m.VMS_START(s) * 60.0f <= t0 && t0 < m.VMS_END(s) * 60.0f) store(m, b, 1, 1, sign_risk(m, s));
+    } else {
+      const PathIntervalSpan span = path_interval_span(m, m.VMS_START(s), m.VMS_END(s));
+      store(m, b, span.first, span.last, sign_risk(m, s));
+    }
+  }
+}
+
+}  // namespace mervalton
