@@ -401,7 +401,8 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
   // starts: its first step counts the whole step to the stop and the step
   // of the dwell, 0.2 minutes. Every link of the network file is an
   // arterial (type 3) at its speed limit, which the flow model keeps for
-  // now: (30 + 45 + 45 + 35 + 35 + 30 + 45 + 45 + 35 + 35) / 10 = 38.0 mph.
+  // now, 30->40 at the 25 mph of its work zone:
+  // (30 + 45 + 45 + 35 + 25 + 30 + 45 + 45 + 35 + 35) / 10 = 37.0 mph.
   ASSERT_EQ(listed_at.size(), static_cast<size_t>(kLastInterval));
   int32_t made = 0;
   std::map<int32_t, int32_t> made_before;  // by interval
@@ -440,9 +441,9 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
         "Total # of In Vehs         :" + count(generated),
         "Avg Travel Time All Vehs   :" + average(vehicle_minutes, generated),
         "Avg Travel Time for out Veh:   0.0",
-        "Avg speed for all links    :  38.0",
+        "Avg speed for all links    :  37.0",
         "Avg speed for freeways     :   0.0",
-        "Avg speed for arterials    :  38.0",
+        "Avg speed for arterials    :  37.0",
     };
     expected_800.insert(expected_800.end(), block.begin(), block.end());
   }
