@@ -6,6 +6,7 @@
 #include "core/free_format.h"
 #include "core/network_lookups.h"
 #include "core/run_stop.h"
+#include "input/input_frame.h"
 #include "input/input_optional_files.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
@@ -161,6 +162,9 @@ void read_weather(Model& m) {
     rd >> m.WEATHER_VISIBILITY >> m.WEATHER_RAIN >> m.WEATHER_SNOW >> m.WEATHER_ST >> m.WEATHER_ET;
     rd.end_or_stop(m, "visibility, rain, snow, start and end");
   } else if (n >= 2) {
+    // Each period is a record of the file, so a count beyond the file's
+    // size would only ask for memory.
+    input::check_count(m, input_unit::WEATHER, "weather.dat", "number of network weather periods", n);
     const char* msg = "allocate weather.dat error-insufficient memory";
     keep_or_allocate(m, m.NETWORK_VISIBILITY, "NETWORK_VISIBILITY", msg, {ext(n)}, "weather.dat");
     keep_or_allocate(m, m.NETWORK_RAIN, "NETWORK_RAIN", msg, {ext(n)}, "weather.dat");
@@ -183,6 +187,7 @@ void read_weather(Model& m) {
   // No weather at all: the feature is off for this run.
   if (blocks <= 0 && n == 0) m.WEATHERFLAG = 0;
   if (blocks <= 0) return;
+  input::check_count(m, input_unit::WEATHER, "weather.dat", "number of link weather blocks", blocks);
 
   keep_or_allocate(m, m.LINKWEATHERS, "LINKWEATHERS", "allocate LinkWeathers error-insufficient memory",
                    {Dim{1, int64_t{blocks} + 1}}, "weather.dat");

@@ -58,5 +58,23 @@ INSTANTIATE_TEST_SUITE_P(
              {"Read error in system.dat, line 1: expected the planning horizon"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Inputs the fuzzer found a fault with, each now a clean stop with its
+// message. A count is written as a 64-bit number of the free format (one
+// blank, then 21 places).
+INSTANTIATE_TEST_SUITE_P(
+    Found, InputFuzzStops,
+    ::testing::Values(
+        // No network period, then a count of ten million link weather blocks
+        // in a file of 20 bytes: the records were allocated (4.9 GB) and
+        // cleared before the first block was read.
+        Stop{"WeatherBlocksBeyondTheFile", "weather.dat", "0\n 9999901\n81\n\n1",
+             {"INPUT ERROR : weather.dat", " number of link weather blocks               9999901",
+              "is negative or more than the file holds"}},
+        // The same for the network periods, five arrays of the count.
+        Stop{"WeatherPeriodsBeyondTheFile", "weather.dat", "2000000000\n8.0 0.1 0.0 0.0 30.0\n0\n",
+             {"INPUT ERROR : weather.dat", " number of network weather periods            2000000000",
+              "is negative or more than the file holds"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace mervalton::testing
