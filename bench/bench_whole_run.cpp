@@ -19,7 +19,7 @@ using mervalton::Model;
 
 // Arguments: nodes per grid side, vehicles over the hour.
 void BM_WholeRunGenerated(benchmark::State& state) {
-  mervalton::bench::GenSpec s;
+  mervalton::bench::GenLayout s;
   s.rows = s.cols = static_cast<int>(state.range(0));
   s.vehicles = static_cast<int>(state.range(1));
   s.minutes = 60.0;

@@ -21,7 +21,7 @@
 
 namespace mervalton::bench {
 
-struct GenSpec {
+struct GenLayout {
   int rows = 8, cols = 8;      // street grid nodes, north to south and west to east
   int block_ft = 1320;         // length of every street, freeway and ramp link
   int arterial_every = 4;      // every k-th row and column is an arterial (0: none)
@@ -132,7 +132,7 @@ inline std::string movement_record(const GenNetwork& g, const std::map<int, cons
 }  // namespace gen_detail
 
 // Lays the network out without writing anything.
-inline GenNetwork make_gen_network(const GenSpec& s) {
+inline GenNetwork make_gen_network(const GenLayout& s) {
   if (s.rows < 3 || s.cols < 3) throw std::invalid_argument("the grid needs at least 3 x 3 nodes");
   if (s.zone_side < 1 || s.vehicles < 0 || s.minutes <= 0.0 || s.slice_minutes <= 0.0 ||
       s.horizon <= 0.0 || s.step_seconds < 1 || s.kpaths < 1 || s.block_ft < 1)
@@ -231,7 +231,7 @@ inline GenNetwork make_gen_network(const GenSpec& s) {
 
 // Writes every input file of a run into dir (which must exist) and returns
 // the network written.
-inline GenNetwork write_gen_network(const std::filesystem::path& dir, const GenSpec& s) {
+inline GenNetwork write_gen_network(const std::filesystem::path& dir, const GenLayout& s) {
   using gen_detail::fmt;
   GenNetwork g = make_gen_network(s);
   std::mt19937 rng(s.seed ^ 0x9e3779b9u);

@@ -23,13 +23,13 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using mervalton::bench::GenSpec;
+  using mervalton::bench::GenLayout;
   if (argc < 2 || argv[1][0] == '-') {
     usage();
     return 2;
   }
   const std::filesystem::path dir = argv[1];
-  GenSpec s;
+  GenLayout s;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--no-freeway") {

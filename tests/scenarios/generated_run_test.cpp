@@ -39,7 +39,7 @@
 namespace mervalton::testing {
 namespace {
 
-using bench::GenSpec;
+using bench::GenLayout;
 
 // A link of "network.dat": its end nodes, lanes, length, speed limit
 // plus adjustment and flow model, at its place in the file.
@@ -203,16 +203,16 @@ std::map<std::string, std::string> all_files(const std::filesystem::path& dir) {
 
 // The generated networks of the checks. Each runs in a few seconds in the
 // checked build.
-GenSpec cleared_grid() {  // 8 x 8, 1000 cars over 30 minutes, all arrive
-  GenSpec s;
+GenLayout cleared_grid() {  // 8 x 8, 1000 cars over 30 minutes, all arrive
+  GenLayout s;
   s.seed = 11;
   s.stop_share = 0.3;
   s.two_way_share = 0.5;
   s.series_period = 1;
   return s;
 }
-GenSpec cut_short() {  // the horizon ends with the demand still loading
-  GenSpec s;
+GenLayout cut_short() {  // the horizon ends with the demand still loading
+  GenLayout s;
   s.seed = 12;
   s.vehicles = 1500;
   s.minutes = 20.0;
@@ -220,8 +220,8 @@ GenSpec cut_short() {  // the horizon ends with the demand still loading
   s.series_period = 1;
   return s;
 }
-GenSpec congested() {  // 5 x 5, 4000 cars in 10 minutes: links fill to their storage
-  GenSpec s;
+GenLayout congested() {  // 5 x 5, 4000 cars in 10 minutes: links fill to their storage
+  GenLayout s;
   s.rows = s.cols = 5;
   s.zone_side = s.gateway_every = 2;
   s.signal_share = 0.5;
@@ -238,7 +238,7 @@ GenSpec congested() {  // 5 x 5, 4000 cars in 10 minutes: links fill to their st
 struct Case {
   const char* name;
   const char* example;  // or nullptr for a generated network
-  GenSpec spec;
+  GenLayout layout;
   bool all_arrive;          // the run ends with every vehicle out
   double least_fill;        // the fullest link reaches this share of its storage
 };
@@ -255,7 +255,7 @@ TEST_P(WholeRunProperties, VehiclesAreConservedAndLinksKeepToStorageAndCurve) {
     copy_example(t, c.example);
     series_every_step(t.dir);
   } else {
-    demand = bench::write_gen_network(t.dir.path(), c.spec).vehicles;
+    demand = bench::write_gen_network(t.dir.path(), c.layout).vehicles;
   }
   Model& m = t.m();
   ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
@@ -301,7 +301,7 @@ TEST_P(WholeRunProperties, VehiclesAreConservedAndLinksKeepToStorageAndCurve) {
   // draw each: the count stays within two standard deviations' worth of
   // the sum of those draws (at most a quarter each) of the tables' total.
   if (!c.example && c.all_arrive) {
-    const double draws = c.spec.minutes * 60.0 / c.spec.step_seconds *
+    const double draws = c.layout.minutes * 60.0 / c.layout.step_seconds *
                          static_cast<double>(m.NOOFZONES);
     EXPECT_NEAR(static_cast<double>(generated), demand, 2.0 * std::sqrt(draws));
   }
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
 // give a lone car at least 600 vehicles an hour a lane, a car a step: no
 // car waits there either.
 TEST(GeneratedRun, AnEmptyNetworkIsDrivenAtFreeFlowSpeed) {
-  GenSpec s;
+  GenLayout s;
   s.rows = 6;
   s.cols = 14;
   s.zone_side = 3;
@@ -410,14 +410,14 @@ TEST(GeneratedRun, AnEmptyNetworkIsDrivenAtFreeFlowSpeed) {
 // byte (the generator too: the inputs are among them); a second run seed
 // on the same network and tables draws other vehicles, about as many.
 TEST(GeneratedRun, TheSameSeedRepeatsEveryByteAnotherSeedDrawsOtherVehicles) {
-  GenSpec s;
+  GenLayout s;
   s.seed = 21;
   s.vehicles = 600;
   s.minutes = 15.0;
   s.horizon = 30.0;
-  auto run = [&](GenSpec spec) {
+  auto run = [&](GenLayout layout) {
     TestModel t;
-    bench::write_gen_network(t.dir.path(), spec);
+    bench::write_gen_network(t.dir.path(), layout);
     EXPECT_EQ(run_program(t.m()), 0) << t.dir.read("ErrorLog.dat");
     return all_files(t.dir.path());
   };
@@ -430,7 +430,7 @@ TEST(GeneratedRun, TheSameSeedRepeatsEveryByteAnotherSeedDrawsOtherVehicles) {
     EXPECT_TRUE(text == b.at(name));
   }
 
-  GenSpec other = s;
+  GenLayout other = s;
   other.run_seed = 22;
   const auto c = run(other);
   for (const char* same : {"network.dat", "demand.dat", "control.dat", "origin.dat"})
@@ -453,7 +453,7 @@ TEST(GeneratedRun, TheSameSeedRepeatsEveryByteAnotherSeedDrawsOtherVehicles) {
               0.1 * static_cast<double>(va.size()));
 
   // Another layout seed lays other signals and other demand.
-  GenSpec layout = s;
+  GenLayout layout = s;
   layout.seed = 23;
   TestModel t;
   bench::write_gen_network(t.dir.path(), layout);
@@ -467,7 +467,7 @@ TEST(GeneratedRun, TheSameSeedRepeatsEveryByteAnotherSeedDrawsOtherVehicles) {
 // Cars start at step boundaries, zones load on two links each and paths
 // cross signals, meters and the freeway.
 TEST(GeneratedRun, ARunReplaysFromItsOwnVehicleAndPathFiles) {
-  GenSpec s;
+  GenLayout s;
   s.seed = 41;
   s.vehicles = 800;
   s.minutes = 15.0;
@@ -514,7 +514,7 @@ TEST(ExampleRun, TheEventsExampleRepeatsEveryByte) {
 // in proportion to their length: 1000 cars over 40 minutes in slices of
 // 15 minutes are 375, 375 and 250.
 TEST(GeneratedNetwork, DemandTablesHoldTheVehiclesAskedFor) {
-  GenSpec s;
+  GenLayout s;
   s.vehicles = 1000;
   s.minutes = 40.0;
   TestModel t;
