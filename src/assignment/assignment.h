@@ -14,6 +14,19 @@ void ALLOCATE_MUC(Model& m);
 void ALLOCATE_MUC_GPS(Model& m);
 void BUILD_MUCPATH_LOV(Model& m, int32_t h);
 void BUILD_MUCPATH_HOV(Model& m, int32_t h);
+// Every pool of occupancy 1 (low) or 2 (high) gains ten slots; any other
+// value changes nothing.
+void MUCARRAY_REALLOCATE(Model& m, int32_t ioc);
+// Entry 1 of cell (z, d, t) becomes pool path k with its node sum and node
+// count and the whole choice probability; its vehicles stay.
+void PATHOUT_UE_LOV(Model& m, int32_t z, int32_t d, int32_t k, int32_t t, int32_t nodesum,
+                    int32_t nnode);
+void PATHOUT_SO_LOV(Model& m, int32_t z, int32_t d, int32_t k, int32_t t, int32_t nodesum,
+                    int32_t nnode);
+void PATHOUT_UE_HOV(Model& m, int32_t z, int32_t d, int32_t k, int32_t t, int32_t nodesum,
+                    int32_t nnode);
+void PATHOUT_SO_HOV(Model& m, int32_t z, int32_t d, int32_t k, int32_t t, int32_t nodesum,
+                    int32_t nnode);
 
 // Cell lists and policy files.
 void OUTPUTMUC(Model& m);

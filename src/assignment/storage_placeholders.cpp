@@ -4,7 +4,6 @@
 
 namespace mervalton {
 
-void ALLOCATE_MUC_GPS(Model& m) { note_call(m, "ALLOCATE_MUC_GPS"); }
 void BUILD_MUCPATH_LOV(Model& m, int32_t h) { note_call(m, "BUILD_MUCPATH_LOV", h); }
 void BUILD_MUCPATH_HOV(Model& m, int32_t h) { note_call(m, "BUILD_MUCPATH_HOV", h); }
 

@@ -49,12 +49,15 @@ void alloc_from_tuple(RunEnv& env, FArray<T, R>& a, const char* name, std::strin
     STOP_RUN(env, free_line(msg));
   // The array is made value-initialised: a zero initial value needs no
   // second pass over memory (the largest link tables run to hundreds of
-  // megabytes).
-  const T init = static_cast<T>(std::get<R>(t));
-  if constexpr (std::is_arithmetic_v<T>) {
-    if (init == T{}) return;
+  // megabytes). Records that own storage of their own (a node vector per
+  // element) cannot be copied and start value-initialised, owning nothing.
+  if constexpr (std::is_copy_assignable_v<T>) {
+    const T init = static_cast<T>(std::get<R>(t));
+    if constexpr (std::is_arithmetic_v<T>) {
+      if (init == T{}) return;
+    }
+    a.fill(init);
   }
-  a.fill(init);
 }
 
 // Extents first, initial value last.

@@ -42,11 +42,8 @@ struct Storage : AssignmentModel {
   }
 };
 
-const std::vector<std::string> kAveraged = {"TRAVELTIME", "TRAVELPENALTY", "MOVETURNMG",
-                                            "OPENALTYMG", "DIFFMG",        "PENALTYMG",
-                                            "PENALTYENTRY"};
-const std::vector<std::string> kPerStep = {"MOVETURNMG_SIM", "TRAVELTIME_SIM", "OPENALTYMG_SIM",
-                                           "DIFFMG_SIM", "PENALTYENTRY_SIM"};
+const std::vector<std::string>& kAveraged = kAveragedCosts;
+const std::vector<std::string>& kPerStep = kPerStepCosts;
 
 std::vector<std::string> list_tables(const std::string& w) {
   return {"ODT_NUM_VEH_" + w, "ODT_VEH_" + w, "ODTK_NODESUM_" + w + "_MEM",
@@ -55,11 +52,6 @@ std::vector<std::string> list_tables(const std::string& w) {
 std::vector<std::string> set_tables(const std::string& w) {
   return {"ODT_NUM_VEH_" + w, "ODT_VEH_" + w, "ODTK_" + w, "ODTK_NODESUM_" + w,
           "ODTK_NUMVEH_" + w};
-}
-std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
-  std::vector<std::string> out;
-  for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
 }
 
 TEST(AllocateMuc, TablesMadeForEachSetOfClasses) {

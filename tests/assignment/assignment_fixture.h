@@ -31,4 +31,18 @@ struct AssignmentModel : TestModel {
   std::vector<std::string> made;
 };
 
+// The cost tables every iterative run makes, then those of system-optimal
+// users, in their order of creation.
+inline const std::vector<std::string> kAveragedCosts = {
+    "TRAVELTIME", "TRAVELPENALTY", "MOVETURNMG", "OPENALTYMG", "DIFFMG", "PENALTYMG",
+    "PENALTYENTRY"};
+inline const std::vector<std::string> kPerStepCosts = {
+    "MOVETURNMG_SIM", "TRAVELTIME_SIM", "OPENALTYMG_SIM", "DIFFMG_SIM", "PENALTYENTRY_SIM"};
+
+inline std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
 }  // namespace mervalton::testing
