@@ -278,9 +278,12 @@ void LOOP(Model& m, int32_t first, int32_t last, int32_t& lastsim) {
         (m.SOFLAG == 1 || m.UEFLAG == 1))
       m.GPSFLAG == 1 ? ALLOCATE_MUC_GPS(m) : ALLOCATE_MUC(m);
 
-    // 15. Initial policy paths (routing-policy form only).
+    // 15. Initial policy paths (routing-policy form only), at the first
+    // interval of each assignment interval. Counted in whole intervals: a
+    // rounded quotient would make the first call of a one- or two-interval
+    // assignment interval the second one, leaving interval 1 unseeded.
     if (m.ITERATION == 0 && iterative_assignment && every(i - 1, m.ASSIGNINTERVAL)) {
-      const int32_t h = NINT(static_cast<float>(i) / static_cast<float>(m.ASSIGNINTERVAL)) + 1;
+      const int32_t h = (i - 1) / m.ASSIGNINTERVAL + 1;
       if (h <= m.NOOFASSIGNINT && m.GPSFLAG == 1) {
         BUILD_MUCPATH_LOV(m, h);
         if (static_cast<float>(m.VEH_TYPE(3)) > 0.00001f) BUILD_MUCPATH_HOV(m, h);

@@ -289,5 +289,61 @@ TEST(Loop, SignalPlanIsReadInTheIntervalThatStartsAtItsTime) {
   EXPECT_EQ(read_signals_interval(0.75f, 10.0f, 20), 15);
 }
 
+// The first run's policy paths are recorded at the first interval of each
+// assignment interval, into that interval's cells. One zone whose best
+// stored path changes at the end of every assignment interval:
+//   origin 5 -> 2 -> 1, then 5 -> 3 -> 1, then 5 -> 4 -> 1 (destination 1).
+// Intervals 1, AI + 1 and 2 AI + 1 must give cells 1, 2 and 3 the three
+// paths, whatever the assignment interval's length.
+TEST(Loop, PolicyPathsOfEachAssignmentIntervalGoIntoItsCells) {
+  for (int32_t ai : {1, 2, 3}) {
+    SCOPED_TRACE(ai);
+    LoopRun r;
+    Model& m = r.m();
+    m.GPSFLAG = 1;
+    m.MAXITERATIONS = 1;
+    m.UEFLAG = 1;
+    m.ASSIGNINTERVAL = ai;
+    m.NOOFASSIGNINT = 4;
+    m.KSPINTERVAL = 1000;
+    m.KSPUPDATEINTERVAL = 1000;
+    m.MUCPATHCAP_LOV = 10;
+    m.MUCPATHCAP_HOV = 10;
+    // The vehicle-file mode with no vehicle due: nothing is generated.
+    m.LOADINGMODE = 2;
+    std::ofstream(m.path_of("vehicle.dat")) << "1 101 102 1000.0 1 1 1 1 1 0 0.0 0.0 1\n";
+    m.units.open(500, "vehicle.dat", OpenStatus::Old, UnitUse::Input);
+    m.NOOFZONES = 1;
+    m.NOOFDEST = m.NOOFDEST_KSP = 1;
+    m.NOOFNODES = 5;
+    for (auto* a : {&m.ORIGIN, &m.DESTINATION, &m.NOOFGENLINKSPERZONE}) a->allocate(1);
+    m.ORIGIN(1) = 5;
+    m.DESTINATION(1) = 1;
+    m.NOOFGENLINKSPERZONE(1) = 1;
+    m.BACKPOINTR.allocate(6);
+    m.BACKPOINTR.fill(1);
+    for (auto* a : {&m.PATHPOINTEROUT2, &m.PATHPOINTEROUT3, &m.LABELPOINTEROUT})
+      a->allocate(1, 1, 1, 5, 1, 1, 1);
+    m.PATHPOINTEROUT1.allocate(1, 1, 1, 5, 1, 1, 1);
+    m.LABELPOINTEROUT(1, 1, 1, 5, 1, 1, 1) = 1;
+    for (int32_t n = 2; n <= 5; ++n) {
+      m.PATHPOINTEROUT1(1, 1, 1, n, 1, 1, 1) = n == 5 ? 2 : 1;
+      m.PATHPOINTEROUT2(1, 1, 1, n, 1, 1, 1) = 1;
+      m.PATHPOINTEROUT3(1, 1, 1, n, 1, 1, 1) = 1;
+    }
+    m.on_interval = [ai](Model& mm, int32_t i) {
+      if (i % ai == 0) ++mm.PATHPOINTEROUT1(1, 1, 1, 5, 1, 1, 1);
+    };
+    r.run(1, 3 * ai);
+    for (int32_t t = 1; t <= 3; ++t) {
+      SCOPED_TRACE(t);
+      EXPECT_EQ(m.NUMUEPATH_LOV(1, 1, t), 1);
+      ASSERT_EQ(m.UEPATH_LOV(1, 1, t, 1), t);
+      EXPECT_EQ(m.UEPOLICY_LOV(1, 1, t, 1).NODESUM, 5 + (t + 1) + 1);
+    }
+    EXPECT_EQ(m.NUMUEPATH_LOV(1, 1, 4), 0);
+  }
+}
+
 }  // namespace
 }  // namespace mervalton::testing
