@@ -42,6 +42,12 @@ void UEASSIGN_LOV(Model& m);
 void UEASSIGN_HOV(Model& m);
 void SOASSIGN_LOV(Model& m);
 void SOASSIGN_HOV(Model& m);
+// The working path list of cell (origin zone z, destination d, assignment
+// interval t) of each class, rebuilt from its vehicles' node sums.
+void BUILD_PATH_NODESUM_NUMVEH_UELOV(Model& m, int32_t z, int32_t d, int32_t t);
+void BUILD_PATH_NODESUM_NUMVEH_SOLOV(Model& m, int32_t z, int32_t d, int32_t t);
+void BUILD_PATH_NODESUM_NUMVEH_UEHOV(Model& m, int32_t z, int32_t d, int32_t t);
+void BUILD_PATH_NODESUM_NUMVEH_SOHOV(Model& m, int32_t z, int32_t d, int32_t t);
 
 // System-optimal marginal cost.
 void CALAVG(Model& m, int32_t i);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/free_format.h"
+#include "core/record_lists.h"
 #include "core/run_stop.h"
 #include "driver/driver.h"
 #include "driver_fixture.h"
@@ -147,6 +148,7 @@ void make_vehicles(Model& m) {
     m.ISEC(1) = 1, m.ISEC(2) = 1, m.ISEC(3) = 2;
     m.VEHCLASS.fill(3);
     m.NOOFGENERATED = 3;
+    VHCATT_2DSETUP(m, 3);  // empty path lists, as the node sums read them
   }
   if (!m.VLG.allocated()) {
     m.VLG.allocate(2);
