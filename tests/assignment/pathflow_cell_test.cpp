@@ -35,17 +35,22 @@ TEST(PathFlowCell, MovesADrawnShareOntoTheNewPathAndAveragesTheFlows) {
     int32_t on_a;  // vehicles 1..on_a start on A, the rest of the 10 on the long path
     std::vector<int32_t> entries;
     std::vector<float> flows;
-    float violation;
+    float total;  // TOTVIOLATION after the cell, from 1.0 before it
   };
+  // Step 1/3: both flows are thirds of 10 rounded once, the changes added
+  // to the total in entry order.
+  const float two_thirds = static_cast<float>(20.0 / 3.0), third = static_cast<float>(10.0 / 3.0);
   const std::vector<Case> cases = {
       // 10 vehicles on one path, a different new path, step 1/2: 5 and 5.
-      {"all on another path", kUELOV, 1, 1.0f, 0, {14, 11}, {5, 5}, 10.0f},
+      {"all on another path", kUELOV, 1, 1.0f, 0, {14, 11}, {5, 5}, 11.0f},
       // 6 on A, 4 on the other, A new: 0.5 x 6 + 0.5 x 10 = 8 and 2.
-      {"six and four", kSOLOV, 1, 1.9f, 6, {11, 14}, {8, 2}, 4.0f},
-      {"a change equal to the threshold", kSOLOV, 1, 2.0f, 6, {11, 14}, {8, 2}, 0.0f},
+      {"six and four", kSOLOV, 1, 1.9f, 6, {11, 14}, {8, 2}, 5.0f},
+      {"a change equal to the threshold", kSOLOV, 1, 2.0f, 6, {11, 14}, {8, 2}, 1.0f},
+      {"second iteration", kUELOV, 2, 0.0f, 0, {14, 11}, {two_thirds, third},
+       (1.0f + (10.0f - two_thirds)) + third},
       // Step 1/4 in the third iteration: 7.5 stay, 2.5 on A.
-      {"third iteration", kSOHOV, 3, 0.0f, 0, {14, 11}, {7.5f, 2.5f}, 5.0f},
-      {"all already on the new path", kUEHOV, 1, 0.0f, 10, {11}, {10}, 0.0f},
+      {"third iteration", kSOHOV, 3, 0.0f, 0, {14, 11}, {7.5f, 2.5f}, 6.0f},
+      {"all already on the new path", kUEHOV, 1, 0.0f, 10, {11}, {10}, 1.0f},
   };
   const std::vector<PathFlowClass> k = {kUeLovAssignment, kSoLovAssignment, kUeHovAssignment,
                                         kSoHovAssignment};
@@ -70,7 +75,7 @@ TEST(PathFlowCell, MovesADrawnShareOntoTheNewPathAndAveragesTheFlows) {
     EXPECT_EQ(m.*cls.list_count, used);
     EXPECT_EQ(n.sums(c.cls, used), c.entries);
     EXPECT_EQ(n.flows(c.cls, used), c.flows);
-    EXPECT_EQ(m.TOTVIOLATION, 1.0f + c.violation);
+    EXPECT_EQ(m.TOTVIOLATION, c.total);
     for (int32_t v = 1; v <= 10; ++v) {
       SCOPED_TRACE(v);
       const auto& rec = m.VHCATT_ARRAY(v).P;
