@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,46 @@ TEST(PathFlowCell, MovesADrawnShareOntoTheNewPathAndAveragesTheFlows) {
         EXPECT_EQ(rec[3].ACCUTIME, 40.0f);
       }
     }
+  }
+}
+
+// Random cells against what the averaging must give whatever the split:
+// the flows still add up to the cell's vehicles, and the violation is
+// 2 (N - n*) / (k + 1) for N vehicles of which n* already drive the new
+// path in iteration k; exactly the vehicles whose draw is at most the step
+// take the new path, the others keep theirs.
+TEST(PathFlowCell, RandomCellsConserveTheirVehiclesAndAddTwiceTheShareMoved) {
+  const std::vector<std::vector<int32_t>> paths = {kPathA, kPathB, kPathLong};
+  const std::vector<int32_t> sums = {11, 12, 14};
+  std::mt19937 gen(2024);
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE(trial);
+    const auto N = static_cast<int32_t>(1 + gen() % 30);
+    const auto k = static_cast<int32_t>(1 + gen() % 6);
+    const size_t target = gen() % 3;
+    PathFlowNet n(N);
+    n.mm.ITERATION = k;
+    std::vector<int32_t> own(static_cast<size_t>(N) + 1);
+    int32_t on_target = 0;
+    for (int32_t v = 1; v <= N; ++v) {
+      const size_t p = gen() % 3;
+      n.give(v, paths[p]);
+      own[static_cast<size_t>(v)] = sums[p];
+      on_target += p == target;
+    }
+    n.cells(kUEHOV, {{{1, 1, 1}, range(1, N)}});
+    n.plant(paths[target], 1, 5.0f, 1, 2);
+    const float s = 1.0f / static_cast<float>(k + 1);
+    const auto moves = PathFlowNet::draws(n.mm.SEED_UEHOV, N, s);
+    n.step(kUeHovAssignment);
+
+    double total = 0.0;
+    for (float f : n.flows(kUEHOV, n.mm.ODTK_UEHOV_MEM)) total += f;
+    EXPECT_NEAR(total, N, 1e-4 * N);
+    EXPECT_NEAR(n.mm.TOTVIOLATION, 2.0 * (N - on_target) / (k + 1), 1e-5 * N);
+    for (int32_t v = 1; v <= N; ++v)
+      EXPECT_EQ(n.mm.VHCATT_ARRAY(v).NODESUM,
+                moves[static_cast<size_t>(v - 1)] ? sums[target] : own[static_cast<size_t>(v)]);
   }
 }
 
