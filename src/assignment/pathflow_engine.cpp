@@ -34,8 +34,10 @@ int32_t list_entry(const FArray<int32_t, 1>& sums, int32_t count, int32_t s) {
 }
 
 // The other form keeps every cell's paths and flows from one iteration to
-// the next (pathsets.h); these are the places where it differs from the
-// working list.
+// the next (pathsets.h). These four places are where it differs from the
+// working list: its first build (build_initial_path_sets) and the cell's
+// count, flow and slot (path_set_count, path_set_flow, path_set_slot), all
+// by the class index k.cls.
 [[noreturn]] void persistent_sets_missing(Model& m) {
   STOP_RUN(m, free_line("The persistent per-cell path sets are not part of this build"));
 }

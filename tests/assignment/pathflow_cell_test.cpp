@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,17 +36,22 @@ TEST(PathFlowCell, MovesADrawnShareOntoTheNewPathAndAveragesTheFlows) {
     int32_t on_a;  // vehicles 1..on_a start on A, the rest of the 10 on the long path
     std::vector<int32_t> entries;
     std::vector<float> flows;
-    float violation;
+    float total;  // TOTVIOLATION after the cell, from 1.0 before it
   };
+  // Step 1/3: both flows are thirds of 10 rounded once, the changes added
+  // to the total in entry order.
+  const float two_thirds = static_cast<float>(20.0 / 3.0), third = static_cast<float>(10.0 / 3.0);
   const std::vector<Case> cases = {
       // 10 vehicles on one path, a different new path, step 1/2: 5 and 5.
-      {"all on another path", kUELOV, 1, 1.0f, 0, {14, 11}, {5, 5}, 10.0f},
+      {"all on another path", kUELOV, 1, 1.0f, 0, {14, 11}, {5, 5}, 11.0f},
       // 6 on A, 4 on the other, A new: 0.5 x 6 + 0.5 x 10 = 8 and 2.
-      {"six and four", kSOLOV, 1, 1.9f, 6, {11, 14}, {8, 2}, 4.0f},
-      {"a change equal to the threshold", kSOLOV, 1, 2.0f, 6, {11, 14}, {8, 2}, 0.0f},
+      {"six and four", kSOLOV, 1, 1.9f, 6, {11, 14}, {8, 2}, 5.0f},
+      {"a change equal to the threshold", kSOLOV, 1, 2.0f, 6, {11, 14}, {8, 2}, 1.0f},
+      {"second iteration", kUELOV, 2, 0.0f, 0, {14, 11}, {two_thirds, third},
+       (1.0f + (10.0f - two_thirds)) + third},
       // Step 1/4 in the third iteration: 7.5 stay, 2.5 on A.
-      {"third iteration", kSOHOV, 3, 0.0f, 0, {14, 11}, {7.5f, 2.5f}, 5.0f},
-      {"all already on the new path", kUEHOV, 1, 0.0f, 10, {11}, {10}, 0.0f},
+      {"third iteration", kSOHOV, 3, 0.0f, 0, {14, 11}, {7.5f, 2.5f}, 6.0f},
+      {"all already on the new path", kUEHOV, 1, 0.0f, 10, {11}, {10}, 1.0f},
   };
   const std::vector<PathFlowClass> k = {kUeLovAssignment, kSoLovAssignment, kUeHovAssignment,
                                         kSoHovAssignment};
@@ -70,7 +76,7 @@ TEST(PathFlowCell, MovesADrawnShareOntoTheNewPathAndAveragesTheFlows) {
     EXPECT_EQ(m.*cls.list_count, used);
     EXPECT_EQ(n.sums(c.cls, used), c.entries);
     EXPECT_EQ(n.flows(c.cls, used), c.flows);
-    EXPECT_EQ(m.TOTVIOLATION, 1.0f + c.violation);
+    EXPECT_EQ(m.TOTVIOLATION, c.total);
     for (int32_t v = 1; v <= 10; ++v) {
       SCOPED_TRACE(v);
       const auto& rec = m.VHCATT_ARRAY(v).P;
@@ -93,6 +99,46 @@ TEST(PathFlowCell, MovesADrawnShareOntoTheNewPathAndAveragesTheFlows) {
         EXPECT_EQ(rec[3].ACCUTIME, 40.0f);
       }
     }
+  }
+}
+
+// Random cells against what the averaging must give whatever the split:
+// the flows still add up to the cell's vehicles, and the violation is
+// 2 (N - n*) / (k + 1) for N vehicles of which n* already drive the new
+// path in iteration k; exactly the vehicles whose draw is at most the step
+// take the new path, the others keep theirs.
+TEST(PathFlowCell, RandomCellsConserveTheirVehiclesAndAddTwiceTheShareMoved) {
+  const std::vector<std::vector<int32_t>> paths = {kPathA, kPathB, kPathLong};
+  const std::vector<int32_t> sums = {11, 12, 14};
+  std::mt19937 gen(2024);
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE(trial);
+    const auto N = static_cast<int32_t>(1 + gen() % 30);
+    const auto k = static_cast<int32_t>(1 + gen() % 6);
+    const size_t target = gen() % 3;
+    PathFlowNet n(N);
+    n.mm.ITERATION = k;
+    std::vector<int32_t> own(static_cast<size_t>(N) + 1);
+    int32_t on_target = 0;
+    for (int32_t v = 1; v <= N; ++v) {
+      const size_t p = gen() % 3;
+      n.give(v, paths[p]);
+      own[static_cast<size_t>(v)] = sums[p];
+      on_target += p == target;
+    }
+    n.cells(kUEHOV, {{{1, 1, 1}, range(1, N)}});
+    n.plant(paths[target], 1, 5.0f, 1, 2);
+    const float s = 1.0f / static_cast<float>(k + 1);
+    const auto moves = PathFlowNet::draws(n.mm.SEED_UEHOV, N, s);
+    n.step(kUeHovAssignment);
+
+    double total = 0.0;
+    for (float f : n.flows(kUEHOV, n.mm.ODTK_UEHOV_MEM)) total += f;
+    EXPECT_NEAR(total, N, 1e-4 * N);
+    EXPECT_NEAR(n.mm.TOTVIOLATION, 2.0 * (N - on_target) / (k + 1), 1e-5 * N);
+    for (int32_t v = 1; v <= N; ++v)
+      EXPECT_EQ(n.mm.VHCATT_ARRAY(v).NODESUM,
+                moves[static_cast<size_t>(v - 1)] ? sums[target] : own[static_cast<size_t>(v)]);
   }
 }
 
