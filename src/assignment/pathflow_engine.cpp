@@ -8,6 +8,7 @@
 #include "assignment/assignment.h"
 #include "assignment/label_trace.h"
 #include "assignment/muc_classes.h"
+#include "assignment/pathsets.h"
 #include "core/alloc.h"
 #include "core/free_format.h"
 #include "core/network_lookups.h"
@@ -33,29 +34,26 @@ int32_t list_entry(const FArray<int32_t, 1>& sums, int32_t count, int32_t s) {
   return 0;
 }
 
-// The other form keeps every cell's paths and flows from one iteration to
-// the next (pathsets.h). These four places are where it differs from the
-// working list: its first build (build_initial_path_sets) and the cell's
-// count, flow and slot (path_set_count, path_set_flow, path_set_slot), all
-// by the class index k.cls.
-[[noreturn]] void persistent_sets_missing(Model& m) {
-  STOP_RUN(m, free_line("The persistent per-cell path sets are not part of this build"));
-}
-
-int32_t cell_path_count(Model& m, const PathFlowClass& k, int32_t, int32_t, int32_t) {
-  if (m.USE_NODESUM_MEM != 1) persistent_sets_missing(m);
+// The other form (USE_NODESUM_MEM not 1) keeps every cell's paths and
+// flows from one iteration to the next in its class's path sets
+// (pathsets.h); the cell's count, flow and slot are where the two forms
+// differ, besides the sets' first build.
+int32_t cell_path_count(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_t t) {
+  if (m.USE_NODESUM_MEM != 1) return path_set_count(m, k.cls, z, d, t);
   return m.*k.list_count;
 }
 
-float& cell_path_flow(Model& m, const PathFlowClass& k, int32_t, int32_t, int32_t, int32_t q) {
-  if (m.USE_NODESUM_MEM != 1) persistent_sets_missing(m);
+float& cell_path_flow(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_t t,
+                      int32_t q) {
+  if (m.USE_NODESUM_MEM != 1) return path_set_flow(m, k.cls, z, d, t, q);
   return (m.*tables_of(k).numveh_mem)(q);
 }
 
 // The entry of node sum f in the cell's paths, appended when new; 0 when a
-// full working list has no room for it.
-int32_t cell_path_slot(Model& m, const PathFlowClass& k, int32_t, int32_t, int32_t, int32_t f) {
-  if (m.USE_NODESUM_MEM != 1) persistent_sets_missing(m);
+// full working list has no room for it. A set has no limit but memory.
+int32_t cell_path_slot(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_t t,
+                       int32_t f) {
+  if (m.USE_NODESUM_MEM != 1) return path_set_slot(m, k.cls, z, d, t, f);
   FArray<int32_t, 1>& sums = m.*tables_of(k).nodesum_mem;
   int32_t& count = m.*k.list_count;
   if (const int32_t q = list_entry(sums, count, f)) return q;
@@ -198,7 +196,7 @@ void pathflow_iteration(Model& m, const PathFlowClass& k, PathSearch search) {
     STOP_RUN(m, free_line(std::string("Error when opening ") + k.file));
   PathFlowCall call;
   detail::alloc_array(m, call.path, k.work_path_name, k.work_path_message, kWorkPathLength, 0);
-  if (m.ITERATION == 1 && m.USE_NODESUM_MEM == 0) persistent_sets_missing(m);
+  if (m.ITERATION == 1 && m.USE_NODESUM_MEM == 0) build_initial_path_sets(m, k.cls);
   call.s = 1.0f / static_cast<float>(m.ITERATION + 1);
 
   const int32_t ndest = m.NOOFDEST;
