@@ -1,6 +1,7 @@
 // Exact decimal rounding for the output fields.
 #include "core/number_format.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -114,53 +115,127 @@ std::string fixed_digits(double x, int d) {
   return r;
 }
 
-// The digits of |x| rounded to d decimals, without the slow exact expansion
-// where that is safe: a half can only arise when x * 2**(d+1) is a whole
-// number, and then x * 10**(d+1) is that number times 5**(d+1), exactly.
-// Returns false when neither shortcut applies.
-bool fast_fixed_digits(double ax, int d, std::string& r) {
-  if (d < 0 || d > 15 || !(ax < 1e15)) return false;
-  double sc = std::ldexp(ax, d + 1);
-  char buf[64];
-  if (sc != std::trunc(sc)) {
-    // Not a half at this precision: the shortest correctly rounded form is
-    // the answer.
-    auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::fixed, d);
-    if (res.ec != std::errc()) return false;
-    r.assign(buf, static_cast<size_t>(res.ptr - buf));
-    if (d == 0) r.push_back('.');
+namespace {
+
+constexpr uint64_t kPow10[] = {1ull,
+                               10ull,
+                               100ull,
+                               1000ull,
+                               10000ull,
+                               100000ull,
+                               1000000ull,
+                               10000000ull,
+                               100000000ull,
+                               1000000000ull,
+                               10000000000ull,
+                               100000000000ull,
+                               1000000000000ull,
+                               10000000000000ull,
+                               100000000000000ull,
+                               1000000000000000ull,
+                               10000000000000000ull,
+                               100000000000000000ull,
+                               1000000000000000000ull};
+
+// |x| * 10**d rounded to a whole number, halves away from zero, worked out
+// exactly from the binary value: |x| = M * 2**E with M a whole number
+// below 2**53, so |x| * 10**d = M * 10**d * 2**E, which 128 bits hold. False
+// when the result needs more than 64 bits.
+bool scaled_round(double ax, int d, uint64_t& q) {
+  if (d < 0 || d > 18 || !std::isfinite(ax)) return false;
+  if (ax == 0.0) {
+    q = 0;
     return true;
   }
-  uint64_t p5 = 1;
-  for (int i = 0; i <= d; ++i) p5 *= 5;
-  if (sc >= 9.0e15 || sc * static_cast<double>(p5) >= 9.0e18) return false;
-  uint64_t n = static_cast<uint64_t>(sc) * p5;  // |x| * 10**(d+1), exact
-  uint64_t q = (n + 5) / 10;                    // halves away from zero
-  auto res = std::to_chars(buf, buf + sizeof buf, q);
-  std::string digits(buf, static_cast<size_t>(res.ptr - buf));
-  if (static_cast<int>(digits.size()) <= d) digits.insert(0, static_cast<size_t>(d + 1) - digits.size(), '0');
-  r = digits.substr(0, digits.size() - static_cast<size_t>(d));
-  r.push_back('.');
-  r.append(digits, digits.size() - static_cast<size_t>(d), std::string::npos);
+  const auto bits = std::bit_cast<uint64_t>(ax);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  // Subnormal values have no hidden bit and the smallest exponent.
+  const uint64_t mant = biased == 0 ? fraction : fraction | (uint64_t{1} << 52);
+  const int e = biased == 0 ? -1074 : biased - 1075;
+  using u128 = unsigned __int128;
+  u128 p = static_cast<u128>(mant) * kPow10[d];  // below 2**113
+  if (e >= 0) {
+    if (e >= 64 || (p >> (64 - e)) != 0) return false;
+    p <<= e;
+  } else {
+    const int sh = -e;
+    // Below a half of the last place: rounds to nothing.
+    if (sh > 113) {
+      q = 0;
+      return true;
+    }
+    p = (p + (static_cast<u128>(1) << (sh - 1))) >> sh;
+  }
+  if ((p >> 64) != 0) return false;
+  q = static_cast<uint64_t>(p);
   return true;
 }
+
+// Writes the digits of q / 10**d as "123.45" ("0.05" below 1) into buf,
+// which holds at least 42 characters; returns the length.
+size_t scaled_digits(uint64_t q, int d, char* buf) {
+  char digits[24];
+  auto res = std::to_chars(digits, digits + sizeof digits, q);
+  size_t n = static_cast<size_t>(res.ptr - digits);
+  const size_t frac = static_cast<size_t>(d);
+  size_t len = 0;
+  if (n <= frac) {
+    buf[len++] = '0';
+    buf[len++] = '.';
+    for (size_t i = n; i < frac; ++i) buf[len++] = '0';
+    std::memcpy(buf + len, digits, n);
+    return len + n;
+  }
+  std::memcpy(buf, digits, n - frac);
+  len = n - frac;
+  buf[len++] = '.';
+  std::memcpy(buf + len, digits + (n - frac), frac);
+  return len + frac;
+}
+
+}  // namespace
 
 void append_fixed(std::string& out, double x, int w, int d) {
   if (!std::isfinite(x)) {
     append_right(out, std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"), w);
     return;
   }
-  std::string digits;
-  if (!fast_fixed_digits(std::fabs(x), d, digits)) digits = fixed_digits(x, d);
-  bool nonzero = digits.find_first_not_of("0.") != std::string::npos;
-  bool neg = std::signbit(x) && nonzero;
+  // The field is formed on the stack: the trajectory and series files
+  // write millions of them.
+  char buf[48];
+  std::string slow;
+  std::string_view digits;
+  uint64_t q = 0;
+  const bool fast = scaled_round(std::fabs(x), d, q);
+  if (fast) {
+    digits = std::string_view(buf + 1, scaled_digits(q, d, buf + 1));
+  } else {
+    slow = fixed_digits(x, d);
+    digits = slow;
+  }
+  const bool nonzero = fast ? q != 0 : digits.find_first_not_of("0.") != std::string_view::npos;
+  const bool neg = std::signbit(x) && nonzero;
   if (w > 0 && static_cast<int>(digits.size()) + (neg ? 1 : 0) > w && digits.size() > 1 &&
       digits[0] == '0' && digits[1] == '.') {
     // Drop the optional zero before the point when the field is too narrow.
-    digits.erase(0, 1);
+    digits.remove_prefix(1);
   }
-  if (neg) digits.insert(0, 1, '-');
-  append_right(out, digits, w);
+  if (!neg) {
+    append_right(out, digits, w);
+    return;
+  }
+  if (fast) {
+    // The digits begin at least one character into buf: the sign goes
+    // just before them.
+    char* start = buf + (digits.data() - buf) - 1;
+    *start = '-';
+    append_right(out, std::string_view(start, digits.size() + 1), w);
+    return;
+  }
+  const size_t from = static_cast<size_t>(digits.data() - slow.data());
+  slow.insert(from, 1, '-');
+  append_right(out, std::string_view(slow).substr(from), w);
 }
 
 void append_exp(std::string& out, double x, int w, int d) {

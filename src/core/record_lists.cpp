@@ -202,14 +202,32 @@ void table_remove(Model& m) {
   T::count(m) = 0;
 }
 
+// The remembered node read of vehicle it, when the table has one for it.
+PathNodeRead* remembered_read(Model& m, int32_t it) {
+  auto& reads = m.path_node_read;
+  return it >= 1 && static_cast<size_t>(it) < reads.size() ? &reads[static_cast<size_t>(it)]
+                                                            : nullptr;
+}
+
+// Any change to a path's nodes or its size drops what was remembered of it.
+void forget_read(Model& m, int32_t it) {
+  if (PathNodeRead* r = remembered_read(m, it)) *r = {};
+}
+
 }  // namespace
 
 // ---- path records of the vehicles ----
 
 void VHCATT_2DSETUP(Model& m, int32_t n) {
   table_setup<PathTable>(m, n);
+  try {
+    m.path_node_read.assign(static_cast<size_t>(n > 0 ? n : 0) + 1, PathNodeRead{});
+  } catch (const std::bad_alloc&) {
+    log_pause_stop(m, {free_line(PathTable::setup_fail)});
+  }
 }
 void VHCATT_SETUP(Model& m, int32_t it, int32_t newsize) {
+  forget_read(m, it);
   list_setup<PathTable>(m, it, newsize);
 }
 
@@ -217,6 +235,7 @@ void VHCATT_INSERT(Model& m, int32_t it, int32_t index1d, int32_t field, float v
   auto& rec = grown_for<PathTable>(m, it, index1d).P[static_cast<size_t>(index1d - 1)];
   switch (field) {
     case 1:
+      forget_read(m, it);
       rec.PATHNODE = NINT(value);
       break;  // node numbers arrive as reals
     case 2:
@@ -234,9 +253,14 @@ void VHCATT_INSERT(Model& m, int32_t it, int32_t index1d, int32_t field, float v
 }
 
 float VHCATT_VALUE(Model& m, int32_t it, int32_t index1d, int32_t field) {
+  PathNodeRead* read = field == 1 ? remembered_read(m, it) : nullptr;
+  // A remembered position was read within the list's size, and the list
+  // has not changed since.
+  if (read && index1d >= 1 && read->pos == index1d) return static_cast<float>(read->node);
   const auto& rec = record_for_read<PathTable>(m, it, index1d);
   switch (field) {
     case 1:
+      if (read) *read = {index1d, rec.PATHNODE};
       return static_cast<float>(rec.PATHNODE);
     case 2:
       return rec.ACCUSTOP;
@@ -253,13 +277,16 @@ int32_t VHCATT_SIZE(Model& m, int32_t it) {
   return list_size<PathTable>(m, it);
 }
 void VHCATT_CLEAR(Model& m, int32_t it, int32_t from) {
+  forget_read(m, it);
   list_clear<PathTable>(m, it, from);
 }
 void VHCATT_REMOVE(Model& m, int32_t it) {
+  forget_read(m, it);
   list_remove<PathTable>(m, it);
 }
 void VHCATT_2DREMOVE(Model& m) {
   table_remove<PathTable>(m);
+  std::vector<PathNodeRead>().swap(m.path_node_read);
 }
 
 // ---- transfer records of the links ----

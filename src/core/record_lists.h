@@ -39,6 +39,14 @@ struct TranLink_1DArray {
   std::vector<TranLink> P;
   int32_t PSize = 0;
 };
+// The node a vehicle's path holds at one position, as last read: the movers
+// ask every vehicle for the node after its current one in every step, and
+// that read would otherwise reach into the vehicle's own path storage each
+// time. Position 0 holds nothing.
+struct PathNodeRead {
+  int32_t pos = 0;
+  int32_t node = 0;
+};
 struct BusAtt_1DArray {
   std::vector<BusAtt> P;
   int32_t PSize = 0;
@@ -47,6 +55,7 @@ struct BusAtt_1DArray {
 struct RecordListState {
   FArray<VhcAtt_1DArray, 1> VHCATT_ARRAY;
   int32_t VHCATT_COUNT = 0;
+  std::vector<PathNodeRead> path_node_read;  // by vehicle; element 0 unused
   FArray<BusAtt_1DArray, 1> BUSATT_ARRAY;
   int32_t BUSATT_COUNT = 0;
   int32_t VECTOR_GROWSTEP = 5;

@@ -39,6 +39,11 @@ struct Tree {
         rank(ix.base(m.LABELPOINTEROUT, lt, ioc, d)) {}
 };
 
+// How far ahead of the label being re-costed the loop asks for the tables
+// of a later one: the labels come in numbering order, which jumps about
+// the tree, so without it every label waits for memory in turn.
+constexpr int32_t kLookAhead = 8;
+
 void recost(Model& m, const Tree& tree) {
   const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
@@ -47,7 +52,30 @@ void recost(Model& m, const Tree& tree) {
   const int32_t* pp = &m.PP(lt, ioc, d, 1, 1);
   const int64_t pe = m.PP.stride(4), pc = m.PP.stride(5);
   ksp::check_index("PP", 4, total, 1, m.PP.size(4));
+  const int32_t nodes = m.NOOFNODES, kay = m.KAY, P = m.NOOFPATHINT;
+  const float pathint = m.PATHINTMINUTES;
+  // The link tables from their first elements: node j at j - 1, backward
+  // link b at b - 1.
+  const int32_t* backpointr = &m.BACKPOINTR(1);
+  const int64_t last_pointer = m.BACKPOINTR.size(1);
+  const float* linktime = &m.TTIMEOFBACKLINK(1);
+  const int64_t pen_b = m.PENALTY.stride(1), pen_a = m.PENALTY.stride(2);
+  const float* penalty = &m.PENALTY(1, 1);
+  const int64_t cost_b = m.COST.stride(1), cost_t = m.COST.stride(4);
+  const float* link_cost = &m.COST(1, lt, ioc, 1);
+  auto at = [&](int32_t n) -> int64_t {
+    const int32_t* row = pp + (n - 1) * pe;
+    return ix(row[0], row[3 * pc], row[pc], row[2 * pc]);
+  };
+  bool any = false;
+  int32_t last_b = 0;
+  float last_penalty = 0.0f, last_linktime = 0.0f;
   for (int32_t n = 2; n <= total; ++n) {
+    if (n + kLookAhead <= total) {
+      const int64_t ahead = at(n + kLookAhead);
+      __builtin_prefetch(tree.node + ahead);
+      __builtin_prefetch(tree.cost + ahead, 1);
+    }
     const int32_t* row = pp + (n - 1) * pe;
     const int32_t i = row[0], k = row[pc], a = row[2 * pc], t = row[3 * pc];
     const int64_t o = ix(i, t, k, a);
@@ -57,18 +85,33 @@ void recost(Model& m, const Tree& tree) {
     const int32_t t2 = tree.interval[o];
     if (!(j > 0 && k2 > 0 && a2 > 0 && t2 > 0)) continue;
     // Successor columns that name no place of the tables are left alone.
-    if (j > m.NOOFNODES || k2 > m.KAY || a2 > m.BACKPOINTR(j + 1) - m.BACKPOINTR(j)) continue;
-    const int32_t b = m.BACKPOINTR(j) + a2 - 1;
-    m.KSP_BACKLINK = b;
+    if (j > nodes || k2 > kay) continue;
+    ksp::check_index("BACKPOINTR", 1, j + 1, 1, last_pointer);
+    if (a2 > backpointr[j] - backpointr[j - 1]) continue;
+    const int32_t b = backpointr[j - 1] + a2 - 1;
+    ksp::check_index("TTIMEOFBACKLINK", 1, b, 1, m.TTIMEOFBACKLINK.size(1));
+    ksp::check_index("PENALTY", 1, b, 1, m.PENALTY.size(1));
     // Being at the node without an arrival link has no penalty column when
     // the node has eleven entering links; such a start turns for free.
-    m.KSP_PENALTY = a <= kPenaltySlots ? m.PENALTY(b, a) : 0.0f;
-    m.KSP_LINKTIME = m.TTIMEOFBACKLINK(b);
-    const int32_t tt = arrival(m.KSP_LINKTIME, m.KSP_PENALTY, m.PATHINTMINUTES, t, m.NOOFPATHINT);
+    if (a <= kPenaltySlots) ksp::check_index("PENALTY", 2, a, 1, m.PENALTY.size(2));
+    const float pen = a <= kPenaltySlots ? penalty[(b - 1) * pen_b + (a - 1) * pen_a] : 0.0f;
+    const float time = linktime[b - 1];
+    ksp::check_index("COST", 4, t, 1, m.COST.size(4));
+    const int32_t tt = arrival(time, pen, pathint, t, P);
     const double cost = static_cast<double>(tree.cost[ix(j, tt, k2, a2)]) +
-                        static_cast<double>(m.KSP_LINKTIME) + static_cast<double>(m.KSP_PENALTY) +
-                        static_cast<double>(m.COST(b, lt, ioc, t));
+                        static_cast<double>(time) + static_cast<double>(pen) +
+                        static_cast<double>(link_cost[(b - 1) * cost_b + (t - 1) * cost_t]);
     tree.cost[o] = static_cast<float>(cost);
+    any = true;
+    last_b = b;
+    last_penalty = pen;
+    last_linktime = time;
+  }
+  // The terms of the last label re-costed stay behind, as they always have.
+  if (any) {
+    m.KSP_BACKLINK = last_b;
+    m.KSP_PENALTY = last_penalty;
+    m.KSP_LINKTIME = last_linktime;
   }
 }
 

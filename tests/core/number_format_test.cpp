@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace mervalton {
@@ -32,6 +33,21 @@ TEST(NumberFormat, FastFixedAgreesWithExactExpansion) {
     std::string fast;
     append_fixed(fast, x, 0, d);
     ASSERT_EQ(fast, fixed_digits(x, d)) << x << " d=" << d;
+  }
+  // Any finite double, subnormal ones and those past 64 bits of scaled
+  // digits included, with up to 16 decimals, as the free-format reals ask.
+  for (int i = 0; i < 100000; ++i) {
+    const uint64_t bits = gen();
+    double x = 0.0;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) continue;
+    const int d = static_cast<int>(gen() % 17);
+    std::string fast;
+    append_fixed(fast, x, 0, d);
+    const std::string digits = fixed_digits(x, d);
+    // A value that rounds to zero is written without its sign.
+    const bool minus = std::signbit(x) && digits.find_first_not_of("0.") != std::string::npos;
+    ASSERT_EQ(fast, (minus ? "-" : "") + digits) << x << " d=" << d;
   }
 }
 

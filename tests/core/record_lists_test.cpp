@@ -112,6 +112,52 @@ TEST_F(PathLists, SizeClearAndRelease) {
   EXPECT_EQ(VHCATT_SIZE(m, 1), 3);
 }
 
+// The movers read the node after a vehicle's current one over and over, and
+// the list remembers the last node read; every change to the path must
+// show in the next read, here of position 2 of vehicle 1 (nodes 11, 12, 13).
+TEST_F(PathLists, ANodeReadAgainSeesEveryChangeToThePath) {
+  struct Row {
+    const char* change;
+    std::function<void(Model&)> apply;
+    float node;  // what position 2 then reads; < 0: the read stops the run
+  };
+  const std::vector<Row> rows{
+      {"nothing", [](Model&) {}, 12.0f},
+      {"another position", [](Model& m) { VHCATT_INSERT(m, 1, 3, 1, 40.0f); }, 12.0f},
+      {"another field", [](Model& m) { VHCATT_INSERT(m, 1, 2, 3, 40.0f); }, 12.0f},
+      {"a new node there", [](Model& m) { VHCATT_INSERT(m, 1, 2, 1, 40.0f); }, 40.0f},
+      {"another vehicle's path", [](Model& m) {
+         VHCATT_INSERT(m, 2, 2, 1, 40.0f);
+         EXPECT_EQ(VHCATT_VALUE(m, 2, 2, 1), 40.0f);
+       }, 12.0f},
+      {"cleared from 2", [](Model& m) { VHCATT_CLEAR(m, 1, 2); }, 0.0f},
+      {"removed and grown again", [](Model& m) {
+         VHCATT_REMOVE(m, 1);
+         VHCATT_INSERT(m, 1, 5, 1, 40.0f);
+       }, 0.0f},
+      {"shrunk to one record", [](Model& m) { VHCATT_SETUP(m, 1, 1); }, -1.0f},
+      {"a new table", [](Model& m) { VHCATT_2DSETUP(m, 3); }, -1.0f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.change);
+    TestModel t;
+    Model& m = t.m();
+    VHCATT_2DSETUP(m, 3);
+    for (int32_t v = 1; v <= 3; ++v) VHCATT_SETUP(m, v, 10);
+    for (int32_t p = 1; p <= 3; ++p) VHCATT_INSERT(m, 1, p, 1, 10.0f + p);
+    VHCATT_INSERT(m, 2, 2, 1, 22.0f);
+    EXPECT_EQ(VHCATT_VALUE(m, 1, 2, 1), 12.0f);
+    EXPECT_EQ(VHCATT_VALUE(m, 1, 2, 1), 12.0f);
+    EXPECT_EQ(VHCATT_VALUE(m, 2, 2, 1), 22.0f);
+    r.apply(m);
+    if (r.node < 0.0f) {
+      EXPECT_THROW(VHCATT_VALUE(m, 1, 2, 1), RunStopped);
+    } else {
+      EXPECT_EQ(VHCATT_VALUE(m, 1, 2, 1), r.node);
+    }
+  }
+}
+
 TEST_F(PathLists, SettingUpAgainReleasesTheOldTable) {
   VHCATT_INSERT(m, 2, 1, 1, 4.0f);
   m.VHCATT_ARRAY(2).NODESUM = 4;
