@@ -114,11 +114,16 @@ constexpr const char* kPausePrompt = "Press Enter to continue";
 
 const PolicyClass& tables_of(const PolicyMemberClass& k) { return kPolicyClasses[k.cls]; }
 
-[[noreturn]] void stop_with(Model& m, const StopLine& s) {
-  const std::string line = free_line(s.text);
-  if (s.to_error_log) STOP_RUN(m, line);
+// A stop whose line goes to the console alone: the error log stays as it is.
+[[noreturn]] void stop_on_console(Model& m, const char* text) {
+  const std::string line = free_line(text);
   m.console(line);
   throw RunStopped({line});
+}
+
+[[noreturn]] void stop_with(Model& m, const StopLine& s) {
+  if (s.to_error_log) STOP_RUN(m, free_line(s.text));
+  stop_on_console(m, s.text);
 }
 
 template <class T>
@@ -130,9 +135,7 @@ void make_work(Model& m, FArray<T, 1>& a, const char* name, const StopLine& fail
 template <class T>
 void release_work(Model& m, FArray<T, 1>& a, const char* line) {
   if (a.deallocate() || !line) return;
-  const std::string l = free_line(line);
-  m.console(l);
-  throw RunStopped({l});
+  stop_on_console(m, line);
 }
 
 // A fresh pool path holds the work path up to its first position without
@@ -221,14 +224,17 @@ int32_t policy_entry(Model& m, const PolicyMemberClass& k, const PolicyCall& cal
     if (slot == 0) STOP_RUN_LINES(m, {});
     check_pool_copy(m, k, call, (m.*pool.array)(z, d, slot).P, nnode);
   }
-  // The new entry starts with no probability and no vehicles; the
-  // averaging gives it its share.
+  // The new entry starts with no probability and no vehicles, whatever
+  // its slot holds (the first run counts a cell's vehicles into entry 1
+  // even where it recorded no path); the averaging gives it its share.
   const int32_t e = ++entries;
   const PATHATT& att = (m.*pool.att)(z, d, slot);
   (m.*c.path)(z, d, t, e) = slot;
   POLICYENTRY& entry = policy(z, d, t, e);
   entry.NODESUM = att.NODESUM;
   entry.NNODE = att.NNODE;
+  entry.PROB = 0.0f;
+  entry.NUMVEH = 0;
   count = entries;
   return e;
 }

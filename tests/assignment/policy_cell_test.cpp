@@ -148,6 +148,23 @@ TEST(PolicyCell, ThePathIsFoundByItsNodeSumLastMatchFirst) {
   EXPECT_EQ(n.pool_count(1), 2);
 }
 
+// A cell the first run did not record has no entry, yet its vehicles were
+// counted into entry 1. The path that enters there starts from nothing:
+// step 1/2 of 6 vehicles gives it 3 and half the probability.
+TEST(PolicyCell, ANewEntryStartsFromNothingWhateverItsSlotHeld) {
+  PolicyNet n;
+  const PolicyMemberClass& k = kUeLovPolicy;
+  n.vehicles(k.cls, 6);
+  POLICYENTRY& stale = (n.mm.*PolicyNet::tables(k).policy)(1, 1, 1, 1);
+  stale.NUMVEH = 6;
+  stale.PROB = 0.75f;
+  n.plant(kPathA, 1, 5.0f);
+  n.step(k);
+  EXPECT_EQ(n.entries(k.cls), (Entries{{3, 0.5f}}));
+  EXPECT_EQ(n.cumulative(k.cls, 1), std::vector<float>{1.0f});
+  EXPECT_EQ(n.mm.TOTVIOLATION, 3.0f);
+}
+
 TEST(PolicyCell, ANewEntryTakesThePoolPathOfItsSumFromAnyInterval) {
   // Interval 1's policy holds path A (pool slot 2); interval 2's cell has
   // only B. Its new entry names slot 2 and the pool does not grow.

@@ -129,7 +129,11 @@ TEST(PolicyIteration, AnUntraceableCellStopsOnlyTheHighOccupancyEquilibriumMembe
     std::vector<std::string> calls = {"search(" + std::to_string(b.mode) + ",1)"};
     if (!stopped) calls.push_back("writer(" + std::to_string(static_cast<int>(b.id)) + ")");
     EXPECT_EQ(m.call_trace, calls);
-    EXPECT_EQ(n.warnings().size(), 3u);
+    const bool ue = b.mode == 3;
+    EXPECT_EQ(n.warnings(),
+              (std::vector<std::string>{ue ? " in UE assignment" : " in SO assignment",
+                                        "origin   1 destination   1 time   1",
+                                        " has no MUC path"}));
     EXPECT_EQ(n.cumulative(b.member->cls, 1), std::vector<float>{1.0f * !stopped});
     EXPECT_EQ(m.units.is_open(b.unit), stopped);
     m.units.close(b.unit);
