@@ -107,7 +107,9 @@ TEST(PolicyCell, AnUntraceableCellKeepsItsEntriesAndClosesItsCumulativeAtOne) {
     std::vector<float> cumulative;
     const char* phase;
   };
+  const float third = 1.0f / 3.0f;
   const std::vector<Case> cases = {
+      {&kSoLovPolicy, {third, third, third}, {third, third + third, 1.0f}, " in SO assignment"},
       {&kSoLovPolicy, {0.3f, 0.3f, 0.3f}, {0.3f, 0.3f + 0.3f, 1.0f}, " in SO assignment"},
       {&kUeLovPolicy, {0.5f, 0.4f, 0.2f}, {0.5f, 0.5f + 0.4f, 1.0f}, " in UE assignment"},
       {&kSoHovPolicy, {0.25f, 0.5f}, {0.25f, 1.0f}, " in SO assignment"},
