@@ -361,7 +361,7 @@ TEST(PolicyOutput, EachEntryStartsFromAClearedWorkPath) {
 // pool path (the slot 0 the storage starts with, a slot past the pool's
 // count) is written with its vehicles and an empty node line; a negative
 // count lists no entry; a count past the entries a cell has lists those it
-// has.
+// has; a vehicle count of six digits is written whole.
 TEST(PolicyOutput, EntriesWithoutAPoolPathAndCountsOutOfRange) {
   PolicyFiles p;
   Model& m = p.m();
@@ -379,10 +379,12 @@ TEST(PolicyOutput, EntriesWithoutAPoolPathAndCountsOutOfRange) {
          {{a, 1, 0.25f}, {a, 1, 0.25f}, {a, 1, 0.25f}, {a, 1, 0.25f}});
   m.NUMUEPATH_LOV(1, 1, 1) = 6;
   m.NUMUEPATH_LOV(2, 1, 1) = 0;
+  // A count too wide for its columns keeps every digit.
+  m.UENXZ_LOV(2, 1, 1) = 123456;
   std::vector<std::string> expected = {" Time           1", " Destination           1",
                                        " ---------", kCell + "           1    6    4"};
   for (int i = 0; i < 4; ++i) expected.insert(expected.end(), {"     1  0.2500", "   1    101"});
-  expected.insert(expected.end(), {" ---------", kCell + "           2    0    1"});
+  expected.insert(expected.end(), {" ---------", kCell + "           2    0 123456"});
   EXPECT_EQ(p.write(PolicyMember::UeLov, 158, "RPUELOV.dat"), text(expected));
   EXPECT_EQ(p.console->written, std::vector<std::string>{});
 }
