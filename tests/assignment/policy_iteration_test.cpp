@@ -259,5 +259,53 @@ TEST(PolicyIteration, SkippedCellsAndNoDestinationLeaveTheCumulativeAtZero) {
   }
 }
 
+// The work storage goes in its order; a release that finds nothing stops
+// the run with the member's console line and nothing on the error log.
+TEST(PolicyIteration, ReleasingTheWorkStorage) {
+  struct Case {
+    const PolicyMemberClass* member;
+    std::string aux_line, auxprob_line;
+  };
+  const std::vector<Case> cases = {
+      {&kUeLovPolicy, " deallocate aux error", " deallocate auxprob error"},
+      {&kSoHovPolicy, " del aux error", " deallocate auxprob error"},
+      {&kUeHovPolicy, " deallocate aux error", " deallocate auxprob error"},
+      {&kSoLovPolicy, " del aux error", " deall auxprob error"},
+  };
+  for (const Case& c : cases) {
+    for (int missing : {0, 1, 2}) {  // none, AUX, AUXPROB
+      SCOPED_TRACE(c.aux_line + " " + std::to_string(missing));
+      AssignmentModel t;
+      PolicyCall call;
+      FArray<float, 1>& aux = call.aux;
+      FArray<float, 1>& auxprob = call.auxprob;
+      FArray<int32_t, 1>& testpath = call.testpath;
+      FArray<int32_t, 1>& tracepath = call.path;
+      if (missing != 1) aux.allocate(4);
+      if (missing != 2) auxprob.allocate(4);
+      testpath.allocate(1000);
+      tracepath.allocate(1000);
+      const std::vector<std::string> expected =
+          missing == 0 ? std::vector<std::string>{}
+                       : std::vector<std::string>{missing == 1 ? c.aux_line : c.auxprob_line};
+      try {
+        release_policy_call(t.m(), *c.member, call);
+        EXPECT_EQ(missing, 0) << "no stop";
+        for (bool held :
+             {aux.allocated(), auxprob.allocated(), testpath.allocated(), tracepath.allocated()})
+          EXPECT_FALSE(held);
+      } catch (const RunStopped& e) {
+        EXPECT_EQ(e.lines(), expected);
+        // Nothing after the failed release is touched.
+        EXPECT_EQ(auxprob.allocated(), missing == 1);
+        EXPECT_TRUE(testpath.allocated());
+        EXPECT_TRUE(tracepath.allocated());
+      }
+      EXPECT_EQ(t.console->written, expected);
+      EXPECT_EQ(t.error_log(), std::vector<std::string>{});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mervalton::testing
