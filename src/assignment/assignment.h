@@ -52,6 +52,8 @@ void BUILD_PATH_NODESUM_NUMVEH_SOHOV(Model& m, int32_t z, int32_t d, int32_t t);
 // System-optimal marginal cost.
 void CALAVG(Model& m, int32_t i);
 void SOMARGINAL_SIMINTERVAL(Model& m);
+// The same penalties from the aggregation-interval means; nothing calls it.
+void SOMARGINAL(Model& m);
 
 // Routing-policy assignment.
 void UEASSIGN_LOV_GPS(Model& m);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "assignment/experienced_sums.h"
 #include "core/farray.h"
 
 namespace mervalton {
@@ -68,7 +69,7 @@ constexpr int32_t USE_NODESUM_MEM_FIXED = 1;
 // Entries of a class's working path list.
 constexpr int32_t ODTK_MEM_SIZE = 300;
 
-struct AssignmentState {
+struct AssignmentState : ExperiencedSums {
   int32_t USE_NODESUM_MEM = USE_NODESUM_MEM_FIXED;
   int32_t MUCPATHCAP_LOV = 0;  // path capacity of the routing-policy pools
   int32_t MUCPATHCAP_HOV = 0;
