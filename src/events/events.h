@@ -45,7 +45,9 @@ void WZ_RESTORE(Model& m, int32_t i);
 void SNOWACCU_CHECK(Model& m, float t);
 void SNOWACCU_IMPACT(Model& m, int32_t link, float t);
 void VMS_MAIN(Model& m, float t0);
-void REVERSIBLE_LANE(Model& m, int32_t i);
+// The reversible facility's sign schedule at the start t (minutes) of the
+// interval, before any vehicle of the step moves.
+void REVERSIBLE_LANE(Model& m, float t);
 
 // Sign s is active in the interval that starts (or, for the vehicles' own
 // responses, ends) at t minutes from its window start, inclusive, to its

@@ -143,6 +143,10 @@ struct LaneUseState {
   int32_t NOOFREVSIGNS_OUT = 0;
   FArray<int32_t, 1> LINKS_FOR_INBOUND;
   FArray<int32_t, 1> LINKS_FOR_OUTBOUND;
+  // The reversible facility's inbound window, whole minutes; no input file
+  // gives it, so it stays empty and the facility idle.
+  int32_t REVWINDOWSTART = 0;
+  int32_t REVWINDOWEND = 0;
   int32_t NOOFSHOULDERSIGNS = 0;
   int32_t NOOFSHOULDERLINKS = 0;
   FArray<int32_t, 2> SE_SHLANE;  // start and end of each shoulder-lane window, minutes
