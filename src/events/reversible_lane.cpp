@@ -54,8 +54,13 @@ bool facility_configured(const Model& m) {
   if (signs > m.NOOFREVVMS) return false;
   if (m.NOOFVMS + signs > m.VMS_START.size() || m.NOOFVMS + signs > m.VMS_END.size())
     return false;
+  // The re-simulation of an assignment iteration runs without the path
+  // search's arrays when nothing in it searches paths: then no direction
+  // with links can be estimated.
   const bool lists = m.NOOFREVLINKS_IN > 0 || m.NOOFREVLINKS_OUT > 0;
-  if (lists && m.NOOFPATHINT < 1) return false;
+  if (lists && (m.NOOFPATHINT < 1 || !m.TTIME.allocated() || m.TTIME.size(1) < m.NOOFARCS ||
+                m.TTIME.size(2) < m.NOOFPATHINT))
+    return false;
   return links_valid(m, inbound(m)) && links_valid(m, outbound(m));
 }
 

@@ -171,6 +171,7 @@ TEST(ReversibleLane, AFacilityNotWhollyDescribedStaysIdle) {
        },
        false},
       {"a count above its list's length", [](Model& m) { m.NOOFREVLINKS_OUT = 2; }, false},
+      {"no link times of the path search", [](Model& m) { m.TTIME.deallocate(); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

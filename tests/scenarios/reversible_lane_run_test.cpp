@@ -44,6 +44,7 @@ void two_cars(TestModel& t) {
 // is active at the interval's start, and the vehicles on the inbound links
 // once the interval's step is over.
 struct Seen {
+  int32_t run = 0;  // ITERATION
   int32_t state = -1;
   bool in_active = false, out_active = false;
   float in_start = 0.0f, out_start = 0.0f;
@@ -51,23 +52,24 @@ struct Seen {
 };
 
 struct FacilityRun {
-  std::vector<Seen> seen{1};  // indexed by interval number
+  std::vector<Seen> seen{1};  // indexed by interval number, the runs one after the other
   float car1_arrival = -1.0f;
   float slowest_link_time = 0.0f, quickest_link_time = 1e9f;
 };
 
-FacilityRun run_facility(TestModel& t) {
+FacilityRun run_facility(TestModel& t, int32_t window_start, int32_t window_end) {
   t.dir.write("ReversibleLane.dat", "     2\n     1\n     2\n     1\n");
   // Rows 1 (inbound) and 2 (outbound) of the sign table, windows that no
   // interval of the run reaches until the facility rewrites them.
   t.dir.write("vms_reversible.dat", "2 10 20 0 2 60.0 60.0\n20 40\n2 40 20 0 2 60.0 60.0\n20 10\n");
   Model& m = t.m();
   m.NOOFREVVMS = 2;
-  m.REVWINDOWSTART = 3;
-  m.REVWINDOWEND = 10;
+  m.REVWINDOWSTART = window_start;
+  m.REVWINDOWEND = window_end;
   FacilityRun r;
   int32_t in[2] = {0, 0}, out[2] = {0, 0};
   m.on_interval = [&](Model& mm, int32_t i) {
+    // The reader zeroes the lists at the start of every run.
     if (i == 1) {
       const auto link = [&](int32_t a, int32_t b) {
         return GETFLINKFROMNODE(mm, mm.IDNUM(a), mm.IDNUM(b));
@@ -77,8 +79,9 @@ FacilityRun run_facility(TestModel& t) {
       out[0] = mm.LINKS_FOR_OUTBOUND(1) = link(40, 20);
       out[1] = mm.LINKS_FOR_OUTBOUND(2) = link(20, 10);
     }
-    for (int32_t l : {in[0], in[1], out[0], out[1]})
-      for (int32_t p = 1; p <= mm.NOOFPATHINT; ++p) {
+    if (mm.ITERATION == 0)
+      for (int32_t l : {in[0], in[1], out[0], out[1]})
+        for (int32_t p = 1; p <= mm.NOOFPATHINT; ++p) {
         const float tt = mm.TTIME(mm.FORTOBACKLINK(l), p);
         r.slowest_link_time = std::max(r.slowest_link_time, tt);
         r.quickest_link_time = std::min(r.quickest_link_time, tt);
@@ -86,6 +89,7 @@ FacilityRun run_facility(TestModel& t) {
     const float t0 = static_cast<float>(i - 1) * mm.SIMINTERVAL;
     const int32_t si = mm.NOOFVMS + 1, so = mm.NOOFVMS + 2;
     Seen s;
+    s.run = mm.ITERATION;
     s.state = mm.REVLANESTATE;
     s.in_active = mm.VMS_START(si) <= t0 && t0 < mm.VMS_END(si);
     s.out_active = mm.VMS_START(so) <= t0 && t0 < mm.VMS_END(so);
@@ -103,7 +107,7 @@ TEST(ReversibleLaneRun, TheLanesChangeDirectionOnScheduleAndWaitForTheLastCar) {
   TestModel t;
   two_cars(t);
   t.dir.write("vms.dat", "0\n");
-  const FacilityRun r = run_facility(t);
+  const FacilityRun r = run_facility(t, 3, 10);
 
   // Hand values. Every facility link is an empty 45-mph mile: 4/3 minute in
   // the path search, so a trip over either direction's two links is
@@ -169,13 +173,66 @@ TEST(ReversibleLaneRun, TheFacilityChangesNoOutputByte) {
   plain.dir.write("vms.dat", "0\n");
   reversible.dir.write("vms.dat", "0\n");
   ASSERT_EQ(run_program(plain.m()), 0) << plain.dir.read("ErrorLog.dat");
-  run_facility(reversible);
+  run_facility(reversible, 3, 10);
   auto a = outputs(plain.dir.path());
   auto b = outputs(reversible.dir.path());
   b.erase("ReversibleLane.dat");
   b.erase("vms_reversible.dat");
   ASSERT_EQ(a.size(), b.size());
   for (const auto& [name, text] : a) EXPECT_TRUE(b[name] == text) << name;
+}
+
+// The facility's state goes on from one run of an iterative assignment to
+// the next, while its signs' windows are read afresh. Window from minute 3
+// on: once inside it no call leaves states 2 and 0 (no trip ends at minute
+// 1000), so the first run ends in one of them, never in the first state.
+// In the second run's first interval the reader has zeroed the lists, so
+// the facility is idle and shows the state it was handed. Nothing in that
+// re-simulation searches paths (no sign of "vms.dat", no en-route user), so
+// it runs without the path search's link times: a direction with links
+// cannot be estimated and the facility stays idle for the whole run, where
+// it used to read the released times.
+TEST(ReversibleLaneRun, TheSecondRunOfAnAssignmentGoesOnInTheStateTheFirstEndedIn) {
+  TestModel t;
+  copy_example(t, "small");
+  auto system = t.dir.lines("system.dat");
+  ASSERT_EQ(system.at(0), "30");
+  ASSERT_EQ(system.at(1), "0 1");
+  std::string text = "10\n1 1\n";  // 10 minutes, one assignment iteration
+  for (size_t k = 2; k < system.size(); ++k) text += system[k] + "\n";
+  t.dir.write("system.dat", text);
+  auto scenario = t.dir.lines("scenario.dat");
+  ASSERT_EQ(scenario.back(), "    1    0 1.000  1 1.000 0.000 0.000 0.000 0.000");
+  scenario.back() = "    1    0 1.000  1 0.000 0.000 1.000 0.000 0.000";  // every car class 3
+  text.clear();
+  for (const auto& l : scenario) text += l + "\n";
+  t.dir.write("scenario.dat", text);
+  t.dir.write("vms.dat", "0\n");
+  const FacilityRun r = run_facility(t, 3, 1000);
+
+  size_t first_of_second = 0;
+  for (size_t i = 1; i < r.seen.size(); ++i)
+    if (r.seen[i].run == 1) {
+      first_of_second = i;
+      break;
+    }
+  ASSERT_GT(first_of_second, 31u) << "the first run ended before the window";
+  const Seen& last = r.seen[first_of_second - 1];
+  const Seen& next = r.seen[first_of_second];
+  EXPECT_EQ(last.run, 0);
+  EXPECT_NE(last.state, 1);
+  EXPECT_EQ(next.state, last.state);
+  // The windows of "vms_reversible.dat" again, not those the first run left.
+  EXPECT_FLOAT_EQ(next.in_start, 60.0f);
+  EXPECT_FLOAT_EQ(next.out_start, 60.0f);
+  EXPECT_FALSE(next.in_active);
+  EXPECT_FALSE(next.out_active);
+  for (size_t i = first_of_second; i < r.seen.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "interval " << i - first_of_second + 1);
+    EXPECT_EQ(r.seen[i].state, last.state);
+    EXPECT_FLOAT_EQ(r.seen[i].in_start, 60.0f);
+    EXPECT_FLOAT_EQ(r.seen[i].out_start, 60.0f);
+  }
 }
 
 }  // namespace
