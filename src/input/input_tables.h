@@ -86,6 +86,9 @@ struct TollState {
   // one record per tolled link of the file and a last one never filled;
   // made in the first run that lists tolled links and kept
   FArray<LINKTOLLS_REC, 1> LINKTOLLS;
+  // Raised at every reading of the tolls: the link costs built from the
+  // table know by it that they are out of date.
+  uint64_t tolls_version = 0;
 };
 
 // One weather period of a link.
