@@ -141,8 +141,8 @@ TEST(ExperiencedCostsRun, FreeFlowCorridorAveragesItsLinkTimesExactly) {
 // lane of 900 an hour), each continuing on a two-lane road to its zone's
 // node, 5 or 6, so that no vehicle on the approach is next bound for its
 // destination node and every one of them counts in a movement group. The
-// way back, 3 -> 2 -> 1, is zone 2's and 3's generation road, and they
-// send nobody. 600 left and 1200 through trips in the first ten minutes,
+// way back, 3 -> 2 -> 1, starts on 3 -> 2, the generation link of zones 2
+// and 3, which send nobody. 600 left and 1200 through trips in the first ten minutes,
 // 1200 and 600 in the next, are far more than the two lanes out of node 2
 // take: a queue of both groups stands on the approach for most of the
 // run, and while it builds both movements out of the approach carry a
