@@ -277,8 +277,6 @@ TEST(PolicyIterationRun, AllFourMembersRunEveryIterationOnTheirOwnCells) {
                           "SOASSIGN_HOV_GPS"})
       expect.push_back(n);
   EXPECT_EQ(members, expect);
-  for (const char* f : {"RPUELOV.dat", "RPUEHOV.dat", "RPSOLOV.dat", "RPSOHOV.dat"})
-    EXPECT_TRUE(t.dir.exists(f)) << f;
 
   const std::vector<ClassTables> tables = {
       ue_lov(m),
@@ -289,6 +287,8 @@ TEST(PolicyIterationRun, AllFourMembersRunEveryIterationOnTheirOwnCells) {
       {&m.NUMSOPATH_HOV, &m.SOPOLICY_HOV, &m.SOPATH_HOV, &m.SOACCUPROB_HOV, &m.SONXZ_HOV,
        &m.MUCPATH_HOV_ARRAY},
   };
+  const std::vector<std::string> files = {"RPUELOV.dat", "RPUEHOV.dat", "RPSOLOV.dat",
+                                         "RPSOHOV.dat"};
   for (size_t c = 0; c < classes.size(); ++c)
     for (int32_t ti = 1; ti <= 2; ++ti) {
       SCOPED_TRACE(std::to_string(c) + " " + std::to_string(ti));
@@ -305,6 +305,16 @@ TEST(PolicyIterationRun, AllFourMembersRunEveryIterationOnTheirOwnCells) {
       EXPECT_NEAR(sum, 1.0f, 1e-6);
       EXPECT_EQ(s.cumulative.back(), 1.0f);
       check_draws(s);
+      // Its member's file, rewritten by the last iteration (two members
+      // share each unit, one after the other), lists this class's policy.
+      const auto listed = cell_paths(t.dir.lines(files[c]), ti, 2, 1);
+      ASSERT_EQ(listed.size(), s.entries.size()) << files[c];
+      for (size_t e = 0; e < listed.size(); ++e) {
+        EXPECT_EQ(listed[e].vehicles, s.entries[e].numveh);
+        EXPECT_NEAR(listed[e].share, s.entries[e].prob, 5e-5);
+        const auto& n = s.entries[e].nodes;
+        EXPECT_EQ(listed[e].nodes, std::vector<int>(n.begin() + 1, n.end() - 1));
+      }
     }
 }
 
