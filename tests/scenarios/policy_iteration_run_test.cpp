@@ -168,6 +168,20 @@ void check_draws(const CellState& s) {
   EXPECT_EQ(drawn, s.vehicles);
 }
 
+// A policy file's cell (zone 1, destination 2, interval t) lists the
+// cell's entries: vehicles, probability to four decimals and the nodes
+// between the virtual ends.
+void check_listed(const std::vector<std::string>& file, int32_t t, const CellState& s) {
+  const auto listed = cell_paths(file, t, 2, 1);
+  ASSERT_EQ(listed.size(), s.entries.size());
+  for (size_t e = 0; e < listed.size(); ++e) {
+    EXPECT_EQ(listed[e].vehicles, s.entries[e].numveh);
+    EXPECT_NEAR(listed[e].share, s.entries[e].prob, 5e-5);
+    const auto& n = s.entries[e].nodes;
+    EXPECT_EQ(listed[e].nodes, std::vector<int>(n.begin() + 1, n.end() - 1));
+  }
+}
+
 TEST(PolicyIterationRun, CellPoliciesMoveAStepTowardsTheCheaperRoadAndTheCarsFollowThem) {
   constexpr int kIterations = 10;
   TestModel t;
@@ -234,15 +248,7 @@ TEST(PolicyIterationRun, CellPoliciesMoveAStepTowardsTheCheaperRoadAndTheCarsFol
   // holds.
   for (int32_t ti = 1; ti <= 2; ++ti) {
     SCOPED_TRACE("file, interval " + std::to_string(ti));
-    const auto listed = cell_paths(t.dir.lines("RPUELOV.dat"), ti, 2, 1);
-    const CellState& last = at.back()[static_cast<size_t>(ti - 1)];
-    ASSERT_EQ(listed.size(), last.entries.size());
-    for (size_t e = 0; e < listed.size(); ++e) {
-      EXPECT_EQ(listed[e].vehicles, last.entries[e].numveh);
-      EXPECT_NEAR(listed[e].share, last.entries[e].prob, 5e-5);
-      const auto& n = last.entries[e].nodes;
-      EXPECT_EQ(listed[e].nodes, std::vector<int>(n.begin() + 1, n.end() - 1));
-    }
+    check_listed(t.dir.lines("RPUELOV.dat"), ti, at.back()[static_cast<size_t>(ti - 1)]);
   }
 }
 
@@ -307,14 +313,8 @@ TEST(PolicyIterationRun, AllFourMembersRunEveryIterationOnTheirOwnCells) {
       check_draws(s);
       // Its member's file, rewritten by the last iteration (two members
       // share each unit, one after the other), lists this class's policy.
-      const auto listed = cell_paths(t.dir.lines(files[c]), ti, 2, 1);
-      ASSERT_EQ(listed.size(), s.entries.size()) << files[c];
-      for (size_t e = 0; e < listed.size(); ++e) {
-        EXPECT_EQ(listed[e].vehicles, s.entries[e].numveh);
-        EXPECT_NEAR(listed[e].share, s.entries[e].prob, 5e-5);
-        const auto& n = s.entries[e].nodes;
-        EXPECT_EQ(listed[e].nodes, std::vector<int>(n.begin() + 1, n.end() - 1));
-      }
+      SCOPED_TRACE(files[c]);
+      check_listed(t.dir.lines(files[c]), ti, s);
     }
 }
 
