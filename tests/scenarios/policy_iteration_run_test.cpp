@@ -13,6 +13,7 @@
 // cars then draw their entries in those shares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -270,20 +271,6 @@ TEST(PolicyIterationRun, AllFourMembersRunEveryIterationOnTheirOwnCells) {
   t.dir.write("path.dat", two_roads_paths(static_cast<int>(trips.size()), true));
   Model& m = t.m();
   m.GPSFLAG = 1;
-  std::vector<std::string> members;
-  m.on_call = [&](Model&, const std::string& name) {
-    if (name.find("ASSIGN_") != std::string::npos && name.find("_GPS") != std::string::npos)
-      members.push_back(name);
-  };
-  ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
-
-  std::vector<std::string> expect;
-  for (int k = 0; k < kIterations; ++k)
-    for (const char* n : {"UEASSIGN_LOV_GPS", "UEASSIGN_HOV_GPS", "SOASSIGN_LOV_GPS",
-                          "SOASSIGN_HOV_GPS"})
-      expect.push_back(n);
-  EXPECT_EQ(members, expect);
-
   const std::vector<ClassTables> tables = {
       ue_lov(m),
       {&m.NUMUEPATH_HOV, &m.UEPOLICY_HOV, &m.UEPATH_HOV, &m.UEACCUPROB_HOV, &m.UENXZ_HOV,
@@ -295,6 +282,35 @@ TEST(PolicyIterationRun, AllFourMembersRunEveryIterationOnTheirOwnCells) {
   };
   const std::vector<std::string> files = {"RPUELOV.dat", "RPUEHOV.dat", "RPSOLOV.dat",
                                          "RPSOHOV.dat"};
+  const std::vector<std::string> names = {"UEASSIGN_LOV_GPS", "UEASSIGN_HOV_GPS",
+                                         "SOASSIGN_LOV_GPS", "SOASSIGN_HOV_GPS"};
+  // As a member starts, its file shows what its call of the iteration
+  // before wrote (its class's policies have not changed since, while the
+  // other members rewrote their own files, two of them on its unit); at
+  // the first iteration the file is still empty.
+  std::vector<std::string> members;
+  m.on_call = [&](Model& mm, const std::string& name) {
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) return;
+    members.push_back(name);
+    const size_t c = static_cast<size_t>(it - names.begin());
+    const auto before = std::count(members.begin(), members.end(), name);
+    SCOPED_TRACE(name + " call " + std::to_string(before));
+    if (before == 1) {
+      EXPECT_EQ(t.dir.read(files[c]), "");
+      return;
+    }
+    for (int32_t ti = 1; ti <= 2; ++ti)
+      check_listed(t.dir.lines(files[c]), ti,
+                   cell_state(mm, tables[c], ti, classes[c][0], classes[c][2]));
+  };
+  ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
+
+  std::vector<std::string> expect;
+  for (int k = 0; k < kIterations; ++k)
+    for (const std::string& n : names) expect.push_back(n);
+  EXPECT_EQ(members, expect);
+
   for (size_t c = 0; c < classes.size(); ++c)
     for (int32_t ti = 1; ti <= 2; ++ti) {
       SCOPED_TRACE(std::to_string(c) + " " + std::to_string(ti));
