@@ -105,6 +105,84 @@ TEST(PolicyIteration, EachMemberSearchesReadsAndChangesOnlyItsOwn) {
   }
 }
 
+// Two destinations: 1 the node 5, 2 the node 3. The search stand-in
+// leaves only the labels of the destination it is called for, as the
+// search does in its one destination slot: to 5 path A, to 3 the path
+// 6, 1, 2, 3 (sum 12). Each cell is traced right after its own
+// destination's search, so each gains the path of its own destination,
+// in its own pair's pool, and nothing is left without a path.
+PolicyNet* two_dest_net = nullptr;
+void search_current_destination(Model& m, int32_t) {
+  for (auto* a : {&m.PATHPOINTEROUT1, &m.PATHPOINTEROUT4}) a->fill(0);
+  for (auto* a : {&m.PATHPOINTEROUT2, &m.PATHPOINTEROUT3}) a->fill(0);
+  m.LABELOUTCOST.fill(3000000.0f);
+  if (m.CURDEST == 1)
+    two_dest_net->plant(kPathA, 1, 5.0f);
+  else
+    two_dest_net->plant({6, 1, 2, 3}, 1, 5.0f);
+}
+
+TEST(PolicyIteration, EachDestinationsCellsReadTheSearchOfTheirDestination) {
+  PolicyNet n;
+  Model& m = n.mm;
+  two_dest_net = &n;
+  m.NOOFDEST = 2;
+  m.DESTINATION.deallocate();
+  m.DESTINATION.allocate(2);
+  m.DESTINATION(1) = 5;
+  m.DESTINATION(2) = 3;
+  const PolicyClass& c = kPolicyClasses[kUELOV];
+  (m.*c.path).deallocate();
+  (m.*c.path).allocate(2, 2, 1, 4);
+  (m.*c.policy).deallocate();
+  (m.*c.policy).allocate(2, 2, 1, 4);
+  (m.*c.nxz).deallocate();
+  (m.*c.nxz).allocate(2, 2, 1);
+  (m.*c.num).deallocate();
+  (m.*c.num).allocate(2, 2, 1);
+  (m.*c.accuprob).deallocate();
+  (m.*c.accuprob).allocate(2, 2, 1, 4);
+  const MucPool& pool = *muc_pool(1);
+  (m.*pool.num).deallocate();
+  (m.*pool.num).allocate(2, 2);
+  (m.*pool.att).deallocate();
+  (m.*pool.att).allocate(2, 2, 10);
+  (m.*pool.array).deallocate();
+  (m.*pool.array).allocate(2, 2, 10);
+  // Entry 1 of each cell on the pair's other path, 4 vehicles each.
+  const std::vector<std::vector<int32_t>> seeded = {kPathB, {6, 1, 3}};
+  for (int32_t d = 1; d <= 2; ++d) {
+    const std::vector<int32_t>& p = seeded[static_cast<size_t>(d - 1)];
+    ASSERT_EQ(mucpool_add(m, 1, 1, d, p.data(), static_cast<int32_t>(p.size()), sum_of(p)), 1);
+    (m.*c.num)(1, d, 1) = 1;
+    (m.*c.nxz)(1, d, 1) = 4;
+    (m.*c.path)(1, d, 1, 1) = 1;
+    (m.*c.policy)(1, d, 1, 1) = POLICYENTRY{static_cast<int32_t>(p.size()), sum_of(p), 1.0f, 4};
+  }
+  policy_iteration(m, kUeLovPolicy, search_current_destination,
+                   [](Model&, PolicyMember, FArray<int32_t, 1>&) {});
+  two_dest_net = nullptr;
+  EXPECT_TRUE(n.warnings().empty());
+  // Step 1/2 of 4 vehicles: 2 and 2, half the probability each.
+  const std::vector<int32_t> sums = {kSumA, 6 + 1 + 2 + 3};
+  const std::vector<std::vector<int32_t>> gained = {kPathA, {6, 1, 2, 3}};
+  for (int32_t d = 1; d <= 2; ++d) {
+    SCOPED_TRACE(d);
+    ASSERT_EQ((m.*c.num)(1, d, 1), 2);
+    const POLICYENTRY& e = (m.*c.policy)(1, d, 1, 2);
+    EXPECT_EQ(e.NODESUM, sums[static_cast<size_t>(d - 1)]);
+    EXPECT_EQ(e.NUMVEH, 2);
+    EXPECT_EQ(e.PROB, 0.5f);
+    EXPECT_EQ((m.*c.policy)(1, d, 1, 1).NUMVEH, 2);
+    EXPECT_EQ((m.*pool.num)(1, d), 2);
+    const FArray<int32_t, 1>& nodes = (m.*pool.array)(1, d, 2).P;
+    EXPECT_EQ(std::vector<int32_t>(nodes.data(), nodes.data() + nodes.size()),
+              gained[static_cast<size_t>(d - 1)]);
+    EXPECT_EQ((m.*c.accuprob)(1, d, 1, 2), 1.0f);
+  }
+  EXPECT_EQ(m.TOTVIOLATION, 8.0f);
+}
+
 // Cell (1, 1, 1) holds no vehicle and its cheapest label leads nowhere.
 // The high-occupancy equilibrium member ends the program there, with
 // nothing on the error log, before its file is written; the others go on.

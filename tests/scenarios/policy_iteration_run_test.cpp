@@ -13,6 +13,7 @@
 // cars then draw their entries in those shares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -86,31 +87,54 @@ void copy_small(TestModel& t) {
                             std::filesystem::copy_options::overwrite_existing);
 }
 
-// The road whose entry in `after` took more than the k/(k + 1) it keeps of
-// its own: the one the cell's search found cheaper. The search runs on the
-// experienced link times and movement penalties of every path interval the
-// trip passes, which only the search itself reproduces, so the check takes
-// its pick from the policy and holds every entry to the step's arithmetic.
-const std::vector<int>* gaining_road(const CellState& before, const CellState& after,
-                                     int32_t k) {
-  const double keep = static_cast<double>(k) / (k + 1);
-  for (const std::vector<int>* road : {&kNorth, &kSouth}) {
-    float was = 0.0f;
-    for (const Entry& e : before.entries)
-      if (e.nodes == *road) was = e.prob;
-    for (const Entry& e : after.entries)
-      if (e.nodes == *road && e.prob > keep * was + 1e-6) return road;
-  }
-  return nullptr;
+// What the search of iteration k left at zone 1's virtual origin for
+// destination 2 (the last one searched, so its labels are still stored
+// when the member is done): per cell, the cost of the cheapest label of
+// the low-occupancy class and the road its successors lead onto. Labels
+// of equal cost keep the first in toll option, then label slot order.
+struct OriginPick {
+  float cost = 2000000.0f;
+  const std::vector<int>* road = nullptr;
+};
+
+// The path interval of cell t: (t - 1) x 100 steps over path intervals of
+// 10 steps, plus 1: 1 and 11.
+OriginPick origin_pick(const Model& m, int32_t t) {
+  const int32_t o = m.ORIGIN(1);
+  const int32_t h = (t - 1) * 100 / 10 + 1;
+  const int32_t a = m.BACKPOINTR(o + 1) - m.BACKPOINTR(o) + 1;  // the start slot
+  OriginPick best;
+  for (int32_t lt = 1; lt <= m.NOOFLT; ++lt)
+    for (int32_t k = 1; k <= m.NOOFKPATHS; ++k) {
+      const float cost = m.LABELOUTCOST(lt, 1, 1, o, h, k, a);
+      if (!(cost < best.cost)) continue;
+      // Follow the label's successors until the path has chosen its road.
+      int32_t node = o, iv = h, slot = k, ap = a;
+      const std::vector<int>* road = nullptr;
+      for (int step = 0; step < 10 && node != 0 && !road; ++step) {
+        const int32_t next = m.PATHPOINTEROUT1(lt, 1, 1, node, iv, slot, ap);
+        const int32_t niv = m.PATHPOINTEROUT4(lt, 1, 1, node, iv, slot, ap);
+        const int32_t nap = m.PATHPOINTEROUT3(lt, 1, 1, node, iv, slot, ap);
+        const int32_t nslot = m.PATHPOINTEROUT2(lt, 1, 1, node, iv, slot, ap);
+        node = next, iv = niv, ap = nap, slot = nslot;
+        if (node == 0) break;
+        if (m.NODENUM(node) == 20) road = &kNorth;
+        if (m.NODENUM(node) == 30) road = &kSouth;
+      }
+      best.cost = cost;
+      best.road = road;
+    }
+  return best;
 }
 
-// Iteration k moved the cell from `before` to `after`: one road's entry
-// (added when new, from 0) took the step's share of the cars and of the
+// Iteration k moved the cell from `before` to `after`: the entry of the
+// road the search found cheaper (added when new, from 0) took the step's share of the cars and of the
 // probability, every other entry kept the rest of its own.
-void check_step(const CellState& before, const CellState& after, int32_t k) {
-  const std::vector<int>* gainer = gaining_road(before, after, k);
-  ASSERT_NE(gainer, nullptr);
-  const std::vector<int>& cheaper = *gainer;
+void check_step(const CellState& before, const CellState& after, int32_t k,
+                const OriginPick& pick) {
+  ASSERT_LT(pick.cost, 2000000.0f);
+  ASSERT_NE(pick.road, nullptr);
+  const std::vector<int>& cheaper = *pick.road;
   std::vector<Entry> expect = before.entries;
   size_t target = 0;
   while (target < expect.size() && expect[target].nodes != cheaper) ++target;
@@ -145,6 +169,20 @@ void check_draws(const CellState& s) {
   EXPECT_EQ(drawn, s.vehicles);
 }
 
+// A policy file's cell (zone 1, destination 2, interval t) lists the
+// cell's entries: vehicles, probability to four decimals and the nodes
+// between the virtual ends.
+void check_listed(const std::vector<std::string>& file, int32_t t, const CellState& s) {
+  const auto listed = cell_paths(file, t, 2, 1);
+  ASSERT_EQ(listed.size(), s.entries.size());
+  for (size_t e = 0; e < listed.size(); ++e) {
+    EXPECT_EQ(listed[e].vehicles, s.entries[e].numveh);
+    EXPECT_NEAR(listed[e].share, s.entries[e].prob, 5e-5);
+    const auto& n = s.entries[e].nodes;
+    EXPECT_EQ(listed[e].nodes, std::vector<int>(n.begin() + 1, n.end() - 1));
+  }
+}
+
 TEST(PolicyIterationRun, CellPoliciesMoveAStepTowardsTheCheaperRoadAndTheCarsFollowThem) {
   constexpr int kIterations = 10;
   TestModel t;
@@ -163,12 +201,24 @@ TEST(PolicyIterationRun, CellPoliciesMoveAStepTowardsTheCheaperRoadAndTheCarsFol
   auto snap = [&at](Model& mm) {
     at.push_back({cell_state(mm, ue_lov(mm), 1, 3, 1), cell_state(mm, ue_lov(mm), 2, 3, 1)});
   };
+  // The search's picks of iteration k, read once the member is done and
+  // before the search storage goes (only this class runs, so that comes
+  // next).
+  std::vector<std::array<OriginPick, 2>> picks;
+  bool searched = false;
   m.on_call = [&](Model& mm, const std::string& name) {
-    if (name == "UEASSIGN_LOV_GPS") snap(mm);
+    if (name == "UEASSIGN_LOV_GPS") {
+      snap(mm);
+      searched = true;
+    } else if (name == "DEALLOCATE_KSP1" && searched) {
+      picks.push_back({origin_pick(mm, 1), origin_pick(mm, 2)});
+      searched = false;
+    }
   };
   ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
   snap(m);
   ASSERT_EQ(at.size(), static_cast<size_t>(kIterations + 1));
+  ASSERT_EQ(picks.size(), static_cast<size_t>(kIterations));
 
   // The first run's policies: each interval's cars on the road then best.
   ASSERT_EQ(at[0][0].entries.size(), 1u);
@@ -183,7 +233,7 @@ TEST(PolicyIterationRun, CellPoliciesMoveAStepTowardsTheCheaperRoadAndTheCarsFol
   for (int32_t k = 1; k <= kIterations; ++k)
     for (int c = 0; c < 2; ++c) {
       SCOPED_TRACE("iteration " + std::to_string(k) + " interval " + std::to_string(c + 1));
-      check_step(at[k - 1][c], at[k][c], k);
+      check_step(at[k - 1][c], at[k][c], k, picks[k - 1][c]);
       check_draws(at[k][c]);
     }
 
@@ -194,18 +244,12 @@ TEST(PolicyIterationRun, CellPoliciesMoveAStepTowardsTheCheaperRoadAndTheCarsFol
   EXPECT_EQ(violation[0], 40.0f);
   EXPECT_LT(violation.back(), violation.front());
 
-  // The file of the last iteration, once its writer is there, lists what
-  // the policies hold.
-  const auto listed = cell_paths(t.dir.lines("RPUELOV.dat"), 2, 2, 1);
-  if (!listed.empty()) {
-    const CellState& last = at.back()[1];
-    ASSERT_EQ(listed.size(), last.entries.size());
-    for (size_t e = 0; e < listed.size(); ++e) {
-      EXPECT_EQ(listed[e].vehicles, last.entries[e].numveh);
-      EXPECT_NEAR(listed[e].share, last.entries[e].prob, 5e-5);
-      const auto& n = last.entries[e].nodes;
-      EXPECT_EQ(listed[e].nodes, std::vector<int>(n.begin() + 1, n.end() - 1));
-    }
+  // The file the last iteration wrote (the end of the program leaves it,
+  // as this form keeps no vehicle lists) lists what each cell's policy
+  // holds.
+  for (int32_t ti = 1; ti <= 2; ++ti) {
+    SCOPED_TRACE("file, interval " + std::to_string(ti));
+    check_listed(t.dir.lines("RPUELOV.dat"), ti, at.back()[static_cast<size_t>(ti - 1)]);
   }
 }
 
@@ -227,22 +271,6 @@ TEST(PolicyIterationRun, AllFourMembersRunEveryIterationOnTheirOwnCells) {
   t.dir.write("path.dat", two_roads_paths(static_cast<int>(trips.size()), true));
   Model& m = t.m();
   m.GPSFLAG = 1;
-  std::vector<std::string> members;
-  m.on_call = [&](Model&, const std::string& name) {
-    if (name.find("ASSIGN_") != std::string::npos && name.find("_GPS") != std::string::npos)
-      members.push_back(name);
-  };
-  ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
-
-  std::vector<std::string> expect;
-  for (int k = 0; k < kIterations; ++k)
-    for (const char* n : {"UEASSIGN_LOV_GPS", "UEASSIGN_HOV_GPS", "SOASSIGN_LOV_GPS",
-                          "SOASSIGN_HOV_GPS"})
-      expect.push_back(n);
-  EXPECT_EQ(members, expect);
-  for (const char* f : {"RPUELOV.dat", "RPUEHOV.dat", "RPSOLOV.dat", "RPSOHOV.dat"})
-    EXPECT_TRUE(t.dir.exists(f)) << f;
-
   const std::vector<ClassTables> tables = {
       ue_lov(m),
       {&m.NUMUEPATH_HOV, &m.UEPOLICY_HOV, &m.UEPATH_HOV, &m.UEACCUPROB_HOV, &m.UENXZ_HOV,
@@ -252,6 +280,37 @@ TEST(PolicyIterationRun, AllFourMembersRunEveryIterationOnTheirOwnCells) {
       {&m.NUMSOPATH_HOV, &m.SOPOLICY_HOV, &m.SOPATH_HOV, &m.SOACCUPROB_HOV, &m.SONXZ_HOV,
        &m.MUCPATH_HOV_ARRAY},
   };
+  const std::vector<std::string> files = {"RPUELOV.dat", "RPUEHOV.dat", "RPSOLOV.dat",
+                                         "RPSOHOV.dat"};
+  const std::vector<std::string> names = {"UEASSIGN_LOV_GPS", "UEASSIGN_HOV_GPS",
+                                         "SOASSIGN_LOV_GPS", "SOASSIGN_HOV_GPS"};
+  // As a member starts, its file shows what its call of the iteration
+  // before wrote (its class's policies have not changed since, while the
+  // other members rewrote their own files, two of them on its unit); at
+  // the first iteration the file is still empty.
+  std::vector<std::string> members;
+  m.on_call = [&](Model& mm, const std::string& name) {
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) return;
+    members.push_back(name);
+    const size_t c = static_cast<size_t>(it - names.begin());
+    const auto before = std::count(members.begin(), members.end(), name);
+    SCOPED_TRACE(name + " call " + std::to_string(before));
+    if (before == 1) {
+      EXPECT_EQ(t.dir.read(files[c]), "");
+      return;
+    }
+    for (int32_t ti = 1; ti <= 2; ++ti)
+      check_listed(t.dir.lines(files[c]), ti,
+                   cell_state(mm, tables[c], ti, classes[c][0], classes[c][2]));
+  };
+  ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
+
+  std::vector<std::string> expect;
+  for (int k = 0; k < kIterations; ++k)
+    for (const std::string& n : names) expect.push_back(n);
+  EXPECT_EQ(members, expect);
+
   for (size_t c = 0; c < classes.size(); ++c)
     for (int32_t ti = 1; ti <= 2; ++ti) {
       SCOPED_TRACE(std::to_string(c) + " " + std::to_string(ti));
@@ -268,6 +327,10 @@ TEST(PolicyIterationRun, AllFourMembersRunEveryIterationOnTheirOwnCells) {
       EXPECT_NEAR(sum, 1.0f, 1e-6);
       EXPECT_EQ(s.cumulative.back(), 1.0f);
       check_draws(s);
+      // Its member's file, rewritten by the last iteration (two members
+      // share each unit, one after the other), lists this class's policy.
+      SCOPED_TRACE(files[c]);
+      check_listed(t.dir.lines(files[c]), ti, s);
     }
 }
 
