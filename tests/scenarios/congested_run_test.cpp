@@ -125,6 +125,8 @@ struct Congested {
   // The vehicles' records after each run: runs[k] after iteration k.
   std::vector<std::vector<Trajectory>> runs;
   std::vector<ClassStep> steps;
+  // The largest marginal penalty each system-optimal phase searched with.
+  std::vector<float> largest_marginal;
 };
 
 Road road_of_vehicle(Model& m, int32_t v) {
@@ -198,6 +200,13 @@ void run_congested(Congested& r, int uc, int iterations) {
       mm.units.flush_all();
       r.runs.push_back(trajectories(t.dir));
     } else if (call == "UEASSIGN_LOV" || call == "SOASSIGN_LOV") {
+      if (call == "SOASSIGN_LOV") {
+        float most = 0.0f;
+        for (int32_t k = 1; k <= mm.PENALTYMG.size(1); ++k)
+          for (int32_t b = 1; b <= mm.PENALTYMG.size(2); ++b)
+            for (int32_t a = 1; a <= mm.PENALTYMG.size(3); ++a) most = std::max(most, mm.PENALTYMG(k, b, a));
+        r.largest_marginal.push_back(most);
+      }
       snapshot(mm);
       assigning = 1;
     } else if (call == "UEASSIGN_HOV" || call == "SOASSIGN_HOV") {
@@ -214,6 +223,59 @@ void run_congested(Congested& r, int uc, int iterations) {
   for (const auto& run : r.runs) ASSERT_EQ(run.size(), all.size());
 }
 
+// Both classes' violations, each iteration: with MUCTHRESHOLD 0 every
+// cell adds 2 (N - n*) / (k + 1). The flows are rounded to single
+// precision once per cell and path and summed in float over some twenty
+// terms, so the sums agree to a few units of the last place.
+void check_violations(const Congested& r, int iterations) {
+  const std::vector<float> v = violations(r.t.dir);
+  ASSERT_EQ(v.size(), static_cast<size_t>(iterations));
+  std::map<int, double> expected;
+  for (const ClassStep& s : r.steps)
+    for (const auto& [c, n] : s.vehicles) {
+      const int moved_from = n - (s.on_target.count(c) ? s.on_target.at(c) : 0);
+      expected[s.iteration] += 2.0 * moved_from / (s.iteration + 1);
+    }
+  ASSERT_EQ(expected.size(), v.size());
+  for (int k = 1; k <= iterations; ++k)
+    EXPECT_NEAR(v[k - 1], expected[k], 1e-4 * expected[k] + 1e-4) << k;
+  // Iteration 1 moves about half of every cell that left A; by the last
+  // the steps are 1/16 and the roads nearly even: the violation falls.
+  EXPECT_LT(v.back(), v.front() / 4.0f);
+  for (int k = 2; k <= iterations; ++k) EXPECT_LT(v[k - 1], v.front()) << k;
+  // The report of each iteration in "OutMUC.dat", which the runs extend,
+  // gives the same numbers as "fort.182".
+  std::vector<float> reported;
+  for (const auto& l : r.t.dir.lines("OutMUC.dat"))
+    if (l.rfind(" Total Violation=", 0) == 0) reported.push_back(std::stof(l.substr(17)));
+  EXPECT_EQ(reported, v);
+}
+
+// The policy files list, per cell, the roads of its vehicles at the end,
+// with their counts and shares: the final split of each class.
+void check_policy_files(const Congested& r, const char* lov, const char* hov) {
+  for (const auto& [file, ioc] : {std::pair<const char*, int>{lov, 1}, {hov, 2}}) {
+    SCOPED_TRACE(file);
+    const auto lines = r.t.dir.lines(file);
+    std::map<int, std::array<int, 2>> split;
+    for (const auto& tr : r.runs.back())
+      if (tr.occupancy == ioc) ++split[cell_of(tr.start)][road_of(tr)];
+    EXPECT_FALSE(split.empty());
+    for (const auto& [c, n] : split) {
+      SCOPED_TRACE("interval " + std::to_string(c));
+      int listed[2] = {0, 0};
+      for (const PolicyPath& p : cell_paths(lines, 1, 2, c)) {
+        ASSERT_TRUE(p.nodes == kNorthRoad || p.nodes == kSouthRoad);
+        const Road rd = p.nodes == kNorthRoad ? kA : kB;
+        listed[rd] = p.vehicles;
+        EXPECT_NEAR(p.share, static_cast<float>(p.vehicles) / (n[kA] + n[kB]), 5e-5);
+      }
+      EXPECT_EQ(listed[kA], n[kA]);
+      EXPECT_EQ(listed[kB], n[kB]);
+    }
+  }
+}
+
 TEST(CongestedRun, EquilibriumEvensOutTheTwoRoadsTimesAndTheViolationFalls) {
   constexpr int kIterations = 15;
   Congested r;
@@ -228,31 +290,7 @@ TEST(CongestedRun, EquilibriumEvensOutTheTwoRoadsTimesAndTheViolationFalls) {
   EXPECT_EQ(on_road(r.runs[0], kB), 0);
   EXPECT_NEAR(mean_trip(r.runs[0]), 4.25 + 7.97, 0.3);
 
-  // Both classes' violations, each iteration: with MUCTHRESHOLD 0 every
-  // cell adds 2 (N - n*) / (k + 1). The flows are rounded to single
-  // precision once per cell and path and summed in float over some twenty
-  // terms, so the sums agree to a few units of the last place.
-  const std::vector<float> v = violations(r.t.dir);
-  ASSERT_EQ(v.size(), static_cast<size_t>(kIterations));
-  std::map<int, double> expected;
-  for (const ClassStep& s : r.steps)
-    for (const auto& [c, n] : s.vehicles) {
-      const int moved_from = n - (s.on_target.count(c) ? s.on_target.at(c) : 0);
-      expected[s.iteration] += 2.0 * moved_from / (s.iteration + 1);
-    }
-  ASSERT_EQ(expected.size(), v.size());
-  for (int k = 1; k <= kIterations; ++k)
-    EXPECT_NEAR(v[k - 1], expected[k], 1e-4 * expected[k] + 1e-4) << k;
-  // Iteration 1 moves about half of every cell that left A; by the last
-  // the steps are 1/16 and the roads nearly even: the violation falls.
-  EXPECT_LT(v.back(), v.front() / 4.0f);
-  for (int k = 2; k <= kIterations; ++k) EXPECT_LT(v[k - 1], v.front()) << k;
-  // The report of each iteration in "OutMUC.dat", which the runs extend,
-  // gives the same numbers as "fort.182".
-  std::vector<float> reported;
-  for (const auto& l : r.t.dir.lines("OutMUC.dat"))
-    if (l.rfind(" Total Violation=", 0) == 0) reported.push_back(std::stof(l.substr(17)));
-  EXPECT_EQ(reported, v);
+  check_violations(r, kIterations);
 
   // Equilibrium, per departure interval, from the vehicles' records. Where
   // both roads carry trips their mean times are within 10%: the last step
@@ -286,27 +324,47 @@ TEST(CongestedRun, EquilibriumEvensOutTheTwoRoadsTimesAndTheViolationFalls) {
   EXPECT_LT(relative_gap(r.runs[10]), relative_gap(r.runs[1]));
   EXPECT_LT(relative_gap(r.runs.back()), relative_gap(r.runs[1]));
 
-  // The policy files list, per cell, the roads of its vehicles at the end,
-  // with their counts and shares: the final split of each class.
-  for (const auto& [file, ioc] : {std::pair<const char*, int>{"RPUELOV.dat", 1}, {"RPUEHOV.dat", 2}}) {
-    SCOPED_TRACE(file);
-    const auto lines = r.t.dir.lines(file);
-    std::map<int, std::array<int, 2>> split;
-    for (const auto& tr : r.runs.back())
-      if (tr.occupancy == ioc) ++split[cell_of(tr.start)][road_of(tr)];
-    for (const auto& [c, n] : split) {
-      SCOPED_TRACE("interval " + std::to_string(c));
-      int listed[2] = {0, 0};
-      for (const PolicyPath& p : cell_paths(lines, 1, 2, c)) {
-        ASSERT_TRUE(p.nodes == kNorthRoad || p.nodes == kSouthRoad);
-        const Road rd = p.nodes == kNorthRoad ? kA : kB;
-        listed[rd] = p.vehicles;
-        EXPECT_NEAR(p.share, static_cast<float>(p.vehicles) / (n[kA] + n[kB]), 5e-5);
-      }
-      EXPECT_EQ(listed[kA], n[kA]);
-      EXPECT_EQ(listed[kB], n[kB]);
-    }
-  }
+  check_policy_files(r, "RPUELOV.dat", "RPUEHOV.dat");
+}
+
+// The same trips as system-optimal users. No trip turns left or makes a
+// U-turn anywhere, so movement group 1 (codes 1 and 6) holds no vehicle on
+// any link in any step: both of its flow changes are 0, every determinant
+// dx1a dx2b - dx2a dx1b of the slopes is 0, the slopes keep their starting
+// 0, and every marginal penalty is 0. The system-optimal search then sees
+// the experienced costs alone, and the iterations move the trips exactly
+// as for user-equilibrium users.
+TEST(CongestedRun, SystemOptimalUsersWithoutLeftTurnsSeeNoMarginalCost) {
+  constexpr int kIterations = 15;
+  Congested r;
+  run_congested(r, 2, kIterations);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(r.largest_marginal.size(), static_cast<size_t>(kIterations));
+  for (size_t k = 0; k < r.largest_marginal.size(); ++k) EXPECT_EQ(r.largest_marginal[k], 0.0f) << k + 1;
+  check_violations(r, kIterations);
+  check_policy_files(r, "RPSOLOV.dat", "RPSOHOV.dat");
+}
+
+// What a system optimum should give on these roads, against the
+// equilibrium: fewer trips on the bottleneck road, whose trips are then
+// the faster (the marginal costs even out, not the times), and a mean
+// trip no longer than the equilibrium's, within 2% (each road's mean
+// moves by a few hundredths of a minute with the draws of the last
+// iterations). It cannot hold here: as told above, no marginal penalty
+// arises on an approach without left-turning flow, so the two runs agree.
+TEST(CongestedRun, DISABLED_SystemOptimumPutsFewerTripsOnTheBottleneckRoad) {
+  constexpr int kIterations = 15;
+  Congested ue, so;
+  run_congested(ue, 3, kIterations);
+  run_congested(so, 2, kIterations);
+  if (::testing::Test::HasFatalFailure()) return;
+  const auto& u = ue.runs.back();
+  const auto& o = so.runs.back();
+  EXPECT_LT(on_road(o, kA), on_road(u, kA));
+  double sum[2] = {0.0, 0.0};
+  for (const auto& t : o) sum[road_of(t)] += t.travel;
+  EXPECT_LT(sum[kA] / on_road(o, kA), sum[kB] / on_road(o, kB));
+  EXPECT_LE(mean_trip(o), 1.02 * mean_trip(u));
 }
 
 }  // namespace
