@@ -296,9 +296,14 @@ TEST(CongestedRun, EquilibriumEvensOutTheTwoRoadsTimesAndTheViolationFalls) {
   // both roads carry trips their mean times are within 10%: the last step
   // moves one trip in sixteen, about four of a 60-trip interval, and each
   // trip more on A makes every later one on it wait 0.1 minutes, so a few
-  // tenths of a minute on six is what fifteen iterations can reach. Where
-  // one road carries them all it is not the slower: its trips take no
-  // longer than B's free-flow time (A) or than A's (B).
+  // tenths of a minute on six is what fifteen iterations can reach. The
+  // errors of earlier intervals stay in the queue, though: with this run's
+  // draws the worst interval is 9% apart, with other run seeds up to 15%
+  // (two intervals' worth of four trips, 0.8 minutes on six), so a change
+  // of the random stream may move it past 10% without any fault. Where A
+  // carries them all (the first interval, before the queue has grown) it
+  // is not the slower road: its trips take no longer than B's free-flow
+  // time.
   const auto last = by_interval(r.runs.back());
   int even = 0;
   for (const auto& [c, s] : last) {
@@ -320,9 +325,10 @@ TEST(CongestedRun, EquilibriumEvensOutTheTwoRoadsTimesAndTheViolationFalls) {
     if (s.both()) last_worst = std::max(last_worst, std::fabs(s.mean(kA) / s.mean(kB) - 1.0));
   EXPECT_LT(last_worst, first_worst);
   // The relative gap of the trip times falls over the first ten
-  // iterations and stays below that of the first.
+  // iterations and ends below half that of the first (a third or less
+  // with each of eight run seeds tried).
   EXPECT_LT(relative_gap(r.runs[10]), relative_gap(r.runs[1]));
-  EXPECT_LT(relative_gap(r.runs.back()), relative_gap(r.runs[1]));
+  EXPECT_LT(relative_gap(r.runs.back()), 0.5 * relative_gap(r.runs[1]));
 
   check_policy_files(r, "RPUELOV.dat", "RPUEHOV.dat");
 }
