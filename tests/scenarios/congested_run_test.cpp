@@ -290,6 +290,27 @@ TEST(CongestedRun, EquilibriumEvensOutTheTwoRoadsTimesAndTheViolationFalls) {
   EXPECT_EQ(on_road(r.runs[0], kB), 0);
   EXPECT_NEAR(mean_trip(r.runs[0]), 4.25 + 7.97, 0.3);
 
+  // Iteration 1 moves the cars toward the road that was cheaper in that
+  // run: where A's trips took less than B's free-flow time none leaves
+  // it; where they took clearly longer each car moves with probability
+  // 1/2, so between a quarter and three quarters of the interval's cars
+  // are on B after it (22 to 45 cars an interval: outside those bounds
+  // with odds of 1.7% for 22, under 0.1% for 45, by the binomial sums).
+  const auto run0 = by_interval(r.runs[0]);
+  std::map<int, std::array<int, 2>> cars;
+  for (const auto& tr : r.runs[1])
+    if (tr.occupancy == 1) ++cars[cell_of(tr.start)][road_of(tr)];
+  for (const auto& [c, s] : run0) {
+    SCOPED_TRACE("interval " + std::to_string(c));
+    const int n = cars[c][kA] + cars[c][kB];
+    if (s.mean(kA) < kFreeFlowB) {
+      EXPECT_EQ(cars[c][kB], 0);
+    } else if (s.mean(kA) > 1.1 * kFreeFlowB) {
+      EXPECT_GE(4 * cars[c][kB], n);
+      EXPECT_LE(4 * cars[c][kB], 3 * n);
+    }
+  }
+
   check_violations(r, kIterations);
 
   // Equilibrium, per departure interval, from the vehicles' records. Where
