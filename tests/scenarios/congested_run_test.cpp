@@ -379,6 +379,11 @@ TEST(CongestedRun, SystemOptimalUsersWithoutLeftTurnsSeeNoMarginalCost) {
 // moves by a few hundredths of a minute with the draws of the last
 // iterations). It cannot hold here: as told above, no marginal penalty
 // arises on an approach without left-turning flow, so the two runs agree.
+// Where the bottleneck road's approach carries left turners to zone 2 and
+// through trips to a third zone, penalties do arise on the left turn, but
+// they jump from one iteration to the next (slopes of a few vehicles'
+// differences, capped at 100) and the system-optimal split then differs
+// from the equilibrium's by less than a change of run seed moves either.
 TEST(CongestedRun, DISABLED_SystemOptimumPutsFewerTripsOnTheBottleneckRoad) {
   constexpr int kIterations = 15;
   Congested ue, so;
