@@ -9,7 +9,6 @@
 // grid nodes: 930 nodes and about 2,950 links, K = 1, one path interval.
 #include <benchmark/benchmark.h>
 
-#include <random>
 
 #include "cpu_clock.h"
 #include "frozen_compare.h"
@@ -33,15 +32,7 @@ struct Regional {
   explicit Regional(int32_t K) {
     g = mervalton::bench::make_street_grid(m, 27, 20, kZones,
                                            [](int d) { return d <= 105 ? 3 : 2; });
-    std::mt19937 rng(4242);
-    std::uniform_real_distribution<float> freeflow(0.1f, 5.0f);
-    m.TTIMEOFBACKLINK.allocate(m.NOOFARCS);
-    m.PENALTY.allocate(m.NOOFARCS, 11);
-    for (int32_t b = 1; b <= m.NOOFARCS; ++b) {
-      m.TTIMEOFBACKLINK(b) = freeflow(rng);
-      for (int32_t a = 1; a <= 11; ++a)
-        m.PENALTY(b, a) = mervalton::bench::slot_penalty(m, g, b, a);
-    }
+    mervalton::bench::set_link_times(m, g);
     m.NOOFKPATHS = K;
     m.NOOFDEST = kZones;
     m.NOOFZONES = kZones;

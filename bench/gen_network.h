@@ -41,6 +41,9 @@ struct GenLayout {
   uint32_t seed = 1;           // signals, demand pattern and the run's own seed
   uint32_t run_seed = 0;       // the run's seed in "scenario.dat"; 0: the same as seed
   int series_period = 0;       // every link series written each this many steps (0: none)
+  int toll_every = 0;          // every k-th link tolled in three periods (0: none)
+  int risk_every = 0;          // a travel-risk sign on every k-th link (0: none)
+  int recost_steps = 0;        // re-costing period in steps (0: a minute)
 };
 
 // The one-lane, two-lane and three-lane classes of the network file.
@@ -100,6 +103,36 @@ inline std::string fmt(const char* f, auto... v) {
   char buf[256];
   std::snprintf(buf, sizeof buf, f, v...);
   return buf;
+}
+
+// Every k-th link pays a toll of all classes, 0.5, 1.0 and 1.5 at a value
+// of time of 10 an hour (3, 6 and 9 minutes), in thirds of the horizon.
+inline std::string pricing_file(const GenNetwork& g, const GenLayout& s) {
+  std::string tolls;
+  int n = 0;
+  const size_t every = s.toll_every > 0 ? static_cast<size_t>(s.toll_every) : 0;
+  for (size_t i = every; every > 0 && i <= g.links.size(); i += every) {
+    const GenLink& l = g.links[i - 1];
+    tolls += fmt("%d %d %d 3\n", ++n, l.a, l.b);
+    for (int k = 0; k < 3; ++k)
+      tolls += fmt("%.1f %.1f 0 %.1f\n", s.horizon * k / 3.0, s.horizon * (k + 1) / 3.0,
+                   0.5 * (k + 1));
+  }
+  return fmt("0.0 0.0 0.0 10.0\n0.0 %d\n", n) + tolls;
+}
+
+// A travel-risk sign on every k-th link from the (k + 1) / 2-th on, 20 x
+// 2 / 100 = 0.4, over the middle third of the horizon.
+inline std::string risk_signs_file(const GenNetwork& g, const GenLayout& s) {
+  std::string signs;
+  int n = 0;
+  const size_t every = s.risk_every > 0 ? static_cast<size_t>(s.risk_every) : 0;
+  for (size_t i = (every + 1) / 2; every > 0 && i <= g.links.size(); i += every) {
+    const GenLink& l = g.links[i - 1];
+    signs += fmt("6 %d %d 20 2 %.1f %.1f\n", l.a, l.b, s.horizon / 3.0, 2.0 * s.horizon / 3.0);
+    ++n;
+  }
+  return fmt("%d\n", n) + signs;
 }
 
 // Movement fields of a link a->b from the geometry: left, through, right
@@ -374,11 +407,13 @@ inline GenNetwork write_gen_network(const std::filesystem::path& dir, const GenL
   write_file(dir, "demand_HOV.dat", "0 1.0\n");
 
   // Cars only, every one on a pre-specified path; full path computation
-  // every 5 minutes of 6-second steps, re-costing every minute.
+  // every 5 minutes of 6-second steps, re-costing every minute unless the
+  // layout asks for another period (below the full computation's).
   const int per_minute = std::max(1, 60 / s.step_seconds);
+  const int recost = s.recost_steps > 0 ? std::min(s.recost_steps, 5 * per_minute - 1) : per_minute;
   write_file(dir, "scenario.dat",
              fmt("0.2 1.0 %u 1 0\n0.5\n%d\n%d %d\n0 %.1f\n1\n", s.run_seed ? s.run_seed : s.seed,
-                 s.step_seconds, 5 * per_minute, per_minute, s.horizon) +
+                 s.step_seconds, 5 * per_minute, recost, s.horizon) +
                  "    1    0 1.000  1 1.000 0.000 0.000 0.000 0.000\n");
   write_file(dir, "system.dat", fmt("%.1f\n0 1\n10 10 1.0 1\n0\n0\n", s.horizon));
   // Streets on model 1; the freeway on model 2, whose intercept lies above
@@ -399,13 +434,13 @@ inline GenNetwork write_gen_network(const std::filesystem::path& dir, const GenL
   write_file(dir, "YieldCap.dat", "4 3\n0 800 900 1000\n400 650 750 850\n800 450 550 650\n"
                                   "1200 250 350 450\n");
   write_file(dir, "leftcap.dat", grid_leftcap());
-  write_file(dir, "pricing.dat", "0.0 0.0 0.0 10.0\n0.0 0\n");
+  write_file(dir, "pricing.dat", gen_detail::pricing_file(g, s));
   std::string options;
   for (int k = 0; k < 10; ++k)
     options += s.series_period > 0 ? fmt("1 %d\n", s.series_period) : std::string("0 10\n");
   write_file(dir, "output_option.dat", options + "10\n");
-  for (const char* empty : {"incident.dat", "vms.dat", "bus.dat", "WorkZone.dat"})
-    write_file(dir, empty, "0\n");
+  write_file(dir, "vms.dat", gen_detail::risk_signs_file(g, s));
+  for (const char* empty : {"incident.dat", "bus.dat", "WorkZone.dat"}) write_file(dir, empty, "0\n");
   return g;
 }
 

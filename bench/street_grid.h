@@ -89,4 +89,17 @@ inline float slot_penalty(const Model& m, const StreetGrid& g, int32_t b, int32_
   return a <= deg ? turn_penalty(g, m.UNODEOFBACKLINK(first + a - 1), j, i) : 0.0f;
 }
 
+// Link times drawn between 0.1 and 5 minutes from a fixed seed, and the
+// grid's turn penalties at every approach slot.
+inline void set_link_times(Model& m, const StreetGrid& g) {
+  std::mt19937 rng(4242);
+  std::uniform_real_distribution<float> freeflow(0.1f, 5.0f);
+  m.TTIMEOFBACKLINK.allocate(m.NOOFARCS);
+  m.PENALTY.allocate(m.NOOFARCS, 11);
+  for (int32_t b = 1; b <= m.NOOFARCS; ++b) {
+    m.TTIMEOFBACKLINK(b) = freeflow(rng);
+    for (int32_t a = 1; a <= 11; ++a) m.PENALTY(b, a) = slot_penalty(m, g, b, a);
+  }
+}
+
 }  // namespace mervalton::bench

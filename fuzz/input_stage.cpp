@@ -4,11 +4,14 @@
 #include "fuzz/input_stage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
+#include "core/memory_check.h"
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "driver/driver.h"
@@ -23,6 +26,17 @@ namespace {
 // No input of a correct working directory makes the input stage sleep;
 // a few sleeps already mean a wait that nothing will end.
 constexpr int kMostSleeps = 5;
+
+// Under the sanitizers the program cannot tell how much memory is left (they
+// reserve memory of their own), so it would take whatever a valid demand
+// table asks for: a million vehicles' arrays and path lists, built one heap
+// block at a time, then run past the fuzzer's time limit. Every input runs
+// as on a machine with this much left, so a demand beyond it ends in the
+// program's own stop for the array that does not fit.
+constexpr int64_t kMemoryLeft = int64_t{32} << 20;
+
+// The operator's question before a stop whose lines are already logged.
+constexpr const char* kGoOnPrompt = " Press Enter to continue";
 
 // Thrown by the stand-in of the input step once the reader is done, so the
 // run goes no further than its input.
@@ -71,6 +85,7 @@ void lay_out(const std::filesystem::path& dir, const DirFiles& files, const std:
 }
 
 InputStageResult run_input_stage(const std::filesystem::path& dir) {
+  ScopedMemoryHeadroom memory_left([] { return std::optional<int64_t>(kMemoryLeft); });
   auto console = std::make_shared<FakeConsole>();
   console->on_sleep = [](int call) {
     if (call > kMostSleeps) throw TooManySleeps{};
@@ -95,12 +110,20 @@ InputStageResult run_input_stage(const std::filesystem::path& dir) {
   // As at the program's end: every unit closed, so the logs are complete.
   m->units.close_all();
 
-  if (result.end == InputEnd::Stopped && !result.stop_lines.empty()) {
+  if (result.end == InputEnd::Stopped) {
     const auto& lines = result.stop_lines;
-    const bool in_log = ends_with_lines(text_lines(file_text(dir / "ErrorLog.dat")), lines);
-    const bool read_error = lines.size() == 1 && lines[0].rfind("Read error in ", 0) == 0 &&
-                            !console->written.empty() && console->written.back() == lines[0];
-    result.cause_named = in_log || read_error;
+    result.error_log = text_lines(file_text(dir / "ErrorLog.dat"));
+    const std::string last_written = console->written.empty() ? "" : console->written.back();
+    if (lines.empty()) {
+      // A list that cannot be made writes its lines to the error log, asks
+      // the operator to go on and stops with nothing more to say.
+      result.cause_named = !result.error_log.empty() && last_written == kGoOnPrompt;
+    } else {
+      const bool in_log = ends_with_lines(result.error_log, lines);
+      const bool read_error = lines.size() == 1 && lines[0].rfind("Read error in ", 0) == 0 &&
+                              last_written == lines[0];
+      result.cause_named = in_log || read_error;
+    }
   }
   return result;
 }

@@ -17,7 +17,8 @@ void usage() {
                "         [--two-way-stops SHARE]\n"
                "         [--zone-side K] [--gateway-every K] [--vehicles V] [--minutes T]\n"
                "         [--slice MINUTES] [--horizon MINUTES] [--step SECONDS] [--kpaths K]\n"
-               "         [--seed S] [--run-seed S] [--series PERIOD]\n");
+               "         [--seed S] [--run-seed S] [--series PERIOD] [--toll-every K]\n"
+               "         [--risk-every K] [--recost-steps N]\n");
 }
 
 }  // namespace
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
     else if (a == "--seed") s.seed = static_cast<uint32_t>(x);
     else if (a == "--run-seed") s.run_seed = static_cast<uint32_t>(x);
     else if (a == "--series") s.series_period = n;
+    else if (a == "--toll-every") s.toll_every = n;
+    else if (a == "--risk-every") s.risk_every = n;
+    else if (a == "--recost-steps") s.recost_steps = n;
     else {
       std::fprintf(stderr, "gen_network: unknown option %s\n", a.c_str());
       usage();

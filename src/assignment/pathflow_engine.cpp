@@ -12,7 +12,6 @@
 #include "core/alloc.h"
 #include "core/free_format.h"
 #include "core/network_lookups.h"
-#include "core/number_format.h"
 #include "core/random.h"
 #include "core/record_lists.h"
 #include "core/run_stop.h"
@@ -65,19 +64,6 @@ int32_t cell_path_slot(Model& m, const PathFlowClass& k, int32_t z, int32_t d, i
   return count;
 }
 
-// The three lines of a cell whose cheapest label leads nowhere.
-void warn_untraceable(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_t t) {
-  log_warning(m, free_line(k.phase_line));
-  std::string line = "origin";
-  append_int(line, z, 4);
-  line += " destination";
-  append_int(line, d, 4);
-  line += " time";
-  append_int(line, t, 4);
-  log_warning(m, line);
-  log_warning(m, free_line("has no MUC path"));
-}
-
 // A moved vehicle drives the work path from its third node (the end of
 // its generation link) to the destination, starting mid-link on the next
 // run; the other fields of its records wait for that run to fill them.
@@ -108,7 +94,7 @@ int32_t assign_new_path(Model& m, const PathFlowClass& k, PathFlowCall& call, in
   // A path a vehicle can be given starts with its generation link.
   const int32_t genlink = L >= 3 ? link_of_nodes(m, path(2), path(3)) : 0;
   if (genlink == 0) {
-    warn_untraceable(m, k, z, d, t);
+    warn_cell_without_path(m, k.phase_line, z, d, t);
     if (k.stop_on_untraceable) STOP_RUN(m);
     return 0;
   }

@@ -8,9 +8,9 @@
 
 #include "assignment/assignment.h"
 #include "assignment/muc_classes.h"
+#include "assignment/policy_file_lines.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/number_format.h"
 #include "core/run_stop.h"
 
 namespace mervalton {
@@ -20,8 +20,8 @@ namespace {
 // Beyond this many distinct paths a cell is reported on the error log; its
 // paths are still all listed, so its shares add up to 1.
 constexpr int32_t kReportedPathLimit = 500;
-// Nodes on a node line; a continuation line carries one more in front.
-constexpr int32_t kNodesPerLine = 150;
+// The cell header's counts are full 32-bit numbers.
+constexpr int kCountWidth = 12;
 
 // The distinct paths of one cell, reused from cell to cell, so the work of a
 // cell follows its vehicles.
@@ -30,7 +30,7 @@ struct CellPaths {
   std::vector<int32_t> numveh;
   std::vector<size_t> first_node;  // where each path's nodes start in nodes
   std::vector<int32_t> pathsize;
-  std::vector<int32_t> nodes;      // external node numbers, path after path
+  std::vector<int32_t> nodes;  // external node numbers, path after path
 
   void clear() {
     nodesum.clear();
@@ -51,23 +51,8 @@ void add_path(Model& m, CellPaths& p, int32_t v, int32_t sum) {
   p.numveh.push_back(0);
   p.first_node.push_back(p.nodes.size());
   p.pathsize.push_back(listed);
-  for (int32_t j = 1; j <= listed; ++j) p.nodes.push_back(m.NODENUM(NINT(VHCATT_VALUE(m, v, j, 1))));
-}
-
-void write_node_lines(UnitFile& f, const CellPaths& p, int32_t i, std::string& line) {
-  const int32_t n = p.pathsize[static_cast<size_t>(i)];
-  const int32_t* nodes = p.nodes.data() + p.first_node[static_cast<size_t>(i)];
-  line.clear();
-  append_int(line, n, 4);
-  int32_t j = 0;
-  for (int32_t k = 0; k < kNodesPerLine && j < n; ++k) append_int(line, nodes[j++], 7);
-  f.write_line(line);
-  while (j < n) {
-    line.clear();
-    append_int(line, nodes[j++], 4);
-    for (int32_t k = 0; k < kNodesPerLine && j < n; ++k) append_int(line, nodes[j++], 7);
-    f.write_line(line);
-  }
+  for (int32_t j = 1; j <= listed; ++j)
+    p.nodes.push_back(m.NODENUM(NINT(VHCATT_VALUE(m, v, j, 1))));
 }
 
 void write_cell(Model& m, const MucClass& k, UnitFile& f, CellPaths& p, int32_t o, int32_t d,
@@ -82,24 +67,20 @@ void write_cell(Model& m, const MucClass& k, UnitFile& f, CellPaths& p, int32_t 
     while (i < p.count() && p.nodesum[static_cast<size_t>(i)] != sum) ++i;
     if (i == p.count()) {
       if (p.count() + 1 > kReportedPathLimit)
-        log_error(m, free_line(std::string("Max number of paths exceeds in print_RPGPS_") +
-                               k.word + "!"));
+        log_error(m, free_line(std::string("Max number of paths exceeds in print_RPGPS_") + k.word +
+                               "!"));
       add_path(m, p, v, sum);
     }
     ++p.numveh[static_cast<size_t>(i)];
   }
-  f.write_line(free_line("---------"));
-  f.write_line(free_line("origin, # of paths and Veh", o, p.count(), n));
-  if (p.count() == 0 || n == 0) return;
   std::string line;
+  write_policy_cell_header(f, line, o, p.count(), n, kCountWidth);
+  if (p.count() == 0 || n == 0) return;
   for (int32_t i = 0; i < p.count(); ++i) {
-    const float prob =
-        static_cast<float>(p.numveh[static_cast<size_t>(i)]) / static_cast<float>(n);
-    line.clear();
-    append_int(line, p.numveh[static_cast<size_t>(i)], 6);
-    append_fixed(line, prob, 8, 4);
-    f.write_line(line);
-    write_node_lines(f, p, i, line);
+    const size_t at = static_cast<size_t>(i);
+    const float prob = static_cast<float>(p.numveh[at]) / static_cast<float>(n);
+    write_policy_share_line(f, line, p.numveh[at], prob);
+    write_policy_node_lines(f, line, p.nodes.data() + p.first_node[at], p.pathsize[at]);
   }
 }
 
@@ -119,22 +100,25 @@ void print_rpgps(Model& m, int c) {
     STOP_RUN(m, free_line(std::string("Error when opening ") + k.file));
   UnitFile& f = m.units.at(k.unit);
   CellPaths paths;
-  for (int32_t t = 1; t <= m.NOOFASSIGNINT; ++t) {
-    f.write_line(free_line("Time", t));
-    console_progress(m, k, t);
-    for (int32_t d = 1; d <= m.NOOFDEST; ++d) {
-      f.write_line(free_line("Destination", d));
-      for (int32_t o = 1; o <= m.NOOFZONES; ++o) write_cell(m, k, f, paths, o, d, t);
-    }
-  }
+  write_policy_nesting(
+      m, f, [&](int32_t t) { console_progress(m, k, t); },
+      [&](int32_t o, int32_t d, int32_t t) { write_cell(m, k, f, paths, o, d, t); });
   m.units.close(k.unit);
 }
 
 }  // namespace
 
-void PRINT_RPGPS_UELOV(Model& m) { print_rpgps(m, kUELOV); }
-void PRINT_RPGPS_UEHOV(Model& m) { print_rpgps(m, kUEHOV); }
-void PRINT_RPGPS_SOLOV(Model& m) { print_rpgps(m, kSOLOV); }
-void PRINT_RPGPS_SOHOV(Model& m) { print_rpgps(m, kSOHOV); }
+void PRINT_RPGPS_UELOV(Model& m) {
+  print_rpgps(m, kUELOV);
+}
+void PRINT_RPGPS_UEHOV(Model& m) {
+  print_rpgps(m, kUEHOV);
+}
+void PRINT_RPGPS_SOLOV(Model& m) {
+  print_rpgps(m, kSOLOV);
+}
+void PRINT_RPGPS_SOHOV(Model& m) {
+  print_rpgps(m, kSOHOV);
+}
 
 }  // namespace mervalton

@@ -36,17 +36,24 @@ int64_t array_bytes(const std::array<Dim, R>& dims) {
   return bytes;
 }
 
+// Makes the array unless the test hook fails it or it does not fit in
+// the memory left: memory is overcommitted, so an array larger than what is
+// left would be granted now and the process killed later, when its pages
+// are written. The elements are value-initialised.
+template <class T, int R>
+bool try_allocate(RunEnv& env, FArray<T, R>& a, const char* name,
+                  const std::array<Dim, static_cast<size_t>(R)>& dims) {
+  const bool injected = env.fail_allocation && env.fail_allocation(name);
+  return !injected && fits_in_memory(array_bytes<T>(dims)) && a.allocate_dims(dims, name);
+}
+
 template <class T, int R, class Tuple, size_t... I>
 void alloc_from_tuple(RunEnv& env, FArray<T, R>& a, const char* name, std::string_view msg,
                       Tuple& t, std::index_sequence<I...>) {
   static_assert(std::tuple_size_v<Tuple> == R + 1,
                 "ALLOC needs one extent per dimension and an initial value");
   const std::array<Dim, R> dims{to_dim(std::get<I>(t))...};
-  bool injected = env.fail_allocation && env.fail_allocation(name);
-  // Memory is overcommitted: an array larger than what is left would be
-  // granted now and the process killed later, when its pages are written.
-  if (injected || !fits_in_memory(array_bytes<T>(dims)) || !a.allocate_dims(dims, name))
-    STOP_RUN(env, free_line(msg));
+  if (!try_allocate(env, a, name, dims)) STOP_RUN(env, free_line(msg));
   // The array is made value-initialised: a zero initial value needs no
   // second pass over memory (the largest link tables run to hundreds of
   // megabytes). Records that own storage of their own (a node vector per

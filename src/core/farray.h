@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,8 @@ Dim to_dim(I n) {
 [[noreturn]] void farray_bounds_failure(const char* name, int dim, int64_t index, int64_t lo,
                                         int64_t hi);
 [[noreturn]] void farray_unallocated_failure(const char* name);
+// Makings of arrays so far in the program, of every element type and rank.
+inline std::atomic<uint64_t> farray_makings{0};
 }  // namespace detail
 
 template <class T, int Rank>
@@ -83,6 +86,7 @@ class FArray {
     }
     if (name) name_ = name;
     allocated_ = true;
+    making_ = detail::farray_makings.fetch_add(1, std::memory_order_relaxed) + 1;
     return true;
   }
 
@@ -118,10 +122,16 @@ class FArray {
     data_.reset();
     allocated_ = false;
     count_ = 0;
+    making_ = 0;
     return true;
   }
 
   bool allocated() const { return allocated_; }
+  // Which making of an array this is, shared with no other making in the
+  // program (0 while there is none): a table derived from an array's
+  // contents knows by it that the array was made afresh, even where the
+  // new storage lies at the old address.
+  uint64_t making() const { return making_; }
   int64_t size() const { return count_; }
   // dim is 1-based, as in the tables.
   int64_t size(int d) const { return allocated_ ? hi_[d - 1] - lo_[d - 1] + 1 : 0; }
@@ -208,6 +218,7 @@ class FArray {
     return o;
   }();
   bool allocated_ = false;
+  uint64_t making_ = 0;
   std::string name_;
 };
 

@@ -98,7 +98,7 @@ void assign_paths(Model& m) {
   if (so_phase) {
     m.console(free_line("marginal..."));
     // Tolls play no part in the system-optimal search.
-    m.COST.fill(0.0f);
+    clear_link_costs(m);
     SOMARGINAL_SIMINTERVAL(m);
     m.console(free_line("SO-KSP..."));
     m.console(free_line("SO_lov assignment ..."));

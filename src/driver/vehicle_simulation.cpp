@@ -12,7 +12,9 @@ namespace mervalton {
 void VEHICLE_SIMULATION(Model& m, int32_t i, float t0) {
   const float t1 = t0 + m.SIMINTERVAL;
 
-  if (m.REVLANEFLAG != 0) REVERSIBLE_LANE(m, i);
+  // The facility's windows are minutes, compared with the sign windows, so
+  // it takes the interval's start, as the sign dispatch does.
+  if (m.REVLANEFLAG != 0) REVERSIBLE_LANE(m, t0);
 
   // Sequential loading queues its batches at the path-calculation periods,
   // but its queues, trip-chain releases and buses are served in every step

@@ -24,8 +24,15 @@ PathIntervalSpan path_interval_span(const Model& m, float start, float end);
 // the time at which the tolls and risk factors of the first run are taken.
 float pricing_clock(const Model& m);
 
+// The link costs and risk factors of the path search. Each call stands
+// for a rebuild from scratch, and a call whose inputs are those of the
+// last build keeps the array; its warnings and the closing of blocked
+// links come at every call.
 void LINK_PRICING(Model& m);
 void LINK_RISK(Model& m);
+// Sets every link cost to 0 for the searches that take no tolls; the next
+// call of LINK_PRICING builds the costs afresh.
+void clear_link_costs(Model& m);
 // Incidents: the per-interval start and end passes at the interval's end
 // t (minutes); the list of started incidents; and the capacity of an
 // incident's link, from the strongest incident active on it.
@@ -45,7 +52,9 @@ void WZ_RESTORE(Model& m, int32_t i);
 void SNOWACCU_CHECK(Model& m, float t);
 void SNOWACCU_IMPACT(Model& m, int32_t link, float t);
 void VMS_MAIN(Model& m, float t0);
-void REVERSIBLE_LANE(Model& m, int32_t i);
+// The reversible facility's sign schedule at the start t (minutes) of the
+// interval, before any vehicle of the step moves.
+void REVERSIBLE_LANE(Model& m, float t);
 
 // Sign s is active in the interval that starts (or, for the vehicles' own
 // responses, ends) at t minutes from its window start, inclusive, to its

@@ -1,4 +1,5 @@
-// Event state that the run driver resets between runs.
+// Event state: what the run driver resets between runs, and the reversible
+// facility's state, which lasts the whole program.
 #pragma once
 
 #include <cstdint>
@@ -6,11 +7,36 @@
 
 namespace mervalton {
 
+// What one of the path search's cost arrays was last built from, and the
+// inputs of the call now asking for it, each as a list of words.
+struct KeptCostTable {
+  bool built = false;
+  std::vector<uint64_t> inputs;
+  std::vector<uint64_t> now;
+};
+
+// A toll period that stores nothing because its class toll stands on a
+// link that is no managed lane: record and period, 1-based.
+struct MisplacedToll {
+  int32_t record = 0;
+  int32_t period = 0;
+};
+
 struct EventsState {
   int32_t NOOFACTINCIDENTS = 0;  // incidents started so far in the run
   // Listings of each link in the current plow slot, made once per snow
   // update.
   std::vector<int32_t> snow_plowings;
+  // The reversible facility: 1 (the start) and after a switch to the
+  // outbound signs, 2 after a switch to the inbound signs, 0 once the coming
+  // direction's signs have their start. Each run of an iterative assignment
+  // goes on from the state the last one ended in.
+  int32_t REVLANESTATE = 1;
+  // The link costs and risk factors as last built, and the class tolls of
+  // that build that warn at every call instead of storing.
+  KeptCostTable kept_cost;
+  KeptCostTable kept_risk;
+  std::vector<MisplacedToll> misplaced_tolls;
 };
 
 }  // namespace mervalton

@@ -10,6 +10,7 @@
 #include "driver/call_trace.h"
 #include "driver/driver_state.h"
 #include "events/events.h"
+#include "events/kept_cost_tables.h"
 
 namespace mervalton {
 
@@ -49,32 +50,32 @@ void warn_wrong_link(Model& m, const LINKTOLLS_REC& r, int32_t type) {
   log_warning(m, free_line(u, "->", d, type == 1 ? "is not a HOT link!" : "is not a HOV link!"));
 }
 
-void lay_toll_period(Model& m, const LINKTOLLS_REC& r, int32_t b, int32_t f, const TOLLPERIOD& p,
-                     float t0) {
+// The first run prices by the tolls in force at t0, over every interval.
+bool in_force(const TOLLPERIOD& p, float t0) {
+  return p.TOLL_START * 60.0f <= t0 && t0 < p.TOLL_END * 60.0f;
+}
+
+void lay_toll_period(Model& m, int32_t record, int32_t period, int32_t b, int32_t f, float t0) {
+  const TOLLPERIOD& p = m.LINKTOLLS(record).TOLLS[period - 1];
+  // A class toll on a link that is no managed lane stores nothing; it
+  // warns at every call, kept or built.
+  if ((p.TOLL_TYPE == 1 || p.TOLL_TYPE == 2) && !is_managed_lane(m.LINK_IDEN(f))) {
+    m.misplaced_tolls.push_back({record, period});
+    return;
+  }
   int32_t first = 1, last = m.NOOFPATHINT;
   if (m.ITERATION == 0) {
-    // The first run prices by the tolls in force now, over every interval.
-    if (!(p.TOLL_START * 60.0f <= t0 && t0 < p.TOLL_END * 60.0f)) return;
+    if (!in_force(p, t0)) return;
   } else {
     const PathIntervalSpan s = path_interval_span(m, p.TOLL_START, p.TOLL_END);
     first = s.first;
     last = s.last;
   }
   const float c = p.TOLL_AMOUNT * 60.0f / m.VALUEOFTIME;
-  switch (p.TOLL_TYPE) {
-    case 0:
-      for (int32_t ioc = 1; ioc <= m.NOOFIOC; ++ioc) store(m, b, ioc, first, last, c);
-      break;
-    case 1:
-    case 2:
-      if (!is_managed_lane(m.LINK_IDEN(f))) {
-        warn_wrong_link(m, r, p.TOLL_TYPE);
-      } else if (p.TOLL_TYPE <= m.NOOFIOC) {
-        store(m, b, p.TOLL_TYPE, first, last, c);
-      }
-      break;
-    default:
-      break;
+  if (p.TOLL_TYPE == 0) {
+    for (int32_t ioc = 1; ioc <= m.NOOFIOC; ++ioc) store(m, b, ioc, first, last, c);
+  } else if ((p.TOLL_TYPE == 1 || p.TOLL_TYPE == 2) && p.TOLL_TYPE <= m.NOOFIOC) {
+    store(m, b, p.TOLL_TYPE, first, last, c);
   }
 }
 
@@ -85,7 +86,16 @@ void lay_tolls(Model& m, float t0) {
     // The input refuses a tolled pair that is no link.
     const int32_t b = GETBLINKFROMNODE(m, r.TOLL_UNODE, r.TOLL_DNODE);
     const int32_t f = m.BACKTOFORLINK(b);
-    for (int32_t k = 1; k <= r.TOLL_NOOFPERIODS; ++k) lay_toll_period(m, r, b, f, r.TOLLS[k - 1], t0);
+    for (int32_t k = 1; k <= r.TOLL_NOOFPERIODS; ++k) lay_toll_period(m, i, k, b, f, t0);
+  }
+}
+
+// In the first run only while the period is in force, afterwards always.
+void warn_misplaced_tolls(Model& m, float t0) {
+  for (const MisplacedToll& w : m.misplaced_tolls) {
+    const LINKTOLLS_REC& r = m.LINKTOLLS(w.record);
+    const TOLLPERIOD& p = r.TOLLS[w.period - 1];
+    if (m.ITERATION != 0 || in_force(p, t0)) warn_wrong_link(m, r, p.TOLL_TYPE);
   }
 }
 
@@ -123,12 +133,9 @@ void close_blocked_links(Model& m, float t0) {
   }
 }
 
-}  // namespace
-
-void LINK_PRICING(Model& m) {
-  note_call(m, "LINK_PRICING");
-  const float t0 = pricing_clock(m);
+void build_costs(Model& m, float t0) {
   m.COST.fill(0.0f);
+  m.misplaced_tolls.clear();
   if (m.TOLLFLAG == 1) {
     // Tolls are laid over the penalty, so a toll on a high-occupancy link
     // opens it to the lone drivers who pay it.
@@ -137,6 +144,37 @@ void LINK_PRICING(Model& m) {
   } else {
     lay_flat_costs(m);
   }
+}
+
+// Everything the costs are built from. The clock counts only in the first
+// run, whose tolls are those in force at t0; the network and the toll
+// table count by the versions their writers raise, the flat costs and the
+// extents by value.
+void gather_cost_inputs(Model& m, float t0) {
+  BuildInputs in(m.kept_cost);
+  in.array(m.COST) << m.ITERATION << (m.ITERATION == 0 ? t0 : 0.0f) << m.SIMINTERVAL
+                   << m.AGGINTERVAL << m.NOOFPATHINT << m.NOOFLT << m.NOOFIOC << m.NOOFARCS;
+  in << m.network_version;
+  in.array(m.LINK_IDEN).array(m.FORTOBACKLINK).array(m.BACKTOFORLINK).array(m.BACKPOINTR)
+      .array(m.UNODEOFBACKLINK);
+  in << m.TOLLFLAG << m.VALUEOFTIME << m.TOLLTIME_ALL << m.TOLLTIME_HOTLOV << m.TOLLTIME_HOTHOV
+     << m.NOOFTOLLLINKS << m.tolls_version;
+  in.array(m.LINKTOLLS);
+}
+
+}  // namespace
+
+void clear_link_costs(Model& m) {
+  m.COST.fill(0.0f);
+  m.kept_cost.built = false;
+}
+
+void LINK_PRICING(Model& m) {
+  note_call(m, "LINK_PRICING");
+  const float t0 = pricing_clock(m);
+  gather_cost_inputs(m, t0);
+  build_unless_kept(m.kept_cost, m.COST, "COST", [&] { build_costs(m, t0); });
+  warn_misplaced_tolls(m, t0);
   if (m.ITERATION == 0 && (m.NOOFINCIDENTS > 0 || m.NOOFWORKZONES > 0)) close_blocked_links(m, t0);
 }
 

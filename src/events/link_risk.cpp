@@ -5,6 +5,7 @@
 
 #include "driver/call_trace.h"
 #include "events/events.h"
+#include "events/kept_cost_tables.h"
 
 namespace mervalton {
 
@@ -26,13 +27,9 @@ void store(Model& m, int32_t b, int32_t first, int32_t last, float r) {
       for (int32_t lt = 1; lt <= m.NOOFLT; ++lt) m.RISK(b, lt, ioc, t) = r;
 }
 
-}  // namespace
-
-void LINK_RISK(Model& m) {
-  note_call(m, "LINK_RISK");
-  if (m.RISK.allocated()) m.RISK.fill(0.0f);
+void build_risk(Model& m, float t0) {
+  m.RISK.fill(0.0f);
   if (m.RISKFLAG != 1 || m.NOOFVMS <= 0) return;
-  const float t0 = pricing_clock(m);
   for (int32_t s = 1; s <= m.NOOFVMS; ++s) {
     if (m.VMSTYPE(s) != VMSTYPE_TRAVELRISK) continue;
     const int32_t b = m.FORTOBACKLINK(m.VMS(s, 1));
@@ -45,6 +42,34 @@ void LINK_RISK(Model& m) {
       store(m, b, span.first, span.last, sign_risk(m, s));
     }
   }
+}
+
+// What the factors are built from: the clock in the first run, the
+// backward star by the version its writers raise, and every travel-risk
+// sign by value, since the shoulder schedule moves sign windows during a
+// run and the event reload reads the table again.
+void gather_risk_inputs(Model& m, float t0) {
+  BuildInputs in(m.kept_risk);
+  in.array(m.RISK) << m.ITERATION << (m.ITERATION == 0 ? t0 : 0.0f) << m.SIMINTERVAL
+                   << m.AGGINTERVAL << m.NOOFPATHINT << m.NOOFLT << m.NOOFIOC << m.NOOFARCS;
+  in << m.network_version;
+  in.array(m.FORTOBACKLINK);
+  in << m.RISKFLAG << m.NOOFVMS;
+  if (m.RISKFLAG != 1) return;
+  for (int32_t s = 1; s <= m.NOOFVMS; ++s) {
+    if (m.VMSTYPE(s) != VMSTYPE_TRAVELRISK) continue;
+    in << s << m.VMS(s, 1) << m.VMS(s, 2) << m.VMS(s, 3) << m.VMS_START(s) << m.VMS_END(s);
+  }
+}
+
+}  // namespace
+
+void LINK_RISK(Model& m) {
+  note_call(m, "LINK_RISK");
+  if (!m.RISK.allocated()) return;
+  const float t0 = pricing_clock(m);
+  gather_risk_inputs(m, t0);
+  build_unless_kept(m.kept_risk, m.RISK, "RISK", [&] { build_risk(m, t0); });
 }
 
 }  // namespace mervalton

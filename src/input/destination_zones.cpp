@@ -136,6 +136,7 @@ void check_duplicate_zones(Model& m, InputWork& w) {
 }
 
 void destination_second_pass(Model& m, InputWork& w) {
+  ++m.network_version;  // destination connectors
   static const FixedLayout layout("(2I5,100I7)");
   static const FixedLayout no_destination("('Found zone',I4,' contains no destination')");
   if (!m.units.open(DESTINATION_UNIT, "destination.dat", OpenStatus::Old, UnitUse::Input))

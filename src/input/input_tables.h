@@ -86,6 +86,9 @@ struct TollState {
   // one record per tolled link of the file and a last one never filled;
   // made in the first run that lists tolled links and kept
   FArray<LINKTOLLS_REC, 1> LINKTOLLS;
+  // Raised at every reading of the tolls: the link costs built from the
+  // table know by it that they are out of date.
+  uint64_t tolls_version = 0;
 };
 
 // One weather period of a link.
@@ -143,6 +146,10 @@ struct LaneUseState {
   int32_t NOOFREVSIGNS_OUT = 0;
   FArray<int32_t, 1> LINKS_FOR_INBOUND;
   FArray<int32_t, 1> LINKS_FOR_OUTBOUND;
+  // The reversible facility's inbound window, whole minutes; no input file
+  // gives it, so it stays empty and the facility idle.
+  int32_t REVWINDOWSTART = 0;
+  int32_t REVWINDOWEND = 0;
   int32_t NOOFSHOULDERSIGNS = 0;
   int32_t NOOFSHOULDERLINKS = 0;
   FArray<int32_t, 2> SE_SHLANE;  // start and end of each shoulder-lane window, minutes

@@ -84,6 +84,7 @@ void read_toll_link(Model& m, UnitFile& f, int32_t i) {
 }  // namespace
 
 void input_tolls(Model& m) {
+  ++m.tolls_version;
   UnitFile& f = m.units.at(input_unit::PRICING);
   {
     FreeRead rd(f);

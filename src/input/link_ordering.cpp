@@ -138,6 +138,7 @@ std::vector<int32_t> link_order(const std::vector<int32_t>& up, const std::vecto
 }
 
 void order_links(Model& m) {
+  ++m.network_version;  // links renumbered
   const int32_t n = m.NOOFARCS;
   std::vector<int32_t> up(n), down(n);
   for (int32_t l = 1; l <= n; ++l) {

@@ -117,6 +117,7 @@ void read_max_density(Model& m, int32_t i, const LinkRecord& k) {
 }  // namespace
 
 void read_links(Model& m) {
+  ++m.network_version;  // link types and end nodes
   static const FixedLayout layout("(2I7,2I5,I7,I3,I7,2I4,2I6,I3,I4)");
   static const FixedLayout short_link("('shortL',I7,'-> ',I7,' LinkL',I6,' VMAX',F4.1,'Min L',I6)");
   static const FixedLayout check_flow("('Check Saturation Flow for link #',I4)");

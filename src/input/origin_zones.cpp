@@ -94,6 +94,7 @@ void origin_first_pass(Model& m, InputWork& w) {
 }
 
 void origin_second_pass(Model& m, InputWork& w) {
+  ++m.network_version;  // origin connectors
   const bool connectors = m.SOFLAG == 1 || m.UEFLAG == 1;
   for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
     if (w.CONNECTORTOORIGINFLAG.allocated()) w.CONNECTORTOORIGINFLAG.fill(0);

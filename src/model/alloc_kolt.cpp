@@ -10,13 +10,16 @@ namespace mervalton {
 namespace {
 
 // Message signs survive a run that holds a travel-risk sign; the block is
-// then skipped and the input reader refills the kept arrays.
+// then skipped and the input reader refills the kept arrays. The
+// reversible-lane signs follow those of "vms.dat" in every sign array, the
+// detour subpaths included, since each of them is read with a subpath; the
+// one-row form is kept for a run with no sign of either kind.
 void allocate_message_signs(Model& m) {
   if (m.VMS.allocated()) return;
-  if (m.NOOFVMS >= 1) {
-    const int64_t rows = int64_t{m.NOOFVMS} + m.NOOFREVVMS;
-    ALLOC(m, m.VMSTYPETWOPATH, "allocate vmstypetwopath error - insufficient memory", m.NOOFVMS,
-          100, SUBPATH_REC{});
+  const int64_t rows = int64_t{m.NOOFVMS} + m.NOOFREVVMS;
+  if (rows >= 1) {
+    ALLOC(m, m.VMSTYPETWOPATH, "allocate vmstypetwopath error - insufficient memory", rows, 100,
+          SUBPATH_REC{});
     ALLOC(m, m.VMSTYPE, "allocate vmstype error - insufficient memory", rows, 0);
     ALLOC(m, m.VMS, "allocate vms error - insufficient memory", rows, 4, 0);
     ALLOC(m, m.VMS_START, "allocate vms_start error - insufficient memory", rows, 0.0f);

@@ -33,6 +33,10 @@ struct LinkIdentityArrays {
   // link number at each position of the backward star (the inbound links of node 1, then of node 2,
   // and so on)
   FArray<int32_t, 1> BACKTOFORLINK;
+  // Raised by every writer of the link types, the link end nodes and the
+  // backward star (all of them in the input): the path-search cost tables
+  // built from these know by it that they are out of date.
+  uint64_t network_version = 0;
 };
 
 // Every run.

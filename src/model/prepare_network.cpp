@@ -51,6 +51,7 @@ NodeBuckets bucket_links(int32_t nodes, int32_t arcs, NodeOf node_of) {
 }  // namespace
 
 void PREPARE_NETWORK(Model& m) {
+  ++m.network_version;  // successors and the backward star
   const int32_t arcs = std::max<int32_t>(m.NOOFARCS, 0);
   const int32_t nodes = std::max<int32_t>(m.NOOFNODES, 0);
 

@@ -205,13 +205,7 @@ TEST(PathFlowCell, ALabelAtTheProhibitedPenaltyIsTracedOneAboveIsNot) {
 // last; each label one path interval later than the one before.
 int32_t trace_of_length(PathFlowNet& n, int32_t len, FArray<int32_t, 1>& path) {
   Model& m = n.mm;
-  auto node_at = [len](int32_t p) { return p == 1 ? 6 : p == len ? 5 : (p % 2 ? 3 : 2); };
-  for (int32_t p = 1; p < len; ++p) {
-    m.PATHPOINTEROUT1(1, 1, 1, node_at(p), p, 1, 1) = node_at(p + 1);
-    m.PATHPOINTEROUT2(1, 1, 1, node_at(p), p, 1, 1) = 1;
-    m.PATHPOINTEROUT3(1, 1, 1, node_at(p), p, 1, 1) = 1;
-    m.PATHPOINTEROUT4(1, 1, 1, node_at(p), p, 1, 1) = p + 1;
-  }
+  n.plant_chain(len, [len](int32_t p) { return p == 1 ? 6 : p == len ? 5 : (p % 2 ? 3 : 2); });
   LabelPick pick;
   pick.found = true;
   path.allocate(kWorkPathLength);

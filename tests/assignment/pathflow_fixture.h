@@ -144,6 +144,20 @@ struct PathFlowNet : AssignmentModel {
     }
   }
 
+  // Plants a chain of len labels at label slot 1 and approach slot 1 of
+  // occupancy 1, the label at position p in path interval p leading to
+  // node_at(p + 1) in interval p + 1, so a path may pass a node any
+  // number of times.
+  template <class NodeAt>
+  void plant_chain(int32_t len, NodeAt node_at) {
+    for (int32_t p = 1; p < len; ++p) {
+      mm.PATHPOINTEROUT1(1, 1, 1, node_at(p), p, 1, 1) = node_at(p + 1);
+      mm.PATHPOINTEROUT2(1, 1, 1, node_at(p), p, 1, 1) = 1;
+      mm.PATHPOINTEROUT3(1, 1, 1, node_at(p), p, 1, 1) = 1;
+      mm.PATHPOINTEROUT4(1, 1, 1, node_at(p), p, 1, 1) = p + 1;
+    }
+  }
+
   // Node fields of vehicle v's records 1..PSize.
   std::vector<int32_t> records(int32_t v) const {
     std::vector<int32_t> out;

@@ -46,6 +46,7 @@ TEST(Init, LaterRunKeepsTheVehiclesAndClearsTheKeptNetworkTables) {
   m.LLINK.fill(2);
   m.S.allocate(3);
   m.S.fill(0.5f);
+  m.REVLANESTATE = 2;
   INIT(m);
   EXPECT_EQ(m.NOOFGENERATED, 9);
   EXPECT_EQ(m.NOOFGENERATED_PREV, 9);
@@ -53,6 +54,7 @@ TEST(Init, LaterRunKeepsTheVehiclesAndClearsTheKeptNetworkTables) {
   EXPECT_EQ(m.IUNOD(3), 0);
   EXPECT_EQ(m.LLINK(3, 12), 0);
   EXPECT_FLOAT_EQ(m.S(2), 0.5f);  // link lengths are not cleared
+  EXPECT_EQ(m.REVLANESTATE, 2);   // the reversible facility goes on where it was
 }
 
 }  // namespace

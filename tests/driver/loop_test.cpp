@@ -91,9 +91,22 @@ TEST(Loop, OneIntervalOfALaterRunWithEveryFeature) {
                 "WZ_CHECK(0.5)", "PENALTY_CALCULATION(1)", "INTERSECTION_CONTROL(1)",
                 "GET_LINK_CAPACITY", "LINK_RISK", "LINK_PRICING", "KSPCOST_UPDATE(2)",
                 "LINK_RISK", "LINK_PRICING", "KSPCOST_UPDATE(2)", "VMS_MAIN(0)",
-                "REVERSIBLE_LANE(1)", "VEHICLE_LOADING(0)", "VEHICLE_MOVING(0)",
+                "REVERSIBLE_LANE(0)", "VEHICLE_LOADING(0)", "VEHICLE_MOVING(0)",
                 "VEHICLE_TRANSFER(1,0,0.5)", "FLOW_MODEL_UPDATE(0)", "PENALTY_CALCULATION(1)",
                 "LINK_PERFORMANCE(1,0,0.5)", "VEHICLE_LOCATION(1)", "CALAVG(1)", "GUI_STAT(2)"}));
+}
+
+// The reversible facility compares its window with the sign windows, in
+// minutes: it is handed each interval's start, not the interval's number.
+TEST(Loop, TheReversibleLanesGetTheStartOfEachInterval) {
+  LoopRun r;
+  r.m().REVLANEFLAG = 1;
+  r.run(1, 3);
+  std::vector<std::string> calls;
+  for (const std::string& c : r.m().call_trace)
+    if (c.rfind("REVERSIBLE_LANE", 0) == 0) calls.push_back(c);
+  EXPECT_EQ(calls, (std::vector<std::string>{"REVERSIBLE_LANE(0)", "REVERSIBLE_LANE(0.5)",
+                                             "REVERSIBLE_LANE(1)"}));
 }
 
 // Snow is updated in an interval only when some network weather period,

@@ -178,6 +178,11 @@ TEST(LinkPricing, FirstRunClosesLinksThatEventsAlmostBlock) {
   LINK_PRICING(n.m);
   EXPECT_EQ(time_of(3), kClosed);
   for (int32_t l : {1, 2, 4, 5}) EXPECT_EQ(time_of(l), 1.0f) << l;
+  // Called again at the same clock, after the flow model gave the link its
+  // time back: closed again.
+  n.m.TTIMEOFBACKLINK.fill(1.0f);
+  LINK_PRICING(n.m);
+  EXPECT_EQ(time_of(3), kClosed);
 
   n.m.TTIMEOFBACKLINK.fill(1.0f);
   n.interval_starting(1200.0f);

@@ -34,6 +34,8 @@ struct Stop {
   std::string family;
   std::string text;
   std::vector<std::string> lines;
+  // The end of the error log, when the stop itself carries no lines.
+  std::vector<std::string> log_end = {};
   friend void PrintTo(const Stop& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -47,6 +49,11 @@ TEST_P(InputFuzzStops, NameTheirCause) {
   EXPECT_EQ(r.end, InputEnd::Stopped);
   EXPECT_TRUE(r.cause_named);
   EXPECT_EQ(r.stop_lines, c.lines);
+  if (!c.log_end.empty()) {
+    ASSERT_GE(r.error_log.size(), c.log_end.size());
+    EXPECT_EQ(std::vector<std::string>(r.error_log.end() - c.log_end.size(), r.error_log.end()),
+              c.log_end);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
         // The same for the network periods, five arrays of the count.
         Stop{"WeatherPeriodsBeyondTheFile", "weather.dat", "2000000000\n8.0 0.1 0.0 0.0 30.0\n0\n",
              {"INPUT ERROR : weather.dat", " number of network weather periods            2000000000",
-              "is negative or more than the file holds"}}),
+              "is negative or more than the file holds"}},
+        // A valid car table of 999,999 trips (F10.4 without a point: the last
+        // four digits are decimals) gives 1,224,280 vehicles plus a bus and
+        // the margin of 10; their path-list table of 32 bytes a vehicle
+        // (39 MB) does not fit in the 32 MB the harness leaves. Under the
+        // sanitizers, which hide how much memory is left, the lists were
+        // made one heap block a vehicle until the fuzzer's time ran out.
+        Stop{"DemandBeyondTheMemoryLeft", "demand.dat",
+             "2 1.0\n0.0 10.0 20.0\nStart Time =   0.0\n    0.00009999990000\n"
+             "   60.0000    0.0000\nStart Time =  10.0\n    0.0000  100.0000\n"
+             "   70.0000    0.0000\n",
+             {},
+             {" VhcAtt Setup"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

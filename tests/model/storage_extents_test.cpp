@@ -164,6 +164,31 @@ TEST(StorageExtents, AbsentEventFeaturesKeepOneRow) {
   EXPECT_EQ(p.INCI.size(2), 4);
 }
 
+// Reversible-lane signs follow the signs of "vms.dat" in every sign array,
+// and each is read with a detour subpath, so the subpath table needs their
+// rows too; without a sign of "vms.dat" they alone size the tables, where
+// the one-row form would leave the reader a table too small for them.
+TEST(StorageExtents, ReversibleLaneSignsGetRowsAfterTheSignsOfVmsDat) {
+  const struct {
+    int32_t regular, reversible, rows;
+  } cases[] = {{0, 2, 2}, {3, 2, 5}, {3, 0, 3}, {0, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.regular << " + " << c.reversible);
+    Built b([&](Model& m) {
+      m.NOOFVMS = c.regular;
+      m.NOOFREVVMS = c.reversible;
+    });
+    const Model& m = b.m;
+    EXPECT_EQ(m.VMSTYPETWOPATH.size(1), c.rows);
+    EXPECT_EQ(m.VMSTYPETWOPATH.size(2), c.regular + c.reversible >= 1 ? 100 : 1);
+    EXPECT_EQ(m.VMSTYPE.size(), c.rows);
+    EXPECT_EQ(m.VMS.size(1), c.rows);
+    EXPECT_EQ(m.VMS.size(2), 4);
+    EXPECT_EQ(m.VMS_START.size(), c.rows);
+    EXPECT_EQ(m.VMS_END.size(), c.rows);
+  }
+}
+
 TEST(StorageExtents, TransferMarksAreTheTruncatedJamCapacity) {
   struct Case {
     int32_t density;

@@ -158,7 +158,7 @@ void run_congested(Congested& r, int uc, int iterations) {
                                          {10, 30, 10560, 0, 40},
                                          {30, 40, 10560, 0, 40},
                                          kHovLane}));
-  t.dir.write("system.dat", iterative_system(30, iterations, kAggInterval, kAssignInterval));
+  t.dir.write("system.dat", iterative_system(30, iterations, 2, kAggInterval, kAssignInterval));
   const std::vector<Trip> all = trips(uc);
   t.dir.write("vehicle.dat", vehicle_file(all));
   t.dir.write("path.dat", path_file(all));

@@ -158,6 +158,12 @@ GenLayout cleared_grid() {  // 8 x 8, 1000 cars over 30 minutes, all arrive
   s.series_period = 1;
   return s;
 }
+GenLayout priced_grid() {  // the cleared grid with tolls and travel-risk signs on its links
+  GenLayout s = cleared_grid();
+  s.toll_every = 25;
+  s.risk_every = 40;
+  return s;
+}
 GenLayout cut_short() {  // the horizon ends with the demand still loading
   GenLayout s;
   s.seed = 12;
@@ -299,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"small_example", "small", {}, true, 0.0},
                       Case{"events_example", "events", {}, true, 0.0},
                       Case{"generated_grid", nullptr, cleared_grid(), true, 0.05},
+                      Case{"generated_priced_grid", nullptr, priced_grid(), true, 0.05},
                       Case{"generated_grid_cut_short", nullptr, cut_short(), false, 0.05},
                       Case{"generated_congested_grid", nullptr, congested(), false, 0.9}),
     [](const auto& info) { return std::string(info.param.name); });

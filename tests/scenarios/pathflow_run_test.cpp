@@ -30,29 +30,18 @@ namespace {
 constexpr int kVehicles = 20;
 constexpr int kIterations = 5;
 
-// Vehicles of user class uc, type vt, occupancy ioc, all on the south
-// road; four leave in each 0.1-minute step from 0.0 to 0.4, all in
-// assignment interval 1.
-std::vector<Trip> trips(int uc, int vt, int ioc) {
-  std::vector<Trip> out;
-  for (int v = 1; v <= kVehicles; ++v)
-    out.push_back({0.1f * static_cast<float>((v - 1) / 4), uc, vt, ioc, kSouthRoad});
-  return out;
-}
-
 void run_two_roads(int uc, int vt, int ioc, const char* policy_file) {
   TestModel t;
   copy_example(t, "small");
-  std::vector<LinkEdit> roads = {
-      {10, 20, 5280, 0, 60}, {20, 40, 5280, 0, 60}, {10, 30, 5280, 0, 40}, {30, 40, 5280, 0, 40}};
-  if (ioc == 2) roads.push_back(kHovLane);
-  t.dir.write("network.dat", edit_links(t.dir.read("network.dat"), roads));
-  t.dir.write("system.dat", iterative_system(30, kIterations, 10, 10));
-  t.dir.write("vehicle.dat", vehicle_file(trips(uc, vt, ioc)));
-  t.dir.write("path.dat", path_file(trips(uc, vt, ioc)));
+  t.dir.write("network.dat", edit_links(t.dir.read("network.dat"), two_roads(ioc == 2)));
+  t.dir.write("system.dat", iterative_system(30, kIterations, 2, 10, 10));
+  // Four leave in each 0.1-minute step from 0.0 to 0.4, all in assignment
+  // interval 1, all on the south road.
+  const std::vector<Trip> trips = trip_group(kVehicles, uc, vt, ioc, kSouthRoad);
+  t.dir.write("vehicle.dat", vehicle_file(trips));
+  t.dir.write("path.dat", path_file(trips));
   ASSERT_EQ(run_program(t.m()), 0) << t.dir.read("ErrorLog.dat");
 
-  // ITERATION and TOTVIOLATION of every iteration.
   const std::vector<float> violation = violations(t.dir);
   ASSERT_FALSE(violation.empty());
   EXPECT_EQ(violation[0], static_cast<float>(kVehicles));  // 2 x 0.5 x 20

@@ -31,7 +31,9 @@ struct LinkEdit {
 
 // The network with the links edited, each value written right-aligned
 // where its field ends (over the old value's digits and, when longer,
-// the blanks before them), since the file is read by columns.
+// the blanks before them), since the file is read by columns. A shorter
+// value blanks the old one's leading digits: "600" over "1800" must not
+// leave "1600".
 inline std::string edit_links(const std::string& network, const std::vector<LinkEdit>& edits) {
   std::istringstream in(network);
   std::string out, l;
@@ -72,6 +74,20 @@ inline std::string edit_links(const std::string& network, const std::vector<Link
 // road's westbound half, which no trip of zone 1 drives, becomes one.
 inline const LinkEdit kHovLane = {40, 20, 0, 0, 0, 0, 8};
 
+// The two roads of a mile a link: the north one 2 miles at 60 mph, 2
+// minutes, the south one 2 miles at 40 mph, 3 minutes. A north flow above
+// 0 makes the north road's eastbound links one lane wide with that
+// saturation and service flow (vehicles an hour): a bottleneck.
+inline std::vector<LinkEdit> two_roads(bool hov_lane, int north_flow = 0) {
+  const int lanes = north_flow > 0 ? 1 : 0;
+  std::vector<LinkEdit> edits = {{10, 20, 5280, lanes, 60, north_flow},
+                                 {20, 40, 5280, lanes, 60, north_flow},
+                                 {10, 30, 5280, 0, 40},
+                                 {30, 40, 5280, 0, 40}};
+  if (hov_lane) edits.push_back(kHovLane);
+  return edits;
+}
+
 // A trip from zone 1 to zone 2 loaded on 1 -> 10 at `stime` minutes, of
 // user class uc, vehicle type vt and occupancy ioc, on a path from 10.
 struct Trip {
@@ -79,6 +95,16 @@ struct Trip {
   int uc, vt, ioc;
   std::vector<int> path;
 };
+
+// n trips alike on one path; per_step of them leave in each 0.1-minute
+// step from `start` on.
+inline std::vector<Trip> trip_group(int n, int uc, int vt, int ioc, const std::vector<int>& path,
+                                    int per_step = 4, double start = 0.0) {
+  std::vector<Trip> out;
+  for (int v = 0; v < n; ++v)
+    out.push_back({static_cast<float>(start + 0.1 * (v / per_step)), uc, vt, ioc, path});
+  return out;
+}
 
 inline std::string vehicle_file(const std::vector<Trip>& trips) {
   char line[160];
@@ -111,15 +137,17 @@ inline std::string path_file(const std::vector<Trip>& trips) {
 }
 
 // "system.dat" of an iterative run of a vehicle file: the horizon, the
-// iteration limit, aggregation and assignment intervals in steps, and both
-// thresholds 0, so that every flow change counts and only a violation of
-// 0 ends the iterations early.
-inline std::string iterative_system(int minutes, int iterations, int agg, int ai) {
-  return std::to_string(minutes) + "\n" + std::to_string(iterations) + " 2\n" +
-         std::to_string(agg) + " " + std::to_string(ai) + " 0.0 0\n0\n0\n";
+// iteration limit, the vehicle-file loading mode (0 or 2), aggregation and
+// assignment intervals in steps, and both thresholds 0, so that every flow
+// change counts and only a violation of 0 ends the iterations early.
+inline std::string iterative_system(int minutes, int iterations, int mode, int agg, int ai) {
+  return std::to_string(minutes) + "\n" + std::to_string(iterations) + " " +
+         std::to_string(mode) + "\n" + std::to_string(agg) + " " + std::to_string(ai) +
+         " 0.0 0\n0\n0\n";
 }
 
-// ITERATION and TOTVIOLATION of every iteration, from "fort.182".
+// TOTVIOLATION of every iteration, from the lines of ITERATION and the
+// violation in "fort.182"; the iterations must come in order.
 inline std::vector<float> violations(const TempDir& d) {
   std::vector<float> out;
   for (const auto& l : d.lines("fort.182")) {
@@ -133,6 +161,8 @@ inline std::vector<float> violations(const TempDir& d) {
   return out;
 }
 
+// An entry of a policy file's cell: its vehicles, their share and the
+// external numbers of its nodes.
 struct PolicyPath {
   int vehicles = 0;
   float share = 0.0f;
@@ -140,7 +170,8 @@ struct PolicyPath {
 };
 
 // The paths a routing-policy file lists for one origin, destination and
-// assignment interval.
+// assignment interval. The count and the share are read by their columns
+// (six and eight wide), as written.
 inline std::vector<PolicyPath> cell_paths(const std::vector<std::string>& lines, int origin,
                                           int dest, int interval) {
   std::vector<PolicyPath> out;
@@ -164,8 +195,9 @@ inline std::vector<PolicyPath> cell_paths(const std::vector<std::string>& lines,
       if (z != origin) continue;
       for (int p = 0; p < paths; ++p) {
         PolicyPath pp;
-        std::istringstream head(lines.at(i + 1 + 2 * p));
-        head >> pp.vehicles >> pp.share;
+        const std::string& head = lines.at(i + 1 + 2 * p);
+        pp.vehicles = std::stoi(head.substr(0, 6));
+        pp.share = std::stof(head.substr(6, 8));
         std::istringstream nodes(lines.at(i + 2 + 2 * p));
         int n = 0, node = 0;
         nodes >> n;

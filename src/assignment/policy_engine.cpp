@@ -1,0 +1,331 @@
+// The routing-policy iteration shared by the four classes, and the four
+// members that run it: user-equilibrium classes on experienced costs,
+// system-optimal ones on marginal costs, each on the labels and the pool
+// of its occupancy.
+#include "assignment/policy_engine.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "assignment/assignment.h"
+#include "assignment/label_trace.h"
+#include "assignment/policy_store.h"
+#include "core/alloc.h"
+#include "core/free_format.h"
+#include "core/run_stop.h"
+#include "driver/call_trace.h"
+#include "paths/paths.h"
+
+namespace mervalton {
+
+const PolicyMemberClass kUeLovPolicy = {
+    .member = PolicyMember::UeLov,
+    .cls = kUELOV,
+    .kspmode = 3,
+    .ioc = 1,
+    .unit = 158,
+    .file = "RPUELOV.dat",
+    .movement_warning = "Warning! path contains prevented movement",
+    .phase_line = "in UE assignment",
+    .stop_on_untraceable = false,
+    .nnk_line = "ueassign, nnk=",
+    .inconsistency_line = "Inconsistency exists between the numbers of nodes for\t  MUC paths",
+    .work_path_name = "TMPUEPATH",
+    .aux_made = {"allocate aux error - insufficient memory", true},
+    .auxprob_made = {"allocate auxprob error - insufficient memory", true},
+    .testpath_made = {"allocate testpath error - insufficient memory", true},
+    .work_path_made = {"allocate tmpuepath error - insufficient memory", true},
+    .aux_released = "deallocate aux error",
+    .auxprob_released = "deallocate auxprob error",
+};
+
+// Its two work paths are made with the lines of the low-occupancy
+// system-optimal member: a call cannot go on without them.
+const PolicyMemberClass kSoHovPolicy = {
+    .member = PolicyMember::SoHov,
+    .cls = kSOHOV,
+    .kspmode = 2,
+    .ioc = 2,
+    .unit = 159,
+    .file = "RPSOHOV.dat",
+    .movement_warning = nullptr,
+    .phase_line = "in SO assignment",
+    .stop_on_untraceable = false,
+    .nnk_line = "soassign, nnk=",
+    .inconsistency_line = "Inconsistency exists between the numbers of nodes\t  for MUC paths",
+    .work_path_name = "TMPSOPATH",
+    .aux_made = {"allocate aux error", false},
+    .auxprob_made = {"allocate aux error", false},
+    .testpath_made = {"allocate testpath error - insufficient memory", true},
+    .work_path_made = {"allocate tmpsopath error - insufficient memory", true},
+    .aux_released = "del aux error",
+    .auxprob_released = "deallocate auxprob error",
+};
+
+// A cell whose cheapest label leads nowhere ends the program, empty cells
+// included. Its work paths are made with the lines of the low-occupancy
+// user-equilibrium member.
+const PolicyMemberClass kUeHovPolicy = {
+    .member = PolicyMember::UeHov,
+    .cls = kUEHOV,
+    .kspmode = 3,
+    .ioc = 2,
+    .unit = 159,
+    .file = "RPUEHOV.dat",
+    .movement_warning = nullptr,
+    .phase_line = "in UE assignment",
+    .stop_on_untraceable = true,
+    .nnk_line = "ueassign, nnk=",
+    .inconsistency_line = "Inconsistency exists between the numbers of nodes for\t  MUC paths",
+    .work_path_name = "TMPUEPATH",
+    .aux_made = {"allocate aux error", false},
+    .auxprob_made = {"allocate aux error", false},
+    .testpath_made = {"allocate testpath error - insufficient memory", true},
+    .work_path_made = {"allocate tmpuepath error - insufficient memory", true},
+    .aux_released = "deallocate aux error",
+    .auxprob_released = "deallocate auxprob error",
+};
+
+const PolicyMemberClass kSoLovPolicy = {
+    .member = PolicyMember::SoLov,
+    .cls = kSOLOV,
+    .kspmode = 2,
+    .ioc = 1,
+    .unit = 158,
+    .file = "RPSOLOV.dat",
+    .movement_warning = "Warning! path contains a prevented movement",
+    .phase_line = "in SO assignment",
+    .stop_on_untraceable = false,
+    .nnk_line = "soassign, nnk=",
+    .inconsistency_line = "Inconsistency exists between the numbers of nodes\t  for MUC paths",
+    .work_path_name = "TMPSOPATH",
+    .aux_made = {"allocate aux error - insufficient memory", true},
+    .auxprob_made = {"allocate auxprob error - insufficient memory", false},
+    .testpath_made = {"allocate testpath error - insufficient memory", true},
+    .work_path_made = {"allocate tmpsopath error - insufficient memory", true},
+    .aux_released = "del aux error",
+    .auxprob_released = "deall auxprob error",
+};
+
+namespace {
+
+constexpr const char* kPausePrompt = "Press Enter to continue";
+
+const PolicyClass& tables_of(const PolicyMemberClass& k) { return kPolicyClasses[k.cls]; }
+
+// A stop whose line goes to the console alone: the error log stays as it is.
+[[noreturn]] void stop_on_console(Model& m, const char* text) {
+  const std::string line = free_line(text);
+  m.console(line);
+  throw RunStopped({line});
+}
+
+[[noreturn]] void stop_with(Model& m, const StopLine& s) {
+  if (s.to_error_log) STOP_RUN(m, free_line(s.text));
+  stop_on_console(m, s.text);
+}
+
+template <class T>
+void make_work(Model& m, FArray<T, 1>& a, const char* name, const StopLine& fail, Dim extent) {
+  if (!detail::try_allocate(m, a, name, std::array<Dim, 1>{extent})) stop_with(m, fail);
+}
+
+// A release with no line of its own goes unreported.
+template <class T>
+void release_work(Model& m, FArray<T, 1>& a, const char* line) {
+  if (a.deallocate() || !line) return;
+  stop_on_console(m, line);
+}
+
+// A fresh pool path holds the work path up to its first position without
+// a node; a shorter copy than the traced length is reported, and the
+// positions it did not reach stay empty.
+void check_pool_copy(Model& m, const PolicyMemberClass& k, const PolicyCall& call,
+                     FArray<int32_t, 1>& nodes, int32_t nnode) {
+  int32_t copied = 0;
+  while (copied < nnode && call.path(copied + 1) >= 1) ++copied;
+  if (copied == nnode) return;
+  for (int32_t j = copied + 1; j <= nnode; ++j) nodes(j) = 0;
+  m.console(free_line(k.inconsistency_line));
+  console_pause(m, free_line(kPausePrompt));
+}
+
+}  // namespace
+
+void make_policy_call(Model& m, const PolicyMemberClass& k, PolicyCall& call) {
+  // One entry for the first run's path and one for each iteration.
+  const Dim entries = ext_plus1(m.MAXITERATIONS);
+  make_work(m, call.aux, "AUX", k.aux_made, entries);
+  make_work(m, call.auxprob, "AUXPROB", k.auxprob_made, entries);
+  (m.*tables_of(k).accuprob).fill(0.0f);
+  make_work(m, call.testpath, "TESTPATH", k.testpath_made, Dim{1, kWorkPathLength});
+  make_work(m, call.path, k.work_path_name, k.work_path_made, Dim{1, kWorkPathLength});
+}
+
+void release_policy_call(Model& m, const PolicyMemberClass& k, PolicyCall& call) {
+  release_work(m, call.aux, k.aux_released);
+  release_work(m, call.auxprob, k.auxprob_released);
+  release_work(m, call.testpath, nullptr);
+  release_work(m, call.path, nullptr);
+}
+
+int32_t trace_policy_path(Model& m, const PolicyMemberClass& k, PolicyCall& call, int32_t z,
+                          int32_t d, int32_t t, int32_t& sum) {
+  sum = 0;
+  const int32_t o = m.ORIGIN(z);
+  const int32_t h = cell_path_interval(m, t);
+  const int32_t a = origin_approach_slot(m, o);
+  // Chosen afresh for every cell: with no label below the starting cost
+  // the trace starts from toll option 1, label slot 1.
+  const LabelPick pick = cheapest_origin_label(m, k.ioc, o, h, a);
+  // The label's successor is read where the label lies, at the origin's
+  // start slot: nothing enters a virtual origin, so no other slot holds one.
+  if (k.movement_warning && pick.found && pick.cost > BIGPENALTY &&
+      m.PATHPOINTEROUT1.contains(pick.lt, k.ioc, 1, o, h, pick.slot, a) &&
+      m.PATHPOINTEROUT1(pick.lt, k.ioc, 1, o, h, pick.slot, a) != 0)
+    m.console(free_line(k.movement_warning));
+
+  FArray<int32_t, 1>& path = call.path;
+  int32_t L = trace_label_path(m, pick, k.ioc, o, h, a, m.DESTINATION(d), path);
+  if (L == 0) {
+    warn_cell_without_path(m, k.phase_line, z, d, t);
+    if (k.stop_on_untraceable) STOP_RUN(m);
+    return 0;
+  }
+  bool cut = false;
+  L = cut_path_cycles(m, path, L, &cut);
+  if (cut && L <= 0) m.console(free_line(k.nnk_line, L));
+  sum = nodesum_of(path, 1, L);
+  return L;
+}
+
+int32_t policy_entry(Model& m, const PolicyMemberClass& k, const PolicyCall& call, int32_t z,
+                     int32_t d, int32_t t, int32_t nnode, int32_t sum, int32_t& count) {
+  const PolicyClass& c = tables_of(k);
+  FArray<POLICYENTRY, 4>& policy = m.*c.policy;
+  int32_t& entries = (m.*c.num)(z, d, t);
+  // Of two entries with one sum the later one stands; a sum that is not
+  // positive names no entry.
+  int32_t found = 0;
+  for (int32_t e = 1; e <= entries; ++e)
+    if (sum > 0 && policy(z, d, t, e).NODESUM == sum) found = e;
+  if (found != 0) {
+    count = entries;
+    return found;
+  }
+
+  const MucPool& pool = *muc_pool(k.ioc);
+  int32_t slot = mucpool_find(m, k.ioc, z, d, sum);
+  const bool fresh = slot == 0;
+  if (fresh) {
+    slot = mucpool_add(m, k.ioc, z, d, call.path.data(), nnode, sum);
+    // The path has nowhere to go: its line is written and the pause held.
+    if (slot == 0) STOP_RUN_LINES(m, {});
+    check_pool_copy(m, k, call, (m.*pool.array)(z, d, slot).P, nnode);
+  }
+  // The new entry starts with no probability and no vehicles, whatever
+  // its slot holds (the first run counts a cell's vehicles into entry 1
+  // even where it recorded no path); the averaging gives it its share.
+  const int32_t e = ++entries;
+  const PATHATT& att = (m.*pool.att)(z, d, slot);
+  (m.*c.path)(z, d, t, e) = slot;
+  POLICYENTRY& entry = policy(z, d, t, e);
+  entry.NODESUM = att.NODESUM;
+  entry.NNODE = att.NNODE;
+  entry.PROB = 0.0f;
+  entry.NUMVEH = 0;
+  count = entries;
+  return e;
+}
+
+void average_policy(Model& m, const PolicyMemberClass& k, PolicyCall& call, int32_t z, int32_t d,
+                    int32_t t, int32_t target, int32_t count) {
+  const PolicyClass& c = tables_of(k);
+  FArray<POLICYENTRY, 4>& policy = m.*c.policy;
+  if (target > 0) {
+    const float vehicles = static_cast<float>((m.*c.nxz)(z, d, t));
+    for (int32_t e = 1; e <= count; ++e) {
+      call.aux(e) = e == target ? vehicles : 0.0f;
+      call.auxprob(e) = e == target ? 1.0f : 0.0f;
+    }
+    const double step = 1.0 / static_cast<double>(static_cast<float>(m.ITERATION + 1));
+    for (int32_t e = 1; e <= count; ++e) {
+      POLICYENTRY& p = policy(z, d, t, e);
+      // The stored count is the truncated one, so what an earlier
+      // iteration cut off stays lost.
+      const float v = static_cast<float>(p.NUMVEH);
+      const float next = static_cast<float>((1.0 - step) * v + step * call.aux(e));
+      const float change = std::fabs(next - v);
+      if (change > m.MUCTHRESHOLD) m.TOTVIOLATION += change;
+      p.NUMVEH = static_cast<int32_t>(next);
+      p.PROB = static_cast<float>((1.0 - step) * p.PROB + step * call.auxprob(e));
+    }
+  }
+  // The vehicles draw against these: the last entry closes at exactly 1
+  // whatever the rounding of the sum.
+  FArray<float, 4>& cumulative = m.*c.accuprob;
+  float sum = 0.0f;
+  for (int32_t e = 1; e <= count; ++e) {
+    sum = e == 1 ? policy(z, d, t, 1).PROB : sum + policy(z, d, t, e).PROB;
+    cumulative(z, d, t, e) = sum;
+  }
+  if (count >= 1) cumulative(z, d, t, count) = 1.0f;
+}
+
+void policy_cell(Model& m, const PolicyMemberClass& k, PolicyCall& call, int32_t z, int32_t d,
+                 int32_t t) {
+  // A zone without generation links has no vehicles to route.
+  if (m.NOOFGENLINKSPERZONE(z) == 0) return;
+  const int32_t entries = (m.*tables_of(k).num)(z, d, t);
+  if (entries < 0) return;
+  int32_t sum = 0;
+  const int32_t nnode = trace_policy_path(m, k, call, z, d, t, sum);
+  int32_t count = entries;
+  int32_t target = 0;
+  if (nnode > 0) target = policy_entry(m, k, call, z, d, t, nnode, sum, count);
+  average_policy(m, k, call, z, d, t, target, count);
+}
+
+void policy_iteration(Model& m, const PolicyMemberClass& k, PathSearch search,
+                      PolicyWriter writer) {
+  if (!policy_class_present(m, k.cls)) return;
+  // Not emptied: the first line the writer puts at its start replaces the
+  // rest, so a call that ends early leaves the last iteration's policies.
+  if (!m.units.open(k.unit, k.file, OpenStatus::Unknown, UnitUse::Input))
+    STOP_RUN(m, free_line(std::string("Error when opening ") + k.file));
+  PolicyCall call;
+  make_policy_call(m, k, call);
+  const int32_t ndest = m.NOOFDEST;
+  for (int32_t d = 1; d <= ndest; ++d) {
+    m.CURDEST = d;
+    search(m, k.kspmode);
+    for (int32_t t = 1; t <= m.NOOFASSIGNINT; ++t)
+      for (int32_t z = 1; z <= m.NOOFZONES; ++z) policy_cell(m, k, call, z, d, t);
+  }
+  writer(m, k.member, call.testpath);
+  release_policy_call(m, k, call);
+  m.units.close(k.unit);
+}
+
+void UEASSIGN_LOV_GPS(Model& m) {
+  note_call(m, "UEASSIGN_LOV_GPS");
+  policy_iteration(m, kUeLovPolicy, KSPCOST_MAIN);
+}
+
+void SOASSIGN_HOV_GPS(Model& m) {
+  note_call(m, "SOASSIGN_HOV_GPS");
+  policy_iteration(m, kSoHovPolicy, KSPCOST_MAIN);
+}
+
+void UEASSIGN_HOV_GPS(Model& m) {
+  note_call(m, "UEASSIGN_HOV_GPS");
+  policy_iteration(m, kUeHovPolicy, KSPCOST_MAIN);
+}
+
+void SOASSIGN_LOV_GPS(Model& m) {
+  note_call(m, "SOASSIGN_LOV_GPS");
+  policy_iteration(m, kSoLovPolicy, KSPCOST_MAIN);
+}
+
+}  // namespace mervalton
