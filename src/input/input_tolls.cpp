@@ -7,6 +7,7 @@
 #include "core/free_format.h"
 #include "core/network_lookups.h"
 #include "core/run_stop.h"
+#include "input/input_frame.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
 #include "input/input_tables.h"
@@ -115,6 +116,10 @@ void input_tolls(Model& m) {
 
   m.TOLLFLAG = m.NOOFTOLLLINKS > 0 ? 1 : 0;
   if (m.TOLLFLAG == 0) return;
+  // Each tolled link takes a record of the file: a count beyond its size
+  // cannot be met and would only ask for memory.
+  input::check_count(m, input_unit::PRICING, "pricing.dat", "number of tolled links",
+                     m.NOOFTOLLLINKS);
 
   const int64_t records = int64_t{m.NOOFTOLLLINKS} + 1;
   if (!m.LINKTOLLS.allocated()) {

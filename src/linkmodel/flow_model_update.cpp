@@ -121,9 +121,14 @@ void update_link(Model& m, int32_t l) {
     m.VTMP(l) = m.VTMP(l) * m.SPEEDREDUCTION(l);
   }
 
+  // Lane space taken by an incident, a work zone, snow or a dwelling bus
+  // narrows the link but leaves its length: the moving part's lane-miles
+  // run on the lanes left, so that the cut never makes the link look
+  // shorter, and an empty link keeps its length over its speed.
+  const float lanes = m.XL(l) > 0.0f && m.XL(l) < lane_miles ? m.XL(l) / m.S(l)
+                                                             : static_cast<float>(m.NLANES(l));
   // A standing moving part never clears: it gets the time of a closed link.
-  const float t = m.VTMP(l) > 0.0f ? free_len / (static_cast<float>(m.NLANES(l)) * m.VTMP(l))
-                                   : BIGPENALTY * 10.0f;
+  const float t = m.VTMP(l) > 0.0f ? free_len / (lanes * m.VTMP(l)) : BIGPENALTY * 10.0f;
   const int32_t b = m.FORTOBACKLINK(l);
   m.TTIMEOFBACKLINK(b) = t;
   m.STATMPT(l) = t;

@@ -81,6 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
         Stop{"WeatherPeriodsBeyondTheFile", "weather.dat", "2000000000\n8.0 0.1 0.0 0.0 30.0\n0\n",
              {"INPUT ERROR : weather.dat", " number of network weather periods            2000000000",
               "is negative or more than the file holds"}},
+        // A toll count of 21,474,601 (the slash ends the record) in a
+        // 47-byte file: its records (8.5 GB) were asked for before the
+        // first was read.
+        Stop{"TolledLinksBeyondTheFile", "pricing.dat",
+             "7.0 .0 0.0 0.0 '0.0\n0.0 21474601/73 40.0..0..5\n",
+             {"INPUT ERROR : pricing.dat", " number of tolled links              21474601",
+              "is negative or more than the file holds"}},
         // A valid car table of 999,999 trips (F10.4 without a point: the last
         // four digits are decimals) gives 1,224,280 vehicles plus a bus and
         // the margin of 10; their path-list table of 32 bytes a vehicle

@@ -139,7 +139,7 @@ TEST(FlowModelUpdate, BlockedLinksFreewayBiasAndSnow) {
   const float big = BIGPENALTY * 10.0f;
   const Case cases[] = {
       {0.025f, 3, 0.0f, 0.0f, vf, big},                     // ratio 0.1: blocked
-      {0.026f, 3, 0.0f, 0.0f, vf, 0.026f / vf},             // just usable
+      {0.026f, 3, 0.0f, 0.0f, vf, 0.25f / vf},              // just usable, still a quarter mile
       {0.025f, 1, 0.2f, 0.0f, vf, big * 0.8f},              // bias on the closed time too
       {0.25f, 2, 0.2f, 0.0f, vf, 0.25f / vf * 0.8f},
       {0.25f, 3, 0.2f, 0.0f, vf, 0.25f / vf},               // no bias off freeways
@@ -163,6 +163,38 @@ TEST(FlowModelUpdate, BlockedLinksFreewayBiasAndSnow) {
     if (c.xl == 0.025f) {
       EXPECT_EQ(j.m.C(kL), 0.0f);
     }
+  }
+}
+
+// Lane space taken from a link (an incident, a work zone, snow, a dwelling
+// bus) narrows it and leaves its length. l3 made two lanes of a quarter
+// mile, 0.5 lane-miles, at 55 mph (11/12 mile a minute); a queued vehicle
+// takes 21.12 feet = 0.004 mile of one of the lanes left, and the queue
+// alone (pce 1 each) leaves the moving part empty, at free flow.
+TEST(FlowModelUpdate, ACutInLaneSpaceNarrowsTheLinkAndNeverShortensIt) {
+  struct Case {
+    float xl;
+    int32_t queued;
+    float miles;  // length of the moving part
+  };
+  const Case cases[] = {
+      {0.5f, 0, 0.25f},    // uncut: 0.25 / (11/12) = 0.2727 minutes
+      {0.25f, 0, 0.25f},   // half cut, one lane left: the same, not 0.1364
+      {0.4f, 0, 0.25f},    // a fifth cut: 1.6 lanes left of the same length
+      {0.5f, 5, 0.24f},    // 0.02 lane-miles of queue over 2 lanes: 0.01 mile
+      {0.25f, 5, 0.23f},   // the same queue on the one lane left: 0.02 mile
+  };
+  const float vf = 55.0f / 60.0f;
+  for (const Case& c : cases) {
+    FlowLink j;
+    j.m.NLANES(kL) = 2;
+    j.m.XL(kL) = c.xl;
+    j.m.PARTOTAL(kL) = j.m.VEHICLE_QUEUE_PCE(kL) = static_cast<float>(c.queued);
+    j.m.VEHICLE_QUEUE(kL) = c.queued;
+    FLOW_MODEL_UPDATE(j.m, 0.0f);
+    ASSERT_FLOAT_EQ(j.m.VTMP(kL), vf) << c.xl << " " << c.queued;
+    EXPECT_FLOAT_EQ(j.time(), c.miles / vf) << c.xl << " " << c.queued;
+    EXPECT_FLOAT_EQ(j.m.STATMPT(kL), c.miles / vf) << c.xl << " " << c.queued;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/network_lookups.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
 #include "test_support.h"
@@ -125,6 +126,36 @@ TEST(EventsEffectsRun, AnIncidentCapsItsLinksDischargeAndChangesNothingBefore) {
   }
   for (const char* f : {"OutLinkSpeedAll.dat", "OutLinkQue.dat", "OutFlow.dat"})
     EXPECT_EQ(with.first_blocks(f, 4), without.first_blocks(f, 4)) << f;
+}
+
+// The incident of 0.5 on 20->40 (minutes 5 to 15) and the work zone on
+// 30->40 made to last the whole run: whenever either link is empty while
+// its lane space is cut, the path search sees its length over its speed.
+// 20->40 (2 lanes, 1 mile, 45 mph) keeps 1 / (45/60) = 1.333 minutes on
+// its halved 1.0 lane-mile, not 0.667; 30->40 (1 lane, 0.75 mile, 30 % of
+// it taken, held to 25 mph) takes 0.75 / (25/60) = 1.8, not 1.26.
+TEST(EventsEffectsRun, LaneSpaceTakenFromAnEmptyLinkNeverShortensItsTime) {
+  EventsRun r;
+  r.edit("WorkZone.dat", 1, "30 40 0.0 10.0 0.3 25 1200", "30 40 0.0 60.0 0.3 25 1200");
+  const struct Case {
+    int32_t from, to;
+    float lane_miles, minutes;
+  } cases[] = {{20, 40, 1.0f, 1.0f / (45.0f / 60.0f)}, {30, 40, 0.525f, 0.75f / (25.0f / 60.0f)}};
+  int32_t seen[2] = {0, 0};
+  r.t.m().on_interval = [&](Model& m, int32_t i) {
+    for (int k = 0; k < 2; ++k) {
+      const Case& c = cases[k];
+      const int32_t l = GETFLINKFROMNODE(m, m.IDNUM(c.from), m.IDNUM(c.to));
+      ASSERT_GT(l, 0);
+      if (m.PARTOTAL(l) != 0.0f || m.XL(l) != c.lane_miles) continue;
+      ++seen[k];
+      EXPECT_FLOAT_EQ(m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)), c.minutes) << c.from << " " << i;
+      EXPECT_FLOAT_EQ(m.STATMPT(l), c.minutes) << c.from << " " << i;
+    }
+  };
+  r.run();
+  EXPECT_GT(seen[0], 0);
+  EXPECT_GT(seen[1], 0);
 }
 
 // Snow of 2 an hour falls from minute 2 in two network periods; any depth
