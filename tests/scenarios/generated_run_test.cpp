@@ -33,6 +33,7 @@
 
 #include "../bench/gen_network.h"
 #include "driver/driver.h"
+#include "example_run.h"
 #include "input/input_fixture.h"
 #include "test_support.h"
 
@@ -138,48 +139,6 @@ int64_t summary_count(const TempDir& d, const std::string& text) {
   return -1;
 }
 
-struct Trajectory {
-  int first_up, first_down, type;
-  double start, travel;
-  std::vector<int> nodes;
-};
-
-// The number after a label of a trajectory header line.
-double after(const std::string& line, const std::string& label) {
-  const size_t at = line.find(label);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no \"" << label << "\" in " << line;
-    return -1.0;
-  }
-  return std::stod(line.substr(at + label.size()));
-}
-
-std::vector<Trajectory> trajectories(const TempDir& d) {
-  const auto lines = d.lines("VehTrajectory.dat");
-  std::vector<Trajectory> out;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string& h = lines[i];
-    if (h.rfind("Veh #", 0) != 0) continue;
-    Trajectory t{static_cast<int>(after(h, " UstmN=")), static_cast<int>(after(h, " DownN=")),
-                 static_cast<int>(after(h, " VehType")), after(h, " STime="),
-                 after(h, " Total Travel Time="), {}};
-    const auto n = static_cast<size_t>(after(h, " # of Nodes="));
-    for (size_t j = i + 1; t.nodes.size() < n && j < lines.size(); ++j) {
-      std::istringstream in(lines[j]);
-      int node = 0;
-      while (in >> node) t.nodes.push_back(node);
-    }
-    out.push_back(std::move(t));
-  }
-  return out;
-}
-
-void copy_example(TestModel& t, const std::string& name) {
-  std::filesystem::copy(example_dir(name), t.dir.path(),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
-}
-
 // Every link series each step, in a copied example.
 void series_every_step(TempDir& d) {
   auto options = d.lines("output_option.dat");
@@ -187,18 +146,6 @@ void series_every_step(TempDir& d) {
   std::string text;
   for (const auto& l : options) text += l + "\n";
   d.write("output_option.dat", text);
-}
-
-std::map<std::string, std::string> all_files(const std::filesystem::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    files[e.path().filename().string()] = s.str();
-  }
-  return files;
 }
 
 // The generated networks of the checks. Each runs in a few seconds in the
@@ -426,7 +373,7 @@ TEST(GeneratedRun, TheSameSeedRepeatsEveryByteAnotherSeedDrawsOtherVehicles) {
     TestModel t;
     bench::write_gen_network(t.dir.path(), layout);
     EXPECT_EQ(run_program(t.m()), 0) << t.dir.read("ErrorLog.dat");
-    return all_files(t.dir.path());
+    return outputs(t.dir.path());
   };
   const auto a = run(s);
   const auto b = run(s);
@@ -507,7 +454,7 @@ TEST(ExampleRun, TheEventsExampleRepeatsEveryByte) {
     copy_example(t, "events");
     series_every_step(t.dir);
     ASSERT_EQ(run_program(t.m()), 0) << t.dir.read("ErrorLog.dat");
-    files = all_files(t.dir.path());
+    files = outputs(t.dir.path());
   }
   ASSERT_EQ(runs[0].size(), runs[1].size());
   for (const auto& [name, text] : runs[0]) {

@@ -15,16 +15,12 @@
 // count the policy file lists at the end.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "driver/driver.h"
-#include "input/input_fixture.h"
+#include "example_run.h"
 #include "test_support.h"
 #include "two_roads.h"
 
@@ -36,25 +32,26 @@ constexpr int kIterations = 5;
 
 void run_two_roads(int uc, int vt, int ioc, const char* policy_file) {
   TestModel t;
-  std::filesystem::copy(example_dir("small"), t.dir.path(),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
-  t.dir.write("network.dat", two_roads(t.dir.read("network.dat"), ioc == 2));
-  t.dir.write("system.dat", "30\n" + std::to_string(kIterations) + " 2\n10 10 0.0 0\n0\n0\n");
-  t.dir.write("vehicle.dat", two_roads_vehicles(kVehicles, uc, vt, ioc));
-  t.dir.write("path.dat", two_roads_paths(kVehicles));
+  copy_example(t, "small");
+  t.dir.write("network.dat", edit_links(t.dir.read("network.dat"), two_roads(ioc == 2)));
+  t.dir.write("system.dat", iterative_system(30, kIterations, 2, 10, 10));
+  // Four leave in each 0.1-minute step from 0.0 to 0.4, all in assignment
+  // interval 1, all on the south road.
+  const std::vector<Trip> trips = trip_group(kVehicles, uc, vt, ioc, kSouthRoad);
+  t.dir.write("vehicle.dat", vehicle_file(trips));
+  t.dir.write("path.dat", path_file(trips));
   ASSERT_EQ(run_program(t.m()), 0) << t.dir.read("ErrorLog.dat");
 
-  const std::vector<float> violation = iteration_violations(t.dir.lines("fort.182"));
+  const std::vector<float> violation = violations(t.dir);
   ASSERT_FALSE(violation.empty());
   EXPECT_EQ(violation[0], static_cast<float>(kVehicles));  // 2 x 0.5 x 20
 
-  const auto paths = cell_paths(t.dir.lines(policy_file));
+  const auto paths = cell_paths(t.dir.lines(policy_file), 1, 2, 1);
   int listed = 0, south = 0;
   for (const auto& p : paths) {
     listed += p.vehicles;
-    const bool north = p.nodes == std::vector<int>{10, 20, 40};
-    const bool south_road = p.nodes == std::vector<int>{10, 30, 40};
+    const bool north = p.nodes == kNorthRoad;
+    const bool south_road = p.nodes == kSouthRoad;
     EXPECT_TRUE(north || south_road) << p.nodes.size();
     if (!north) south += p.vehicles;
   }

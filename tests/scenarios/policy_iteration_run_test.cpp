@@ -16,13 +16,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
-#include "input/input_fixture.h"
+#include "example_run.h"
 #include "test_support.h"
 #include "two_roads.h"
 
@@ -79,12 +78,6 @@ CellState cell_state(Model& m, const ClassTables& c, int32_t t, int32_t vehclass
     if (m.VEHCLASS(v) == vehclass && m.IOC(v) == ioc && (m.STIME(v) < 5.0f) == (t == 1))
       ++s.picks[m.JIPICK(v)];
   return s;
-}
-
-void copy_small(TestModel& t) {
-  std::filesystem::copy(example_dir("small"), t.dir.path(),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
 }
 
 // What the search of iteration k left at zone 1's virtual origin for
@@ -173,7 +166,7 @@ void check_draws(const CellState& s) {
 // cell's entries: vehicles, probability to four decimals and the nodes
 // between the virtual ends.
 void check_listed(const std::vector<std::string>& file, int32_t t, const CellState& s) {
-  const auto listed = cell_paths(file, t, 2, 1);
+  const auto listed = cell_paths(file, 1, 2, t);
   ASSERT_EQ(listed.size(), s.entries.size());
   for (size_t e = 0; e < listed.size(); ++e) {
     EXPECT_EQ(listed[e].vehicles, s.entries[e].numveh);
@@ -186,13 +179,13 @@ void check_listed(const std::vector<std::string>& file, int32_t t, const CellSta
 TEST(PolicyIterationRun, CellPoliciesMoveAStepTowardsTheCheaperRoadAndTheCarsFollowThem) {
   constexpr int kIterations = 10;
   TestModel t;
-  copy_small(t);
-  t.dir.write("network.dat", two_roads(t.dir.read("network.dat"), false, 120));
-  t.dir.write("system.dat", "30\n" + std::to_string(kIterations) + " 0\n10 100 0.0 0\n0\n0\n");
-  auto trips = two_roads_group(40, 3, 1, 1, 8, 0.0);
-  for (const auto& r : two_roads_group(40, 3, 1, 1, 8, 10.0)) trips.push_back(r);
-  t.dir.write("vehicle.dat", two_roads_trips(trips));
-  t.dir.write("path.dat", two_roads_paths(80, true));
+  copy_example(t, "small");
+  t.dir.write("network.dat", edit_links(t.dir.read("network.dat"), two_roads(false, 120)));
+  t.dir.write("system.dat", iterative_system(30, kIterations, 0, 10, 100));
+  auto trips = trip_group(40, 3, 1, 1, kNorthRoad, 8, 0.0);
+  for (const auto& r : trip_group(40, 3, 1, 1, kNorthRoad, 8, 10.0)) trips.push_back(r);
+  t.dir.write("vehicle.dat", vehicle_file(trips));
+  t.dir.write("path.dat", path_file(trips));
   Model& m = t.m();
   m.GPSFLAG = 1;
   // Each iteration's start sees the last iteration's policies and the
@@ -237,7 +230,7 @@ TEST(PolicyIterationRun, CellPoliciesMoveAStepTowardsTheCheaperRoadAndTheCarsFol
       check_draws(at[k][c]);
     }
 
-  const std::vector<float> violation = iteration_violations(t.dir.lines("fort.182"));
+  const std::vector<float> violation = violations(t.dir);
   ASSERT_EQ(violation.size(), static_cast<size_t>(kIterations));
   // Iteration 1: the second interval's 40 cars, half on the new road:
   // 20 + 20.
@@ -258,17 +251,18 @@ TEST(PolicyIterationRun, CellPoliciesMoveAStepTowardsTheCheaperRoadAndTheCarsFol
 TEST(PolicyIterationRun, AllFourMembersRunEveryIterationOnTheirOwnCells) {
   constexpr int kIterations = 3;
   TestModel t;
-  copy_small(t);
-  t.dir.write("network.dat", two_roads(t.dir.read("network.dat"), true, 120));
-  t.dir.write("system.dat", "30\n" + std::to_string(kIterations) + " 0\n10 100 0.0 0\n0\n0\n");
+  copy_example(t, "small");
+  t.dir.write("network.dat", edit_links(t.dir.read("network.dat"), two_roads(true, 120)));
+  t.dir.write("system.dat", iterative_system(30, kIterations, 0, 10, 100));
   // Per class: user class, vehicle type, occupancy.
   const std::vector<std::array<int, 3>> classes = {{3, 1, 1}, {3, 3, 2}, {2, 1, 1}, {2, 3, 2}};
-  std::vector<TwoRoadsTrip> trips;
+  std::vector<Trip> trips;
   for (double start : {0.0, 10.0})
     for (const auto& c : classes)
-      for (const auto& r : two_roads_group(10, c[0], c[1], c[2], 10, start)) trips.push_back(r);
-  t.dir.write("vehicle.dat", two_roads_trips(trips));
-  t.dir.write("path.dat", two_roads_paths(static_cast<int>(trips.size()), true));
+      for (const auto& r : trip_group(10, c[0], c[1], c[2], kNorthRoad, 10, start))
+        trips.push_back(r);
+  t.dir.write("vehicle.dat", vehicle_file(trips));
+  t.dir.write("path.dat", path_file(trips));
   Model& m = t.m();
   m.GPSFLAG = 1;
   const std::vector<ClassTables> tables = {

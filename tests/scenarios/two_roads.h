@@ -1,7 +1,8 @@
-// The small example turned into two parallel roads from junction 10 to
-// junction 40: the north road (10->20->40, 2 miles at 60 mph, 2 minutes)
-// and the south road (10->30->40, 2 miles at 40 mph, 3 minutes), and
-// vehicle and path files of trips from zone 1 to zone 2 on them.
+// The small example's two roads from junction 10 to junction 40, the north
+// one over 20 and the south one over 30, reshaped for whole iterative runs
+// of the assignment: the roads' links rewritten, trips from zone 1 to zone
+// 2 read from a vehicle file with their paths, and the violation and the
+// routing policies the iterations leave behind.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,60 +14,27 @@
 #include <utility>
 #include <vector>
 
+#include "test_support.h"
+
 namespace mervalton::testing {
 
-// One trip from zone 1 to zone 2: start time (minutes), user class,
-// vehicle type, occupancy.
-struct TwoRoadsTrip {
-  double stime;
-  int uc, vt, ioc;
+inline const std::vector<int> kNorthRoad = {10, 20, 40};
+inline const std::vector<int> kSouthRoad = {10, 30, 40};
+
+// A link of "network.dat" by its end nodes and what replaces its length
+// (feet), lanes, speed limit (mph), service and saturation flow (vehicles
+// an hour a lane) and type; a value of 0 keeps the file's.
+struct LinkEdit {
+  int from, to;
+  int feet = 0, lanes = 0, mph = 0, flow = 0, type = 0;
 };
 
-inline std::string two_roads_trips(const std::vector<TwoRoadsTrip>& trips) {
-  char line[160];
-  std::snprintf(line, sizeof line, "%6d     1   # of vehicles in the file, Max # of stops\n",
-                static_cast<int>(trips.size()));
-  std::string s = line;
-  s += "     #   usec   dsec   stime usrcls vehtype ioc #ONode #IntDe info ribf comp OZ\n";
-  int v = 0;
-  for (const TwoRoadsTrip& r : trips) {
-    std::snprintf(line, sizeof line, "%7d%7d%7d%8.2f%6d%6d%6d%6d%6d%6d  0.0000  0.0000    1\n", ++v,
-                  1, 10, r.stime, r.uc, r.vt, r.ioc, 4, 1, 0);
-    s += line;
-    s += "           2   0.00\n";
-  }
-  return s;
-}
-
-// n vehicles of user class uc, type vt, occupancy ioc; per_step of them
-// leave in each 0.1-minute step from start on.
-inline std::vector<TwoRoadsTrip> two_roads_group(int n, int uc, int vt, int ioc, int per_step = 4,
-                                                 double start = 0.0) {
-  std::vector<TwoRoadsTrip> out;
-  for (int v = 1; v <= n; ++v) out.push_back({start + 0.1 * ((v - 1) / per_step), uc, vt, ioc});
-  return out;
-}
-
-inline std::string two_roads_vehicles(int n, int uc, int vt, int ioc, int per_step = 4) {
-  return two_roads_trips(two_roads_group(n, uc, vt, ioc, per_step));
-}
-
-// Every one of the n vehicles read on the south road, or the north one.
-inline std::string two_roads_paths(int n, bool north = false) {
-  std::string s;
-  for (int v = 1; v <= n; ++v) s += north ? "     10     20     40\n" : "     10     30     40\n";
-  return s;
-}
-
-// The network with the two roads' lengths (field 5, feet) and speed
-// limits (field 9, mph) as above, each written right-aligned where the
-// field ends, since the file is read by columns; other lines as they are.
-// A run with high-occupancy vehicles needs a lane of theirs: the north
-// road's westbound half, which no vehicle drives, becomes one (type 8).
-// A north flow above 0 makes the north road's eastbound links one lane
-// wide with that saturation and maximum flow (vehicles an hour): a
-// bottleneck.
-inline std::string two_roads(const std::string& network, bool hov_lane, int north_flow = 0) {
+// The network with the links edited, each value written right-aligned
+// where its field ends (over the old value's digits and, when longer,
+// the blanks before them), since the file is read by columns. A shorter
+// value blanks the old one's leading digits: "600" over "1800" must not
+// leave "1600".
+inline std::string edit_links(const std::string& network, const std::vector<LinkEdit>& edits) {
   std::istringstream in(network);
   std::string out, l;
   while (std::getline(in, l)) {
@@ -78,28 +46,117 @@ inline std::string two_roads(const std::string& network, bool hov_lane, int nort
       f.emplace_back(b, e);
       p = e;
     }
-    auto field = [&](size_t i) { return l.substr(f[i].first, f[i].second - f[i].first); };
-    auto put = [&](size_t i, const std::string& v) {
-      const size_t end = f[i].second;
-      const size_t w = std::max(v.size(), end - f[i].first);
-      std::string padded = std::string(w - v.size(), ' ') + v;
-      l.replace(end - w, w, padded);
-    };
     if (f.size() == 13) {
-      const std::string road = field(0) + "-" + field(1);
-      const bool north = road == "10-20" || road == "20-40";
-      if (north || road == "10-30" || road == "30-40") {
-        put(4, "5280");
-        put(8, north ? "60" : "40");
+      auto field = [&](size_t i) { return std::stoi(l.substr(f[i].first, f[i].second - f[i].first)); };
+      auto put = [&](size_t i, int v) {
+        if (v == 0) return;
+        std::string s = std::to_string(v);
+        const size_t width = f[i].second - f[i].first;
+        if (s.size() < width) s.insert(0, width - s.size(), ' ');
+        l.replace(f[i].second - s.size(), s.size(), s);
+      };
+      for (const LinkEdit& e : edits) {
+        if (field(0) != e.from || field(1) != e.to) continue;
+        put(4, e.feet);
+        put(5, e.lanes);
+        put(8, e.mph);
+        put(9, e.flow);
+        put(10, e.flow);
+        put(11, e.type);
       }
-      if (north && north_flow > 0) {
-        put(5, "1");
-        put(9, std::to_string(north_flow));
-        put(10, std::to_string(north_flow));
-      }
-      if (hov_lane && road == "40-20") put(11, "8");
     }
     out += l + "\n";
+  }
+  return out;
+}
+
+// A run with high-occupancy vehicles needs a lane of theirs: the north
+// road's westbound half, which no trip of zone 1 drives, becomes one.
+inline const LinkEdit kHovLane = {40, 20, 0, 0, 0, 0, 8};
+
+// The two roads of a mile a link: the north one 2 miles at 60 mph, 2
+// minutes, the south one 2 miles at 40 mph, 3 minutes. A north flow above
+// 0 makes the north road's eastbound links one lane wide with that
+// saturation and service flow (vehicles an hour): a bottleneck.
+inline std::vector<LinkEdit> two_roads(bool hov_lane, int north_flow = 0) {
+  const int lanes = north_flow > 0 ? 1 : 0;
+  std::vector<LinkEdit> edits = {{10, 20, 5280, lanes, 60, north_flow},
+                                 {20, 40, 5280, lanes, 60, north_flow},
+                                 {10, 30, 5280, 0, 40},
+                                 {30, 40, 5280, 0, 40}};
+  if (hov_lane) edits.push_back(kHovLane);
+  return edits;
+}
+
+// A trip from zone 1 to zone 2 loaded on 1 -> 10 at `stime` minutes, of
+// user class uc, vehicle type vt and occupancy ioc, on a path from 10.
+struct Trip {
+  float stime;
+  int uc, vt, ioc;
+  std::vector<int> path;
+};
+
+// n trips alike on one path; per_step of them leave in each 0.1-minute
+// step from `start` on.
+inline std::vector<Trip> trip_group(int n, int uc, int vt, int ioc, const std::vector<int>& path,
+                                    int per_step = 4, double start = 0.0) {
+  std::vector<Trip> out;
+  for (int v = 0; v < n; ++v)
+    out.push_back({static_cast<float>(start + 0.1 * (v / per_step)), uc, vt, ioc, path});
+  return out;
+}
+
+inline std::string vehicle_file(const std::vector<Trip>& trips) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%6zu     1   # of vehicles in the file, Max # of stops\n",
+                trips.size());
+  std::string s = line;
+  s += "     #   usec   dsec   stime usrcls vehtype ioc #ONode #IntDe info ribf comp OZ\n";
+  for (size_t v = 0; v < trips.size(); ++v) {
+    const Trip& t = trips[v];
+    std::snprintf(line, sizeof line, "%7zu%7d%7d%8.2f%6d%6d%6d%6zu%6d%6d  0.0000  0.0000    1\n",
+                  v + 1, 1, t.path.at(0), static_cast<double>(t.stime), t.uc, t.vt, t.ioc,
+                  t.path.size() + 1, 1, 0);
+    s += line;
+    s += "           2   0.00\n";
+  }
+  return s;
+}
+
+inline std::string path_file(const std::vector<Trip>& trips) {
+  std::string s;
+  char node[16];
+  for (const Trip& t : trips) {
+    for (int n : t.path) {
+      std::snprintf(node, sizeof node, "%7d", n);
+      s += node;
+    }
+    s += "\n";
+  }
+  return s;
+}
+
+// "system.dat" of an iterative run of a vehicle file: the horizon, the
+// iteration limit, the vehicle-file loading mode (0 or 2), aggregation and
+// assignment intervals in steps, and both thresholds 0, so that every flow
+// change counts and only a violation of 0 ends the iterations early.
+inline std::string iterative_system(int minutes, int iterations, int mode, int agg, int ai) {
+  return std::to_string(minutes) + "\n" + std::to_string(iterations) + " " +
+         std::to_string(mode) + "\n" + std::to_string(agg) + " " + std::to_string(ai) +
+         " 0.0 0\n0\n0\n";
+}
+
+// TOTVIOLATION of every iteration, from the lines of ITERATION and the
+// violation in "fort.182"; the iterations must come in order.
+inline std::vector<float> violations(const TempDir& d) {
+  std::vector<float> out;
+  for (const auto& l : d.lines("fort.182")) {
+    std::istringstream in(l);
+    int k = 0;
+    float v = 0;
+    in >> k >> v;
+    EXPECT_EQ(k, static_cast<int>(out.size()) + 1);
+    out.push_back(v);
   }
   return out;
 }
@@ -112,33 +169,36 @@ struct PolicyPath {
   std::vector<int> nodes;
 };
 
-// The paths a policy file lists for origin z, destination d, interval t.
-inline std::vector<PolicyPath> cell_paths(const std::vector<std::string>& lines, int t = 1,
-                                          int d = 2, int z = 1) {
+// The paths a routing-policy file lists for one origin, destination and
+// assignment interval. The count and the share are read by their columns
+// (six and eight wide), as written.
+inline std::vector<PolicyPath> cell_paths(const std::vector<std::string>& lines, int origin,
+                                          int dest, int interval) {
   std::vector<PolicyPath> out;
-  bool time = false, dest = false;
+  bool in_time = false, in_dest = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::istringstream in(lines[i]);
     std::string word;
     in >> word;
     if (word == "Time") {
-      int x = 0;
-      in >> x;
-      time = x == t;
+      int t = 0;
+      in >> t;
+      in_time = t == interval;
     } else if (word == "Destination") {
-      int x = 0;
-      in >> x;
-      dest = x == d;
-    } else if (time && dest && lines[i].rfind(" origin, # of paths and Veh", 0) == 0) {
+      int d = 0;
+      in >> d;
+      in_dest = d == dest;
+    } else if (in_time && in_dest && lines[i].rfind(" origin, # of paths and Veh", 0) == 0) {
       std::istringstream nums(lines[i].substr(27));
-      int o = 0, paths = 0, veh = 0;
-      nums >> o >> paths >> veh;
-      if (o != z) continue;
+      int z = 0, paths = 0, veh = 0;
+      nums >> z >> paths >> veh;
+      if (z != origin) continue;
       for (int p = 0; p < paths; ++p) {
         PolicyPath pp;
-        pp.vehicles = std::stoi(lines[i + 1 + 2 * p].substr(0, 6));
-        pp.share = std::stof(lines[i + 1 + 2 * p].substr(6, 8));
-        std::istringstream nodes(lines[i + 2 + 2 * p]);
+        const std::string& head = lines.at(i + 1 + 2 * p);
+        pp.vehicles = std::stoi(head.substr(0, 6));
+        pp.share = std::stof(head.substr(6, 8));
+        std::istringstream nodes(lines.at(i + 2 + 2 * p));
         int n = 0, node = 0;
         nodes >> n;
         while (nodes >> node) pp.nodes.push_back(node);
@@ -147,21 +207,6 @@ inline std::vector<PolicyPath> cell_paths(const std::vector<std::string>& lines,
     }
   }
   return out;
-}
-
-// TOTVIOLATION of every iteration, from the iteration log's lines of
-// ITERATION and the violation; the iterations must come in order.
-inline std::vector<float> iteration_violations(const std::vector<std::string>& lines) {
-  std::vector<float> violation;
-  for (const auto& l : lines) {
-    std::istringstream in(l);
-    int k = 0;
-    float v = 0;
-    in >> k >> v;
-    EXPECT_EQ(k, static_cast<int>(violation.size()) + 1);
-    violation.push_back(v);
-  }
-  return violation;
 }
 
 }  // namespace mervalton::testing
