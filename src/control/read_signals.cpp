@@ -171,7 +171,7 @@ void read_movement_record(Model& m, UnitFile& f, int32_t row, int32_t a) {
 }
 
 // One phase record (and the movement records of its approaches); returns
-// the line the record ends on.
+// the line of the phase record itself.
 int64_t read_phase_row(Model& m, UnitFile& f, int32_t row, int32_t start, PhaseCursor& cur) {
   int32_t v[14] = {};
   {
