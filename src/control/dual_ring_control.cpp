@@ -69,6 +69,8 @@ void lay_out_plan(Call& d, float plan_start) {
   const int32_t offset = m.DUAL_OFFSET(d.row[1]);
   int32_t first_start = INT(plan_start);
   if (offset != 0) {
+    // The plan reader refuses an offset at a node whose cycle is under a
+    // second, so the division below always has a cycle to divide by.
     const float o = static_cast<float>(offset);
     const float cycle = static_cast<float>(m.NODE(d.node, 4));
     const int32_t k = INT(o / cycle + 1.0f);

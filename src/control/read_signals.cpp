@@ -170,8 +170,9 @@ void read_movement_record(Model& m, UnitFile& f, int32_t row, int32_t a) {
   signal_tables_mark(m, a, c, p, gi, k);
 }
 
-// One phase record (and the movement records of its approaches).
-void read_phase_row(Model& m, UnitFile& f, int32_t row, int32_t start, PhaseCursor& cur) {
+// One phase record (and the movement records of its approaches); returns
+// the line of the phase record itself.
+int64_t read_phase_row(Model& m, UnitFile& f, int32_t row, int32_t start, PhaseCursor& cur) {
   int32_t v[14] = {};
   {
     FreeRead rd(f);
@@ -239,6 +240,24 @@ void read_phase_row(Model& m, UnitFile& f, int32_t row, int32_t start, PhaseCurs
     m.NSIGN(row, 5 + a) = link;
   }
   for (int32_t a = 1; a <= approaches; ++a) read_movement_record(m, f, row, a);
+  return line;
+}
+
+// A dual-ring node moves its plan start back by its offset within the
+// cycle, which takes a cycle of at least a second; without an offset the
+// cycle length is never used, so it may be anything. The rows checked are
+// the ones the controller takes: the first row of every dual-ring node.
+void check_dual_ring_offsets(Model& m, const std::vector<int64_t>& row_line) {
+  for (int32_t i = 1; i <= m.NOOFNODES_FILE; ++i) {
+    if (m.NODE(i, 2) != CONTROL_DUALRING) continue;
+    const int32_t row = m.KGPOINT(i);
+    const int32_t offset = m.DUAL_OFFSET(row);
+    const int32_t cycle = m.NODE(i, 4);
+    if (offset != 0 && cycle < 1)
+      stop_plan(m, "node", m.NODENUM(i), "     phase record at line",
+                row_line[static_cast<size_t>(row)], "     offset", offset, "     cycle length",
+                cycle, "     is less than 1 second");
+  }
 }
 
 // The link of one (upstream, downstream) pair of a sign record; the
@@ -341,7 +360,10 @@ void READ_SIGNALS(Model& m) {
   const float start_clock = m.STRTSIG(m.CURSIGPLAN) * 60.0f;
   const int32_t start = INT(start_clock);
   PhaseCursor cur;
-  for (int32_t row = 1; row <= rows; ++row) read_phase_row(m, f, row, start, cur);
+  std::vector<int64_t> row_line(static_cast<size_t>(rows) + 1, 0);
+  for (int32_t row = 1; row <= rows; ++row)
+    row_line[static_cast<size_t>(row)] = read_phase_row(m, f, row, start, cur);
+  check_dual_ring_offsets(m, row_line);
 
   if (m.NOOFTWOWAYNODES > 0) read_sign_section(m, f);
 

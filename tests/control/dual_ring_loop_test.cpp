@@ -157,7 +157,8 @@ TEST(DualRingLoop, GreenCredit) {
 // The first interval of a plan that starts at minute 60: phases 1 and 5
 // begin together, moved back by the offset within the 90-second cycle, and
 // with an offset each ring's later phases follow at their maximum greens.
-// Phase k has maximum green 20 + k; ambers are 2 and 3.
+// Phase k has maximum green 20 + k; ambers are 2 and 3. Without an offset
+// the cycle length is not used, so a cycle of 0 lays out as one of 90.
 TEST(DualRingLoop, LayoutAtThePlanStart) {
   struct Case {
     int32_t offset;
@@ -201,22 +202,26 @@ TEST(DualRingLoop, LayoutAtThePlanStart) {
         {3627, 3655, 3658}}},
   };
   for (const Case& c : cases) {
-    DualRingJunction j;
-    for (int k = 1; k <= 8; ++k) {
-      j.timing(k, 20 + k, 5, k <= 4 ? 2 : 3);
-      j.timers(k, 3600, 3600, 3600);
+    for (int32_t cycle : {90, 0}) {
+      if (cycle == 0 && c.offset != 0) continue;
+      DualRingJunction j;
+      for (int k = 1; k <= 8; ++k) {
+        j.timing(k, 20 + k, 5, k <= 4 ? 2 : 3);
+        j.timers(k, 3600, 3600, 3600);
+      }
+      j.m.STRTSIG(1) = 60.0f;
+      j.m.NODE(DualRingJunction::kNode, 4) = cycle;
+      j.m.DUAL_OFFSET(1) = c.offset;
+      // Dual entry on phase 1 activates the dual-entry rows among 5 and 6.
+      j.flags(j.m.DUAL_ENTRY, "10000100");
+      Call d(j.m, DualRingJunction::kNode);
+      dual_ring::lay_out_at_plan_start(d, 3600.0f);
+      for (int k = 1; k <= 8; ++k)
+        for (int col = 0; col < 3; ++col)
+          EXPECT_EQ(j.m.NSIGN(k, 12 + col), c.rows[k - 1][col])
+              << "offset " << c.offset << " cycle " << cycle << " phase " << k;
+      for (int k = 1; k <= 8; ++k) EXPECT_EQ(j.m.DUAL_ENTRY_ACT(k), k == 6 ? 1 : 0) << k;
     }
-    j.m.STRTSIG(1) = 60.0f;
-    j.m.DUAL_OFFSET(1) = c.offset;
-    // Dual entry on phase 1 activates the dual-entry rows among 5 and 6.
-    j.flags(j.m.DUAL_ENTRY, "10000100");
-    Call d(j.m, DualRingJunction::kNode);
-    dual_ring::lay_out_at_plan_start(d, 3600.0f);
-    for (int k = 1; k <= 8; ++k)
-      for (int col = 0; col < 3; ++col)
-        EXPECT_EQ(j.m.NSIGN(k, 12 + col), c.rows[k - 1][col])
-            << "offset " << c.offset << " phase " << k;
-    for (int k = 1; k <= 8; ++k) EXPECT_EQ(j.m.DUAL_ENTRY_ACT(k), k == 6 ? 1 : 0) << k;
   }
 }
 

@@ -17,7 +17,9 @@
 //   13  50 40 2 2 30 20
 //
 // Rows that add a two-way-stop and yield section make node 20 a yield sign
-// (line 5) and append the section from line 14 on.
+// (line 5) and append the section from line 14 on. Rows that make 40 a
+// dual-ring signal keep lines 1 to 8 and put its eight phase records, with
+// no approaches, on lines 9 to 16.
 #include <gtest/gtest.h>
 
 #include "control/control_fixture.h"
@@ -41,6 +43,20 @@ struct BadPlan {
 std::vector<Edit> yield_section(std::vector<std::string> section) {
   std::vector<Edit> e{{5, "20 2 0 0"}, {0, "yield and two-way stop signs"}};
   for (auto& s : section) e.push_back({0, std::move(s)});
+  return e;
+}
+
+// Phase p of a dual-ring signal at 40 without approaches: maximum green 0,
+// green 10, amber 2, no flags, the given offset.
+std::string dual_ring_phase(int p, int32_t offset) {
+  return "40 " + std::to_string(p) + " 0 10 2 0 0 0 0 0 0 0 0 " + std::to_string(offset);
+}
+
+// Node 40 as a dual-ring signal with the given cycle, and the offset on the
+// record of its first phase.
+std::vector<Edit> dual_ring(int32_t cycle, int32_t offset) {
+  std::vector<Edit> e{{7, "40 7 8 " + std::to_string(cycle)}};
+  for (int p = 1; p <= 8; ++p) e.push_back({0, dual_ring_phase(p, p == 1 ? offset : 0)});
   return e;
 }
 
@@ -118,6 +134,22 @@ std::vector<BadPlan> cases() {
        {{7, "40 4 2 0"}},
        {in_file, free_line("node", 40, "     node record at line", int64_t{7}, "     cycle length",
                            0, "     is less than 1 second")}},
+      // The offset moves the plan start back by offset mod cycle.
+      {"DualRingOffsetWithoutCycle",
+       dual_ring(0, 15),
+       {in_file, free_line("node", 40, "     phase record at line", int64_t{9}, "     offset", 15,
+                           "     cycle length", 0, "     is less than 1 second")},
+       8},
+      {"DualRingNegativeOffsetWithoutCycle",
+       dual_ring(0, -10),
+       {in_file, free_line("node", 40, "     phase record at line", int64_t{9}, "     offset", -10,
+                           "     cycle length", 0, "     is less than 1 second")},
+       8},
+      {"DualRingOffsetWithNegativeCycle",
+       dual_ring(-90, 30),
+       {in_file, free_line("node", 40, "     phase record at line", int64_t{9}, "     offset", 30,
+                           "     cycle length", -90, "     is less than 1 second")},
+       8},
       {"PhaseRecordNamesNoNode",
        {{9, "45 1 0 26 4 2 20 30 0 0"}},
        {in_file, free_line("node", 45, "     phase record at line", int64_t{9}, not_node)}},
@@ -198,6 +230,41 @@ TEST_P(ReadSignalsRefuses, WithItsLines) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReadSignalsRefuses, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Without an offset on its first row a dual-ring node never uses its cycle
+// length, so 0 there is no fault; an offset on a later row is never applied.
+TEST(ReadSignalsDualRingCycle, UnusedWithoutAnOffset) {
+  for (int32_t later_offset : {0, 15}) {
+    ControlRun c;
+    std::vector<std::string> lines = plan_file({"0.0"}, {events_plan_body()});
+    lines.resize(8);
+    lines[6] = "40 7 8 0";
+    for (int p = 1; p <= 8; ++p) lines.push_back(dual_ring_phase(p, p == 2 ? later_offset : 0));
+    c.control(lines);
+    ASSERT_TRUE(c.read()) << later_offset;
+    EXPECT_EQ(c.m().NODE(c.node(40), 4), 0);
+    EXPECT_EQ(c.run.error_log(), std::vector<std::string>{});
+  }
+}
+
+// A later plan is checked as the first: the first plan (lines 3 to 13) is
+// the events plan; the second gives 40 an offset of 30 and no cycle, its
+// node records on lines 14 to 19 and its first phase record on line 20.
+TEST(ReadSignalsDualRingCycle, LaterPlanRefused) {
+  std::vector<std::string> second = {"1 1 0 0",  "10 1 0 0", "20 1 0 0",
+                                     "30 1 0 0", "40 7 8 0", "50 1 0 0"};
+  for (int p = 1; p <= 8; ++p) second.push_back(dual_ring_phase(p, p == 1 ? 30 : 0));
+  ControlRun c;
+  c.control(plan_file({"0.0", "10.0"}, {events_plan_body(), second}));
+  ASSERT_TRUE(c.read());
+  ASSERT_FALSE(c.read_next_plan(2));
+  const std::vector<std::string> log = {
+      free_line("Error in control.dat"),
+      free_line("node", 40, "     phase record at line", int64_t{20}, "     offset", 30,
+                "     cycle length", 0, "     is less than 1 second")};
+  EXPECT_EQ(c.run.stopped->lines(), log);
+  EXPECT_EQ(c.run.error_log(), log);
+}
 
 }  // namespace
 }  // namespace mervalton::testing
