@@ -79,17 +79,29 @@ void release_node(Model& m, int32_t i) {
   }
 }
 
-// Appends behind the node reached from the head. The link lists walk while
-// the node holds a vehicle, the trip-chain lists while it has a successor;
-// on every list these operations build both stop at the empty tail.
-void append(Model& m, int32_t head, int32_t vehicle, bool walk_by_vehicle, int32_t& tail,
-            const char* message) {
-  tail = head;
-  while (walk_by_vehicle ? (m.LISTNODE(tail).VHCID > 0 && m.LISTNODE(tail).NEXT != 0)
-                         : (m.LISTNODE(tail).NEXT != 0)) {
-    tail = m.LISTNODE(tail).NEXT;
-    if (m.LISTNODE(tail).VHCID == vehicle) m.console(free_line(message));
+// Where an append's walk from the head ends, and how often it met the
+// vehicle on the nodes it stepped onto. The link lists walk while the node
+// holds a vehicle, the trip-chain lists while it has a successor; on every
+// list these operations build both stop at the empty tail.
+struct WalkEnd {
+  int32_t tail = 0;
+  int32_t met = 0;
+};
+
+WalkEnd walk_to_tail(const Model& m, int32_t head, int32_t vehicle, bool walk_by_vehicle) {
+  WalkEnd w{head, 0};
+  while (walk_by_vehicle ? (m.LISTNODE(w.tail).VHCID > 0 && m.LISTNODE(w.tail).NEXT != 0)
+                         : (m.LISTNODE(w.tail).NEXT != 0)) {
+    w.tail = m.LISTNODE(w.tail).NEXT;
+    if (m.LISTNODE(w.tail).VHCID == vehicle) ++w.met;
   }
+  return w;
+}
+
+// Appends behind the node the walk ends on, given as `end`.
+void append_at(Model& m, WalkEnd end, int32_t vehicle, int32_t& tail, const char* message) {
+  for (int32_t i = 0; i < end.met; ++i) m.console(free_line(message));
+  tail = end.tail;
   if (m.LISTNODE(tail).VHCID > 0) {
     // A list without its empty tail: give it one rather than overwrite a vehicle.
     const int32_t t = new_node(m);
@@ -101,6 +113,98 @@ void append(Model& m, int32_t head, int32_t vehicle, bool walk_by_vehicle, int32
   m.LISTNODE(tail).NEXT = t;
   tail = t;
 }
+
+void append(Model& m, int32_t head, int32_t vehicle, bool walk_by_vehicle, int32_t& tail,
+            const char* message) {
+  append_at(m, walk_to_tail(m, head, vehicle, walk_by_vehicle), vehicle, tail, message);
+}
+
+// ---- what the link lists keep so that an append need not walk ----
+//
+// Every list these operations build is a run of nodes holding vehicles
+// ending in one empty tail node, and an append or a removal changes it in a
+// known way, so the tail found last stays the tail. A vehicle's entries
+// count only what was appended and not yet removed. The checked build walks
+// every time and stops when the kept tail or the entries say otherwise.
+
+bool tracking(const Model& m, int32_t link) {
+  return m.VEHLIST_LINK_TAIL.size() == static_cast<size_t>(m.VEHLIST_NARCS) + 1 && link >= 1 &&
+         link <= m.VEHLIST_NARCS;
+}
+
+void stop_tracking(Model& m) {
+  std::vector<int32_t>().swap(m.VEHLIST_LINK_TAIL);
+  std::vector<int32_t>().swap(m.VEHLIST_ENTRIES);
+  std::vector<int64_t>().swap(m.VEHLIST_ENTRY_LINKS);
+}
+
+// A new pool: every list is an empty head and no vehicle is listed.
+void start_tracking(Model& m) {
+  stop_tracking(m);
+  try {
+    m.VEHLIST_LINK_TAIL.assign(static_cast<size_t>(m.VEHLIST_NARCS) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    stop_tracking(m);  // every append walks, as without the tracking
+  }
+}
+
+// The kept tail of the link's list, 0 when the append has to walk: when
+// nothing is kept, or the vehicle may already be on this list, where the
+// walk may meet it.
+int32_t kept_tail(const Model& m, int32_t link, int32_t vehicle) {
+  if (!tracking(m, link) || vehicle < 1) return 0;
+  const size_t v = static_cast<size_t>(vehicle);
+  if (v < m.VEHLIST_ENTRIES.size()) {
+    const int32_t entries = m.VEHLIST_ENTRIES[v];
+    if (entries > 1 || (entries == 1 && m.VEHLIST_ENTRY_LINKS[v] == link)) return 0;
+  }
+  return m.VEHLIST_LINK_TAIL[static_cast<size_t>(link)];
+}
+
+void note_entry(Model& m, int32_t link, int32_t vehicle, int32_t tail) {
+  if (!tracking(m, link)) return;
+  if (vehicle < 1) {
+    m.VEHLIST_LINK_TAIL[static_cast<size_t>(link)] = 0;  // never kept: always walks
+    return;
+  }
+  const size_t v = static_cast<size_t>(vehicle);
+  try {
+    if (v >= m.VEHLIST_ENTRIES.size()) {
+      m.VEHLIST_ENTRIES.resize(v + 1, 0);
+      m.VEHLIST_ENTRY_LINKS.resize(v + 1, 0);
+    }
+  } catch (const std::bad_alloc&) {
+    stop_tracking(m);
+    return;
+  }
+  m.VEHLIST_ENTRIES[v] += 1;
+  m.VEHLIST_ENTRY_LINKS[v] += link;
+  m.VEHLIST_LINK_TAIL[static_cast<size_t>(link)] = tail;
+}
+
+void note_removal(Model& m, int32_t link, int32_t head, int32_t vehicle, int32_t released) {
+  if (!tracking(m, link)) return;
+  const size_t v = static_cast<size_t>(vehicle);
+  if (vehicle < 1 || v >= m.VEHLIST_ENTRIES.size() || m.VEHLIST_ENTRIES[v] < 1) {
+    stop_tracking(m);  // a vehicle never appended: nothing kept can be trusted
+    return;
+  }
+  m.VEHLIST_ENTRIES[v] -= 1;
+  m.VEHLIST_ENTRY_LINKS[v] -= link;
+  // Taking the only vehicle out of the head pulls the empty tail into it.
+  int32_t& tail = m.VEHLIST_LINK_TAIL[static_cast<size_t>(link)];
+  if (released != 0 && released == tail) tail = head;
+}
+
+#ifdef MERVALTON_CHECK_BOUNDS
+void check_kept_tail(const Model& m, int32_t link, int32_t vehicle, const WalkEnd& walk) {
+  if (walk.met == 0 && walk.tail == m.VEHLIST_LINK_TAIL[static_cast<size_t>(link)]) return;
+  std::fprintf(stderr, "vehicle list of link %d: kept tail %d, walk ends at %d meeting vehicle %d %d times\n",
+               link, m.VEHLIST_LINK_TAIL[static_cast<size_t>(link)], walk.tail, vehicle,
+               walk.met);
+  std::abort();
+}
+#endif
 
 // Pulls the second node into the head and releases it. True when the list
 // is empty afterwards.
@@ -121,11 +225,12 @@ bool pull_second_into_head(Model& m, int32_t head, int32_t& second) {
 // below the head; `tail` goes to the head when the list becomes empty.
 // False when the vehicle is not listed.
 bool remove_vehicle(Model& m, int32_t head, int32_t vehicle, int32_t& pred, int32_t& pos,
-                    int32_t& tail, int32_t* after) {
+                    int32_t& tail, int32_t* after, int32_t* released = nullptr) {
   pred = head;
   if (vehicle > 0 && m.LISTNODE(head).VHCID == vehicle) {
     int32_t second = 0;
     if (pull_second_into_head(m, head, second)) tail = head;
+    if (released) *released = second;
     return true;
   }
   int32_t cur = head;
@@ -163,6 +268,7 @@ bool CREATE_VEHLIST_HEADS(Model& m, VehListFamily family, int32_t n) {
       m.MTXJ_CURSOR = m.MTXJ_TAIL = m.MTXJ_PREV = 0;
       m.MTQJ_TAIL = m.MTQJ_FRONT = m.MTQJ_NEXT = m.MTQJ_CURSOR = 0;
       m.TRIPCHAIN_CURSOR = m.TRIPCHAIN_TAIL = 0;
+      start_tracking(m);
     } else {
       for (int32_t l = 1; l <= m.VEHLIST_NARCS; ++l) m.LISTNODE(head_of(m, family, l)) = {};
     }
@@ -185,8 +291,15 @@ void POINT_VEHLIST_CURSORS(Model& m) {
 }
 
 void MTXJ_INSERT(Model& m, int32_t link, int32_t vehicle) {
-  append(m, head_of(m, VehListFamily::LinkVeh, link), vehicle, true, m.MTXJ_TAIL,
-         "mtxj_insert error");
+  const int32_t head = head_of(m, VehListFamily::LinkVeh, link);
+  const int32_t kept = kept_tail(m, link, vehicle);
+  WalkEnd end{kept, 0};
+#ifdef MERVALTON_CHECK_BOUNDS
+  if (kept != 0) check_kept_tail(m, link, vehicle, walk_to_tail(m, head, vehicle, true));
+#endif
+  if (kept == 0) end = walk_to_tail(m, head, vehicle, true);
+  append_at(m, end, vehicle, m.MTXJ_TAIL, "mtxj_insert error");
+  note_entry(m, link, vehicle, m.MTXJ_TAIL);
 }
 
 void TRIPCHAIN_INSERT(Model& m, int32_t link, int32_t vehicle) {
@@ -197,8 +310,12 @@ void TRIPCHAIN_INSERT(Model& m, int32_t link, int32_t vehicle) {
 void MTXJ_REMOVE(Model& m, int32_t link, int32_t vehicle) {
   const int32_t head = head_of(m, VehListFamily::LinkVeh, link);
   int32_t pos = 0;
-  if (!remove_vehicle(m, head, vehicle, m.MTXJ_PREV, pos, m.MTXJ_TAIL, &m.MTXJ_CURSOR))
+  int32_t released = 0;
+  if (!remove_vehicle(m, head, vehicle, m.MTXJ_PREV, pos, m.MTXJ_TAIL, &m.MTXJ_CURSOR,
+                      &released))
     m.console(free_line("mtxj_remove error"));
+  else
+    note_removal(m, link, head, vehicle, released);
 }
 
 void TRIPCHAIN_REMOVE(Model& m, int32_t link, int32_t vehicle) {

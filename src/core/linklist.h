@@ -31,6 +31,16 @@ struct VehicleListState {
   std::vector<int32_t> VEHLIST_FREE;
   int32_t VEHLIST_NARCS = 0;  // links with heads in this run
 
+  // What an append to a link's vehicle list would otherwise walk the whole
+  // list to learn, which makes filling a link quadratic in its vehicles:
+  // the list's empty tail node, by link (0: not known, walk), and each
+  // vehicle's entries on the link lists, by vehicle, as a count and the sum
+  // of their links, so that a vehicle on no list or on one other link
+  // cannot meet the append's duplicate check.
+  std::vector<int32_t> VEHLIST_LINK_TAIL;
+  std::vector<int32_t> VEHLIST_ENTRIES;
+  std::vector<int64_t> VEHLIST_ENTRY_LINKS;
+
   // Module cursors: pool indices.
   int32_t MTXJ_CURSOR = 0;
   int32_t MTXJ_TAIL = 0;

@@ -36,14 +36,21 @@ int32_t last_node(Model& m, int32_t head) {
   return i;
 }
 
+// Heads of all three families for links 1..n and the cursors, as a run
+// lays them out.
+bool fresh_lists(Model& m, int32_t n) {
+  const bool made = CREATE_VEHLIST_HEADS(m, VehListFamily::LinkVeh, n) &&
+                    CREATE_VEHLIST_HEADS(m, VehListFamily::EntQue, n) &&
+                    CREATE_VEHLIST_HEADS(m, VehListFamily::TripChain, n);
+  if (made) POINT_VEHLIST_CURSORS(m);
+  return made;
+}
+
 struct Lists : ::testing::Test {
   TestModel t;
   Model& m = t.m();
   void SetUp() override {
-    ASSERT_TRUE(CREATE_VEHLIST_HEADS(m, VehListFamily::LinkVeh, 3));
-    ASSERT_TRUE(CREATE_VEHLIST_HEADS(m, VehListFamily::EntQue, 3));
-    ASSERT_TRUE(CREATE_VEHLIST_HEADS(m, VehListFamily::TripChain, 3));
-    POINT_VEHLIST_CURSORS(m);
+    ASSERT_TRUE(fresh_lists(m, 3));
   }
   // A well-formed list: vehicles, then exactly one empty tail node.
   void expect_shape(int32_t head, const std::vector<int32_t>& want) {
@@ -112,10 +119,7 @@ TEST_F(Lists, RemovalShapesAndTheWalkingCursor) {
     SCOPED_TRACE(c.what);
     TestModel tm;
     Model& mm = tm.m();
-    ASSERT_TRUE(CREATE_VEHLIST_HEADS(mm, VehListFamily::LinkVeh, 1));
-    ASSERT_TRUE(CREATE_VEHLIST_HEADS(mm, VehListFamily::EntQue, 1));
-    ASSERT_TRUE(CREATE_VEHLIST_HEADS(mm, VehListFamily::TripChain, 1));
-    POINT_VEHLIST_CURSORS(mm);
+    ASSERT_TRUE(fresh_lists(mm, 1));
     for (int32_t v : {7, 8, 9}) MTXJ_INSERT(mm, 1, v);
     const int32_t h = mm.LINKVEHLIST(1);
     const int32_t second = mm.LISTNODE(h).NEXT;
@@ -191,6 +195,66 @@ TEST_F(Lists, AppendingADuplicateWarnsPerLaterNodeButNotForTheHead) {
   TRIPCHAIN_INSERT(m, 2, 8);
   EXPECT_EQ(console().back(), " TripChain_insert error");
   expect_shape(m.TRIPCHAINLIST(2), {6, 8, 8});
+}
+
+// An append lands behind the last vehicle, and warns once per later node
+// already holding the vehicle, whatever came before it: the list keeps its
+// tail and each vehicle's entries instead of walking, so every change they
+// follow is a row here. The expected lines come from walking each list by
+// hand from its head.
+struct ListOp {
+  bool insert;
+  int32_t link, vehicle;
+};
+
+TEST_F(Lists, AppendsAfterEveryKindOfChangeLandBehindTheLastVehicle) {
+  struct Row {
+    const char* what;
+    std::vector<ListOp> ops;
+    std::vector<int32_t> link1, link2;
+    std::vector<std::string> lines;
+  };
+  const ListOp a17{true, 1, 7}, a18{true, 1, 8}, a19{true, 1, 9}, a28{true, 2, 8},
+      r17{false, 1, 7}, r18{false, 1, 8};
+  const std::vector<Row> rows{
+      {"on to the next link", {a17, a18, {true, 2, 7}, r17, {true, 2, 9}}, {8}, {7, 9}, {}},
+      {"the only vehicle out and others in", {a17, r17, a18, a19}, {8, 9}, {}, {}},
+      {"the head out", {a17, a18, r17, a19}, {8, 9}, {}, {}},
+      {"a middle vehicle out", {a17, a18, a19, r18, {true, 1, 10}}, {7, 9, 10}, {}, {}},
+      {"the last out", {a17, a18, r18, a19}, {7, 9}, {}, {}},
+      {"out of a link and into it again", {a17, a18, r18, a18}, {7, 8}, {}, {}},
+      // Link 1 holds 7 then 8: the walk steps onto 8.
+      {"on two links, into one again", {a17, a18, a28, a18}, {7, 8, 8}, {8}, {" mtxj_insert error"}},
+      // Link 2 holds 7 then 8 when 8 comes again.
+      {"out of one of two links, into the other again",
+       {a18, {true, 2, 7}, a28, r18, a28}, {}, {7, 8, 8}, {" mtxj_insert error"}},
+      {"a removal of a vehicle not listed", {a17, {false, 1, 9}, a18}, {7, 8}, {},
+       {" mtxj_remove error"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    TestModel tm;
+    Model& mm = tm.m();
+    ASSERT_TRUE(fresh_lists(mm, 2));
+    int32_t last_link = 0;
+    for (const ListOp& op : r.ops) {
+      if (op.insert) {
+        MTXJ_INSERT(mm, op.link, op.vehicle);
+        last_link = op.link;
+      } else {
+        MTXJ_REMOVE(mm, op.link, op.vehicle);
+      }
+    }
+    EXPECT_EQ(vehicles(mm, mm.LINKVEHLIST(1)), r.link1);
+    EXPECT_EQ(vehicles(mm, mm.LINKVEHLIST(2)), r.link2);
+    for (int32_t l = 1; l <= 2; ++l) {
+      const int32_t h = mm.LINKVEHLIST(l);
+      EXPECT_EQ(node_count(mm, h), static_cast<int>(vehicles(mm, h).size()) + 1);
+      EXPECT_EQ(mm.LISTNODE(last_node(mm, h)).VHCID, 0);
+    }
+    EXPECT_EQ(mm.MTXJ_TAIL, last_node(mm, mm.LINKVEHLIST(last_link)));
+    EXPECT_EQ(tm.console->written, r.lines);
+  }
 }
 
 TEST_F(Lists, TripChainRemovalMovesItsOwnCursors) {
