@@ -48,5 +48,8 @@ float discharge_seconds(const Model& m, int32_t p);
 // Occupancy-feedback metering of the ramps at t0, the interval start in
 // minutes.
 void RAMP_METERING(Model& m, float t0);
+// True while a meter governs link l's discharge rate (from the meter's
+// first step in its window until the unmetered rate is put back).
+bool meter_holds(const Model& m, int32_t l);
 
 }  // namespace mervalton

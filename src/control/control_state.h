@@ -61,6 +61,12 @@ struct ControlState {
   // metering of a run.
   std::vector<int32_t> ramp_detector_link;
   std::vector<int32_t> ramp_metered_link;
+
+  // Per internal link, 1 while a meter governs the link's rate: from its
+  // first metering step until the unmetered rate is put back. Emptied at
+  // the start of every run (the input is read afresh and the links may be
+  // numbered anew).
+  std::vector<uint8_t> ramp_meter_holds;
 };
 
 }  // namespace mervalton

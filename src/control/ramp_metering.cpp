@@ -39,7 +39,18 @@ void find_ramp_links(Model& m) {
   }
 }
 
+void set_meter_hold(Model& m, int32_t h, bool holds) {
+  const size_t n = static_cast<size_t>(m.NOOFARCS) + 1;
+  if (m.ramp_meter_holds.size() != n) m.ramp_meter_holds.assign(n, 0);
+  m.ramp_meter_holds[static_cast<size_t>(h)] = holds ? 1 : 0;
+}
+
 }  // namespace
+
+bool meter_holds(const Model& m, int32_t l) {
+  const auto k = static_cast<size_t>(l);
+  return k < m.ramp_meter_holds.size() && m.ramp_meter_holds[k] != 0;
+}
 
 void RAMP_METERING(Model& m, float t0) {
   note_call(m, "RAMP_METERING", t0);
@@ -50,7 +61,10 @@ void RAMP_METERING(Model& m, float t0) {
   // Every call after a window has passed puts the unmetered rate back.
   for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) {
     const int32_t h = ramp(r);
-    if (m.RAMP_END(r) < t0 && h > 0) m.MAXFLOWRATEORIG(h) = m.INPUT_FLOW_RATE_ORIG(h);
+    if (m.RAMP_END(r) < t0 && h > 0) {
+      m.MAXFLOWRATEORIG(h) = m.INPUT_FLOW_RATE_ORIG(h);
+      set_meter_hold(m, h, false);
+    }
   }
 
   for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) {
@@ -72,6 +86,7 @@ void RAMP_METERING(Model& m, float t0) {
       m.MAXFLOWRATEORIG(h) = lanes * m.MAXFLOWRATEORIG(h);
       if (m.MAXFLOWRATEORIG(h) > satflow * lanes) m.MAXFLOWRATEORIG(h) = satflow * lanes;
       if (m.MAXFLOWRATEORIG(h) < MINRAMPRATE) m.MAXFLOWRATEORIG(h) = MINRAMPRATE;
+      set_meter_hold(m, h, true);
     }
     m.OCCUP(r) = 0.0f;
   }

@@ -14,6 +14,7 @@ void INIT(Model& m) {
   m.NEXTVEH = 1;
   m.SIMCLOCK = 0.0f;
   m.reentry_blocked_warned = false;
+  m.ramp_meter_holds.clear();  // no meter governs a link before this run meters it
 
   m.TOTVEHMINUTES = 0.0f;
   m.NOOFAPPROACH = 0;

@@ -4,6 +4,7 @@
 // settles after the walk; otherwise it waits at the stop line and asks
 // again in the next step. Fractional capacities left over become one whole
 // crossing with their own probability.
+#include "control/control.h"
 #include "core/free_format.h"
 #include "core/random.h"
 #include "core/record_lists.h"
@@ -49,10 +50,15 @@ void round_remainder(Model& m, float& c) {
 
 // Capacity a crossing takes: a vehicle that has waited leaves at the
 // link's service rate, not its saturation rate, and on freeways a vehicle
-// counts by its passenger-car equivalents.
+// counts by its passenger-car equivalents. A meter lets its queue go one
+// vehicle at a time at the metered rate: the service-over-saturation share
+// would cancel that rate out of the queue's discharge (capacity and share
+// both scale with it), so a standing queue would pass the meter at the
+// saturation flow.
 float crossing_share(const Model& m, int32_t l, int32_t v) {
   float s = 1.0f;
-  if (m.QFLAG(v)) s = m.MAXFLOWRATEORIG(l) * m.LINKWAF(l, 6) / (m.SATFLOWRATE(l) * m.LINKWAF(l, 7));
+  if (m.QFLAG(v) && !meter_holds(m, l))
+    s = m.MAXFLOWRATEORIG(l) * m.LINKWAF(l, 6) / (m.SATFLOWRATE(l) * m.LINKWAF(l, 7));
   return is_freeway_class(m.LINK_IDEN(l)) ? s * m.MTNUM(v) : s;
 }
 

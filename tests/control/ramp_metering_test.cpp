@@ -54,21 +54,26 @@ TEST(RampMetering, FeedbackLaw) {
 
 // The window is 0..30 minutes, both ends metered. Before it and after it
 // nothing is metered, but the measure still restarts; after it every call
-// puts the unmetered rate back, over any other change.
+// puts the unmetered rate back, over any other change. The meter governs
+// the ramp link from its step until the rate is put back, and no other link.
 TEST(RampMetering, Window) {
   Meter r;
   Model& m = r.m();
   r.params(0.1f, 0.2f, 0.4f);
   m.MAXFLOWRATEORIG(r.ramp) = 0.5f;
   r.occupancy(0.3f);
+  EXPECT_FALSE(meter_holds(m, r.ramp));
   RAMP_METERING(m, 30.0f);
   EXPECT_FLOAT_EQ(m.MAXFLOWRATEORIG(r.ramp), 0.48f);
+  EXPECT_TRUE(meter_holds(m, r.ramp));
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) EXPECT_EQ(meter_holds(m, l), l == r.ramp) << l;
 
   m.MAXFLOWRATEORIG(r.ramp) = 0.3f;  // say an incident lowered it
   r.occupancy(0.3f);
   RAMP_METERING(m, 30.1f);
   EXPECT_EQ(m.MAXFLOWRATEORIG(r.ramp), 1.0f);
   EXPECT_EQ(m.OCCUP(1), 0.0f);
+  EXPECT_FALSE(meter_holds(m, r.ramp));
   m.MAXFLOWRATEORIG(r.ramp) = 0.3f;
   RAMP_METERING(m, 35.0f);
   EXPECT_EQ(m.MAXFLOWRATEORIG(r.ramp), 1.0f);
@@ -79,6 +84,7 @@ TEST(RampMetering, Window) {
   RAMP_METERING(m, 5.0f);
   EXPECT_EQ(m.MAXFLOWRATEORIG(r.ramp), 0.5f);
   EXPECT_EQ(m.OCCUP(1), 0.0f);
+  EXPECT_FALSE(meter_holds(m, r.ramp));
 }
 
 // The loop meters when the interval is past 5 and a multiple of the period

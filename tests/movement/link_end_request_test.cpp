@@ -116,6 +116,47 @@ TEST(LinkEndRequest, CapacityBranches) {
   }
 }
 
+// A queued car on a ramp metered down to 0.14 veh/s (saturation 0.5):
+// unmetered, it would take 0.14 / 0.5 = 0.28 of a crossing, so the 1
+// vehicle of a step's metered capacity would let 1 / 0.28 = 4 of the queue
+// go and the meter would not hold a queue at all. While the meter governs
+// the link, a waiting vehicle takes a whole crossing (a truck on a
+// freeway-class link its 1.5 equivalents).
+TEST(LinkEndRequest, AMeterReleasesItsQueueOneVehicleAtATime) {
+  struct Case {
+    const char* name;
+    bool metered;
+    int link_type, vehicle_type;
+    float cap_after;
+  };
+  const Case cases[] = {
+      {"no meter: service over saturation", false, 3, 1, 3.0f - 0.28f},
+      {"metered: one crossing", true, 3, 1, 2.0f},
+      {"metered freeway truck: its equivalents", true, 1, 2, 1.5f},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    MoveNet n(net());
+    Model& m = n.m;
+    m.MOVE(5, 1) = 2;
+    m.LINK_IDEN(5) = cs.link_type;
+    m.MAXFLOWRATEORIG(5) = 0.14f;
+    m.SATFLOWRATE(5) = 0.5f;
+    m.CAPACITY(5, 1) = 3.0f;
+    m.CAPTOT(5) = 3.0f;
+    if (cs.metered) {
+      m.ramp_meter_holds.assign(static_cast<size_t>(m.NOOFARCS) + 1, 0);
+      m.ramp_meter_holds[5] = 1;
+    }
+    const int32_t v = n.add_vehicle(5, 0.0f, {6, 8, 9}, 1, cs.vehicle_type);
+    m.QFLAG(v) = true;
+    VEHICLE_MOVING(m, 0.0f);
+    EXPECT_EQ(m.INTOO(9).NTRAN, 1);
+    EXPECT_FLOAT_EQ(m.CAPACITY(5, 1), cs.cap_after);
+    EXPECT_FLOAT_EQ(m.CAPTOT(5), cs.cap_after);
+  }
+}
+
 // A remainder c below one vehicle becomes 1 when c is above the draw u and
 // 0 otherwise; values of 1 or more and below 0.00001 take no draw. All
 // three pools are settled for every request, whatever its movement.

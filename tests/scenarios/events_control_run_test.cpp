@@ -237,5 +237,50 @@ TEST(EventsControlRun, AMeterAtItsFloorQueuesTheRampUntilItsWindowEnds) {
   EXPECT_GT(peak(52, 150), peak(1, 50));
 }
 
+// The same floor meter with 800 vehicles from zone 1 in each demand slice
+// (the example has 80 and 100), so that a queue stands on the ramp through
+// the whole window. Metered at
+// 0.14 vehicle per second, a 6 s step may pass 0.84 vehicles: the link
+// total rounds to 1 and the movement's 0.84 to 1 or 0 (1 with probability
+// 0.84), so at most one vehicle leaves 1->10 in each metered step
+// (intervals 51 to 150: the meter acts after the movement of interval 50,
+// and the call at interval 150 puts the rate back after its movement).
+// Over the 100 steps the meter lets 100 x 0.84 = 84 go on average, a
+// binomial count of spread sqrt(100 x 0.84 x 0.16) = 3.7: the run stays
+// within four spreads of 84. Unmetered afterwards the queue drains at up to
+// 6 a step (2 lanes of 1800 an hour).
+TEST(EventsControlRun, AStandingQueuePassesTheMeterAtTheMeteredRate) {
+  TestModel t;
+  std::filesystem::copy(
+      std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/events", t.dir.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  t.dir.write("ramp.dat", "1 5\n7 10 20 2000 1500 1 10 1000.0 0.0 0.5\n    0.00   10.00\n");
+  t.dir.write("demand.dat",
+              "2 1.0\n0.0 10.0 20.0\nStart Time =   0.0\n    0.0000  800.0000\n   60.0000    "
+              "0.0000\nStart Time =  10.0\n    0.0000  800.0000\n   70.0000    0.0000\n");
+  Model& m = t.m();
+
+  std::vector<int32_t> out, queued;  // out[i - 1]: vehicles that left 1->10 in interval i
+  m.on_call = [&](Model& mm, const std::string& call) {
+    if (call.rfind("LINK_PERFORMANCE(", 0) == 0) {
+      out.push_back(mm.OUTFLOW(link_of(mm, 1, 10)));
+      queued.push_back(mm.VEHICLE_QUEUE(link_of(mm, 1, 10)));
+    }
+  };
+  ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
+  ASSERT_GE(out.size(), 160u);
+
+  int32_t passed = 0, most_unmetered = 0;
+  for (size_t i = 51; i <= 150; ++i) {
+    EXPECT_LE(out[i - 1], 1) << "interval " << i;
+    EXPECT_GT(queued[i - 1], 0) << "interval " << i;  // the queue stands
+    passed += out[i - 1];
+  }
+  EXPECT_GE(passed, 84 - 15);
+  EXPECT_LE(passed, 84 + 15);
+  for (size_t i = 151; i <= 160; ++i) most_unmetered = std::max(most_unmetered, out[i - 1]);
+  EXPECT_GT(most_unmetered, 1);
+}
+
 }  // namespace
 }  // namespace mervalton::testing
