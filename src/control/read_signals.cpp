@@ -86,6 +86,12 @@ int32_t read_node_records(Model& m, UnitFile& f) {
     const int32_t n = node_index(m, v[0]);
     if (n == 0)
       stop_plan(m, "node", v[0], "     node record at line", line, "     is not a node of the network");
+    // The controllers, the capacity rules and the phase records all take
+    // record i as node i of "network.dat"; a record in another node's place
+    // would give one node's control to another.
+    if (n != i)
+      stop_plan(m, "node", v[0], "     node record at line", line,
+                "     stands in the place of node", m.NODENUM(i), "     of network.dat");
     // The offset and the green shares divide by the cycle; the phases must
     // fit the node's rows.
     if (type == CONTROL_PRETIMED || type == CONTROL_ACTUATED) {

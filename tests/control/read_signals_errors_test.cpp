@@ -119,6 +119,16 @@ std::vector<BadPlan> cases() {
       {"NodeRecordNamesNoNode",
        {{5, "25 1 0 0"}},
        {in_file, free_line("node", 25, "     node record at line", int64_t{5}, not_node)}},
+      // Record i is node i of "network.dat" (1, 10, 20, 30, 40, 50): a
+      // record naming another node, even one of the network, is out of place.
+      {"NodeRecordsSwapped",
+       {{7, "50 1 0 0"}, {8, "40 4 2 60"}},
+       {in_file, free_line("node", 50, "     node record at line", int64_t{7},
+                           "     stands in the place of node", 40, "     of network.dat")}},
+      {"NodeRecordRepeated",
+       {{5, "10 1 0 0"}},
+       {in_file, free_line("node", 10, "     node record at line", int64_t{5},
+                           "     stands in the place of node", 20, "     of network.dat")}},
       {"NodeRecordNumberOutOfRange",
        {{5, "1000000 1 0 0"}},
        {in_file, free_line("node", 1000000, "     node record at line", int64_t{5}, not_node)}},
