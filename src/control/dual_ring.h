@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "control/signal_green.h"
 #include "model/model.h"
 
 namespace mervalton::dual_ring {

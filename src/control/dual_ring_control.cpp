@@ -56,8 +56,8 @@ namespace {
 // Phase k starts at clock second s with its maximum green.
 void start_laid_out(Call& d, int k, int32_t s) {
   d.timer(k, kStart) = s;
-  d.timer(k, kGreenEnd) = s + d.max_green(k);
-  d.timer(k, kPhaseEnd) = d.timer(k, kGreenEnd) + d.amber(k);
+  d.timer(k, kGreenEnd) = seconds_sum(s, d.max_green(k));
+  d.timer(k, kPhaseEnd) = seconds_sum(d.timer(k, kGreenEnd), d.amber(k));
 }
 
 // Phases 1 and 5 begin a cycle together at the plan start, moved back by the
@@ -157,7 +157,7 @@ void bound_step(Call& d, int i) {
   float s = g.STEP;
   if (s <= rest) {
     if (static_cast<float>(m.NSIGN(r, 3)) > k + s - start) {
-      s = static_cast<float>(m.NSIGN(r, kStart) + m.NSIGN(r, 3)) - k;
+      s = static_cast<float>(seconds_sum(m.NSIGN(r, kStart), m.NSIGN(r, 3))) - k;
       if (s >= rest)
         s = rest;
       else

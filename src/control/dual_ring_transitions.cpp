@@ -142,10 +142,10 @@ struct Ops {
     if (recompute) CHECK_CALL_FOR_SERVICE(d.m, d.node);
   }
 
-  void set_timers(int k, int32_t s, int32_t green) {
+  void set_timers(int k, int32_t s, int64_t green) {
     d.timer(k, kStart) = s;
-    d.timer(k, kGreenEnd) = s + green;
-    d.timer(k, kPhaseEnd) = d.timer(k, kGreenEnd) + d.amber(k);
+    d.timer(k, kGreenEnd) = seconds_sum(s, green);
+    d.timer(k, kPhaseEnd) = seconds_sum(d.timer(k, kGreenEnd), d.amber(k));
   }
   void set_timers(int k, int32_t s) { set_timers(k, s, d.max_green(k)); }
   void start(int k, int32_t s) {
@@ -154,7 +154,7 @@ struct Ops {
   }
   // Phase k entered at once past phase k - 1, with room for both greens.
   void long_start(int k, int32_t s) {
-    set_timers(k, s, d.max_green(k) + d.max_green(k - 1) + d.amber(k - 1));
+    set_timers(k, s, int64_t{d.max_green(k)} + d.max_green(k - 1) + d.amber(k - 1));
   }
 
   int32_t phase_end(int i) const { return d.timer(cur(i), kPhaseEnd); }
@@ -163,7 +163,7 @@ struct Ops {
   void close(int i, float t) {
     const int k = cur(i);
     d.timer(k, kGreenEnd) = INT(t);
-    d.timer(k, kPhaseEnd) = d.timer(k, kGreenEnd) + d.amber(k);
+    d.timer(k, kPhaseEnd) = seconds_sum(d.timer(k, kGreenEnd), d.amber(k));
   }
   void rest(int i, Rest form) {
     d.ring[i].STEP = d.INTERVAL_END - clock(i);
@@ -188,8 +188,8 @@ struct Ops {
   void extend_over_next(int i) {
     const int k = cur(i);
     const int n = rule->next[i];
-    d.timer(k, kGreenEnd) = d.timer(k, kGreenEnd) + d.max_green(n) + d.amber(n);
-    d.timer(k, kPhaseEnd) = d.timer(k, kGreenEnd) + d.amber(k);
+    d.timer(k, kGreenEnd) = seconds_sum(d.timer(k, kGreenEnd), d.max_green(n), d.amber(n));
+    d.timer(k, kPhaseEnd) = seconds_sum(d.timer(k, kGreenEnd), d.amber(k));
   }
   // Both rings' greens end at the later of the two end times.
   void align() {
@@ -398,7 +398,7 @@ void one_at_barrier(Ops& o) {
       o.simple_crossing(b, o.phase_end(b));
     } else if (r.run_to_green_end) {
       d.ring[a].STEP = o.green_end(a) - o.clock(a);
-      d.timer(ca, kPhaseEnd) = d.timer(ca, kGreenEnd) + d.amber(ca);
+      d.timer(ca, kPhaseEnd) = seconds_sum(d.timer(ca, kGreenEnd), d.amber(ca));
       o.start(na, o.phase_end(a));
       o.rest(b);
     } else {

@@ -9,6 +9,7 @@
 
 #include "control/control.h"
 #include "control/read_signals_tables.h"
+#include "control/signal_green.h"
 #include "core/alloc.h"
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
@@ -208,8 +209,8 @@ int64_t read_phase_row(Model& m, UnitFile& f, int32_t row, int32_t start, PhaseC
   // Half the amber counts as green, so an odd amber lengthens the phase by a
   // second; a fixed-time node's maximum green is its offset and stays.
   const int32_t h = NINT(static_cast<float>(m.NSIGN(row, 4)) * 0.5f);
-  if (type != CONTROL_PRETIMED) m.NSIGN(row, 2) += h;
-  m.NSIGN(row, 3) += h;
+  if (type != CONTROL_PRETIMED) m.NSIGN(row, 2) = seconds_sum(m.NSIGN(row, 2), h);
+  m.NSIGN(row, 3) = seconds_sum(m.NSIGN(row, 3), h);
   m.NSIGN(row, 4) = h;
 
   check_phase_sequence(m, n, cur);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,6 +224,33 @@ TEST(DualRingLoop, LayoutAtThePlanStart) {
       for (int k = 1; k <= 8; ++k) EXPECT_EQ(j.m.DUAL_ENTRY_ACT(k), k == 6 ? 1 : 0) << k;
     }
   }
+}
+
+// Greens of the plan too long for the timers (4-byte clock seconds): the
+// layout of the offset-30 case above with phase 2's maximum green
+// 2147483547 and phase 5's 2147483647. Phase 1 keeps 3540/3561/3563;
+// 3563 + 2147483547 and 3540 + 2147483647 lie past the largest second
+// 2147483647, so those greens, and every phase after them in their ring,
+// end there: past any clock a run reaches, never wrapped round to the past.
+TEST(DualRingLoop, LayoutOfGreensPastTheTimerRange) {
+  constexpr int32_t top = std::numeric_limits<int32_t>::max();
+  DualRingJunction j;
+  for (int k = 1; k <= 8; ++k) {
+    j.timing(k, 20 + k, 5, k <= 4 ? 2 : 3);
+    j.timers(k, 3600, 3600, 3600);
+  }
+  j.timing(2, top - 100, 5, 2);
+  j.timing(5, top, 5, 3);
+  j.m.STRTSIG(1) = 60.0f;
+  j.m.DUAL_OFFSET(1) = 30;
+  Call d(j.m, DualRingJunction::kNode);
+  dual_ring::lay_out_at_plan_start(d, 3600.0f);
+  const int32_t rows[8][3] = {{3540, 3561, 3563}, {3563, top, top}, {top, top, top},
+                              {top, top, top},    {3540, top, top}, {top, top, top},
+                              {top, top, top},    {top, top, top}};
+  for (int k = 1; k <= 8; ++k)
+    for (int col = 0; col < 3; ++col)
+      EXPECT_EQ(j.m.NSIGN(k, 12 + col), rows[k - 1][col]) << "phase " << k << " col " << col;
 }
 
 // A plan starting at minute 60.25 (second 3615) with 6-second steps: no

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "control/dual_ring_fixture.h"
@@ -216,6 +218,36 @@ TEST(DualRingPairs, AlignAtTheLastBarrierWorkedCase) {
                    {{1, 232, 253, 255}, {4, 60, 230, 232}, {6, 233, 259, 262}, {8, 60, 230, 233}}};
   f.run(c, 200.0f, 205.0f, 250.0f);
   f.check(c);
+}
+
+// Two rows of the table again with maximum greens too long for the timers
+// (4-byte clock seconds, at most 2147483647 = top). A green end or phase end
+// past top stays at top, and so does every start taken from it:
+// - long start of 4 with phase 3's maximum green top - 20 and phase 4's top:
+//   112 + top + (top - 20) + 2 is past top; phase 8's long start keeps
+//   113 + 28 + 27 + 3 = 171;
+// - phase 3 extended over phase 4 with phase 4's maximum green top: 120 +
+//   top + 2 is past top; phase 7 takes those timers, and phases 2 and 6
+//   start at that phase end.
+TEST(DualRingPairs, GreensPastTheTimerRange) {
+  constexpr int32_t top = std::numeric_limits<int32_t>::max();
+  struct Case {
+    std::vector<std::pair<int, int32_t>> max_greens;
+    PairCase pair;
+  } cases[] = {
+      {{{3, top - 20}, {4, top}},
+       {"(2,6) C2b long start of 4", 2, 6, 110, 110, 120, 120, "00000001", "", "", 20, 15,
+        {{2, 60, 110, 112}, {4, 112, top, top}, {6, 60, 110, 113}, {8, 113, 171, 174}}}},
+      {{{4, top}},
+       {"(3,7) B6 phase 3 extended over 4", 3, 7, 100, 110, 120, 120, "", "", "", 10, 15,
+        {{2, top, top, top}, {3, 60, top, top}, {6, top, top, top}, {7, 60, top, top}}}},
+  };
+  for (const Case& c : cases) {
+    PassFixture f;
+    for (const auto& [k, g] : c.max_greens) f.timing(k, g, 5, k <= 4 ? 2 : 3);
+    f.run(c.pair, 90.0f, 95.0f, 150.0f);
+    f.check(c.pair);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // each test and the rules of the reader.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -217,6 +218,36 @@ TEST(ReadSignals, DualRingRecords) {
                                                {2, c.slot(50, 40, 20)},
                                                {2, c.slot(50, 40, 900002)}}));
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) EXPECT_EQ(m.GCRATIO(l), 0.0f) << l;
+}
+
+// Greens at the top of the 4-byte range: the half amber is added and the
+// sum held at 2147483647, the largest second a timing column holds.
+// Amber 4 gives h = 2: 2147483645 + 2 fits exactly, 2147483646 + 2 and
+// 2147483647 + 2 are held; a fixed-time node's maximum green is its
+// offset and keeps its value.
+TEST(ReadSignals, GreensAtTheTopOfTheRange) {
+  constexpr int32_t top = std::numeric_limits<int32_t>::max();
+  struct Case {
+    const char* type;   // control type of node 40
+    const char* phase;  // its one phase record, from the phase number on
+    int32_t max_green, green;
+  } cases[] = {
+      {"5", "1 2147483645 2147483645 4 1 50 0 0 0", top, top},
+      {"5", "1 2147483646 2147483647 4 1 50 0 0 0", top, top},
+      {"5", "1 30 2147483646 4 1 50 0 0 0", 32, top},
+      {"4", "1 2147483647 2147483640 4 1 50 0 0 0", top, 2147483642},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.phase);
+    ControlRun c;
+    c.control(plan_file({"0"}, {{"1 1 0 0", "10 1 0 0", "20 1 0 0", "30 1 0 0",
+                                 std::string("40 ") + k.type + " 1 60", "50 1 0 0",
+                                 std::string("40 ") + k.phase, "50 40 1 1 30"}}));
+    ASSERT_TRUE(c.read());
+    EXPECT_EQ(c.m().NSIGN(1, 2), k.max_green);
+    EXPECT_EQ(c.m().NSIGN(1, 3), k.green);
+    EXPECT_EQ(c.m().NSIGN(1, 4), 2);
+  }
 }
 
 // Three plans: a yield at 20; then the yield, a two-way stop at 30 (two
