@@ -64,9 +64,9 @@ void stretch(Model& m, int32_t i, int32_t last, float s) {
   if (!(col(m, i, GREENEND) <= s + v)) return;
   float d = v;
   if (col(m, i, GREENEND) + d - col(m, i, PHASESTART) > col(m, i, 2))
-    d = static_cast<float>(m.NSIGN(i, PHASESTART) + m.NSIGN(i, 2) - m.NSIGN(i, GREENEND));
+    d = static_cast<float>(int64_t{m.NSIGN(i, PHASESTART)} + m.NSIGN(i, 2) - m.NSIGN(i, GREENEND));
   if (col(m, i, 3) > col(m, i, GREENEND) + d - col(m, i, PHASESTART))
-    d = static_cast<float>(m.NSIGN(i, PHASESTART) + m.NSIGN(i, 3) - m.NSIGN(i, GREENEND));
+    d = static_cast<float>(int64_t{m.NSIGN(i, PHASESTART)} + m.NSIGN(i, 3) - m.NSIGN(i, GREENEND));
   move_col(m, i, GREENEND, d);
   move_col(m, i, PHASEEND, d);
   for (int32_t j = i + 1; j <= last; ++j)

@@ -18,9 +18,10 @@ void rebase_on_offset(Model& m, int32_t n, int32_t first, int32_t last) {
   const float cycle = static_cast<float>(m.NODE(n, 4));
   const int32_t shift = INT(offset - cycle * AINT(offset / cycle + 1.0f));
   for (int32_t r = first; r <= last; ++r) {
-    m.NSIGN(r, PHASESTART) = r == first ? m.NSIGN(r, PHASESTART) + shift : m.NSIGN(r - 1, PHASEEND);
-    m.NSIGN(r, GREENEND) = m.NSIGN(r, PHASESTART) + m.NSIGN(r, 3);
-    m.NSIGN(r, PHASEEND) = m.NSIGN(r, GREENEND) + m.NSIGN(r, 4);
+    m.NSIGN(r, PHASESTART) =
+        r == first ? seconds_sum(m.NSIGN(r, PHASESTART), shift) : m.NSIGN(r - 1, PHASEEND);
+    m.NSIGN(r, GREENEND) = seconds_sum(m.NSIGN(r, PHASESTART), m.NSIGN(r, 3));
+    m.NSIGN(r, PHASEEND) = seconds_sum(m.NSIGN(r, GREENEND), m.NSIGN(r, 4));
   }
 }
 

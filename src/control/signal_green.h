@@ -79,8 +79,8 @@ inline void write_phase_green(Model& m, int32_t row, bool first_row, int32_t g) 
 inline void roll_cycle(Model& m, int32_t first, int32_t last, int32_t t) {
   for (int32_t r = first; r <= last; ++r) {
     m.NSIGN(r, PHASESTART) = t;
-    m.NSIGN(r, GREENEND) = t + m.NSIGN(r, 3);
-    m.NSIGN(r, PHASEEND) = m.NSIGN(r, GREENEND) + m.NSIGN(r, 4);
+    m.NSIGN(r, GREENEND) = seconds_sum(t, m.NSIGN(r, 3));
+    m.NSIGN(r, PHASEEND) = seconds_sum(m.NSIGN(r, GREENEND), m.NSIGN(r, 4));
     t = m.NSIGN(r, PHASEEND);
   }
 }

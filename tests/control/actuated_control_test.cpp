@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "control/control_fixture.h"
 
@@ -136,6 +137,24 @@ TEST(ActuatedControl, ZeroDischargeRate) {
   EXPECT_EQ(t.interval_to(6.0f), std::make_pair(6, 0));
   EXPECT_TRUE(std::isnan(t.m().CMA_TIME(1)));
   t.expect_rows({{0, 10, 12}, {12, 20, 22}}, "empty");
+}
+
+// The same endless discharge cut to a maximum green near the top of the
+// 4-byte range: 2147483595 as read, 2147483597 stored. Laid out at 100
+// (100/110/112, 112/120/122), the cut green end in 108..114 would be
+// 100 + 2147483597, past the largest second 2147483647: the stretch of
+// 2147483587 s (2147483648 in single precision) takes every timer of both
+// rows to that largest second, and phase 1 keeps the whole interval.
+TEST(ActuatedControl, MaximumGreenPastTheTimerRange) {
+  constexpr int32_t top = std::numeric_limits<int32_t>::max();
+  auto plan = actuated();
+  plan[6] = "40 1 2147483595 8 4 1 20 0 0 0";
+  Signal s(plan_file({"0"}, {plan}));
+  s.m().MAXFLOWRATE(s.l1) = 0.0f;
+  s.m().VEHICLE_QUEUE(s.l1) = 4;
+  s.set_rows({{100, 110, 112}, {112, 120, 122}});
+  EXPECT_EQ(s.interval_to(114.0f), std::make_pair(6, 0));
+  s.expect_rows({{100, top, top}, {top, top, top}}, "108..114");
 }
 
 // Equal queues: the later approach holds the phase's longest queue; all

@@ -5,6 +5,8 @@
 // follow from the phase times laid out by hand in each test.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "control/control_fixture.h"
 
 namespace mervalton::testing {
@@ -145,6 +147,24 @@ TEST(PretimedControl, MovementOfTwoPhases) {
   s.run(7, a, b);
   EXPECT_EQ(a, (std::vector<int32_t>{6, 6, 6, 6, 3, 3, 6}));
   s.expect_rows({{33, 60, 60}, {60, 65, 66}}, "after the roll at 33");
+}
+
+// Row A with green 2147483600 and amber 200 as read: the half amber 100
+// takes the green past the largest second 2147483647, so it is stored as
+// 2147483647. Offset 0 re-bases A to -60 and its green end to 2147483587;
+// its phase end 2147483587 + 100, and all of B after it, lie past that
+// largest second and are held there: B never comes within the run instead
+// of wrapping round to the past. A has each whole 6-s interval, B none.
+TEST(PretimedControl, GreenPastTheTimerRange) {
+  constexpr int32_t top = std::numeric_limits<int32_t>::max();
+  std::vector<std::string> plan = pretimed(0);
+  plan[6] = "40 1 0 2147483600 200 1 20 0 0 0";
+  Signal s(plan_file({"0"}, {plan}));
+  std::vector<int32_t> a, b;
+  s.run(3, a, b);
+  EXPECT_EQ(a, (std::vector<int32_t>{6, 6, 6}));
+  EXPECT_EQ(b, (std::vector<int32_t>{0, 0, 0}));
+  s.expect_rows({{-60, 2147483587, top}, {top, top, top}}, "after three intervals");
 }
 
 }  // namespace
