@@ -16,6 +16,7 @@
 #include "core/free_format.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
@@ -31,9 +32,7 @@ std::vector<int64_t> integers(const std::string& line) {
 
 TEST(AssignRun, SmallExampleListsEveryCarInItsCellAndItsPolicies) {
   TestModel t;
-  std::filesystem::copy(example_dir("small"), t.dir.path(),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
+  copy_example(t, "small");
   auto system = t.dir.lines("system.dat");
   ASSERT_EQ(system.at(0), "30");
   ASSERT_EQ(system.at(1), "0 1");

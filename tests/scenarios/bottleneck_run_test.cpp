@@ -24,6 +24,7 @@
 #include "core/network_lookups.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
@@ -60,9 +61,7 @@ float curve_mph(float k, float limit) {
 
 TEST(BottleneckRun, NarrowedRoadsQueueAndDischargeAtTheirCapacity) {
   TestModel t;
-  std::filesystem::copy(example_dir("small"), t.dir.path(),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
+  copy_example(t, "small");
   auto network = t.dir.lines("network.dat");
   const std::string rows[][2] = {
       {"      1     10    0    0   1320  2      1   0  30  1800  1800  3   0",

@@ -22,6 +22,7 @@
 #include "core/network_lookups.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
@@ -41,9 +42,7 @@ struct ExampleRun {
 ExampleRun run_example(const std::string& name) {
   ExampleRun out;
   TestModel t;
-  std::filesystem::copy(
-      example_dir(name), t.dir.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  copy_example(t, name);
   // Record 5 of "scenario.dat": the statistics window.
   auto lines = t.dir.lines("scenario.dat");
   EXPECT_EQ(lines.at(4), "0 30");

@@ -20,6 +20,7 @@
 
 #include "core/network_lookups.h"
 #include "driver/driver.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
@@ -58,9 +59,7 @@ struct MeterCall {
 
 TEST(EventsControlRun, SignalCyclesAndMeterPeriods) {
   TestModel t;
-  std::filesystem::copy(
-      std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/events", t.dir.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  copy_example(t, "events");
   Model& m = t.m();
 
   // greens[k][i - 1]: green of movement k of kAt40 in interval i; whole[i -
@@ -152,9 +151,7 @@ TEST(EventsControlRun, SignalCyclesAndMeterPeriods) {
 // and phase 2 lets it go.
 TEST(EventsControlRun, ApproachFrom50MovesOnlyOnItsGreen) {
   TestModel t;
-  std::filesystem::copy(
-      std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/events", t.dir.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  copy_example(t, "events");
   Model& m = t.m();
 
   // on[i - 1]: the vehicles on 50->40 as interval i starts.
@@ -198,9 +195,7 @@ TEST(EventsControlRun, ApproachFrom50MovesOnlyOnItsGreen) {
 // have let through.
 TEST(EventsControlRun, AMeterAtItsFloorQueuesTheRampUntilItsWindowEnds) {
   TestModel t;
-  std::filesystem::copy(
-      std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/events", t.dir.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  copy_example(t, "events");
   t.dir.write("ramp.dat", "1 5\n7 10 20 2000 1500 1 10 1000.0 0.0 0.5\n    0.00   10.00\n");
   Model& m = t.m();
 
@@ -251,9 +246,7 @@ TEST(EventsControlRun, AMeterAtItsFloorQueuesTheRampUntilItsWindowEnds) {
 // 6 a step (2 lanes of 1800 an hour).
 TEST(EventsControlRun, AStandingQueuePassesTheMeterAtTheMeteredRate) {
   TestModel t;
-  std::filesystem::copy(
-      std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/events", t.dir.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  copy_example(t, "events");
   t.dir.write("ramp.dat", "1 5\n7 10 20 2000 1500 1 10 1000.0 0.0 0.5\n    0.00   10.00\n");
   t.dir.write("demand.dat",
               "2 1.0\n0.0 10.0 20.0\nStart Time =   0.0\n    0.0000  800.0000\n   60.0000    "

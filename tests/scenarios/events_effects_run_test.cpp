@@ -13,6 +13,7 @@
 #include "core/network_lookups.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
@@ -23,9 +24,7 @@ constexpr int32_t k10to30 = 4, k30to40 = 5, k20to10 = 8, k40to30 = 9;
 struct EventsRun {
   TestModel t;
   EventsRun() {
-    std::filesystem::copy(example_dir("events"), t.dir.path(),
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
+    copy_example(t, "events");
     // Queues (record 3), speeds (4) and outflows (10) every 10 steps.
     auto options = t.dir.lines("output_option.dat");
     for (size_t r : {2u, 3u, 9u}) options.at(r) = "1 10";

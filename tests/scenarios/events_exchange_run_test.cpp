@@ -20,6 +20,7 @@
 #include "core/network_lookups.h"
 #include "driver/driver.h"
 #include "driver/exchange_fixture.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
@@ -191,12 +192,8 @@ int32_t interval_of(const std::string& call, const char* name) {
 }
 
 TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
-  const std::filesystem::path example =
-      std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/events";
   TestModel t;
-  std::filesystem::copy(
-      example, t.dir.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  copy_example(t, "events");
   t.dir.write("system.dat", "2.1\n0 1\n10 10 1.0 1\n0\n0\n");
   t.dir.write("Linkforobs_SH.dat", kShLinks);
   t.dir.write("predict.dat", kPredict);

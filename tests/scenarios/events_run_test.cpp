@@ -9,18 +9,15 @@
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
 #include "driver/driver.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
 namespace {
 
 TEST(EventsExample, RunsToTheEndWithoutWarningsOrErrors) {
-  const std::filesystem::path example =
-      std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/events";
   TestModel t;
-  std::filesystem::copy(
-      example, t.dir.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  copy_example(t, "events");
   Model& m = t.m();
   ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
   EXPECT_FALSE(t.dir.exists("Executing"));

@@ -16,11 +16,11 @@
 
 namespace mervalton::testing {
 
-inline std::filesystem::path example(const char* name) {
+inline std::filesystem::path example(const std::string& name) {
   return std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples" / name;
 }
 
-inline void copy_example(TestModel& t, const char* name) {
+inline void copy_example(TestModel& t, const std::string& name) {
   std::filesystem::copy(
       example(name), t.dir.path(),
       std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

@@ -24,6 +24,7 @@
 #include "core/record_lists.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
@@ -93,9 +94,7 @@ struct Watch {
   int32_t steps = 0;
 
   explicit Watch(const std::string& example) {
-    std::filesystem::copy(example_dir(example), t.dir.path(),
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
+    copy_example(t, example);
   }
 };
 

@@ -17,6 +17,7 @@
 #include "core/network_lookups.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
@@ -110,9 +111,7 @@ TEST(PolicyRun, SmallExampleSeedsEveryCellOnAPoolPathAndCountsItsCars) {
   for (int32_t ai : {1, 10}) {
     SCOPED_TRACE(ai);
     TestModel t;
-    std::filesystem::copy(example_dir("small"), t.dir.path(),
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
+    copy_example(t, "small");
     ASSERT_EQ(t.dir.lines("system.dat").at(2), "10 10 1.0 1");
     edit_line(t, "system.dat", 0, "10");
     edit_line(t, "system.dat", 1, "1 1");  // one assignment iteration

@@ -21,6 +21,7 @@
 
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
@@ -38,9 +39,7 @@ using Edit = std::function<void(TempDir&)>;
 
 RunFiles run_copy(const Edit& edit, const RunFiles* replay) {
   TestModel t;
-  std::filesystem::copy(example_dir("small"), t.dir.path(),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
+  copy_example(t, "small");
   if (edit) edit(t.dir);
   if (replay) {
     t.dir.write("system.dat", "30\n0 2\n10 10 1.0 1\n0\n0\n");

@@ -24,16 +24,11 @@
 #include "core/free_format.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
 namespace {
-
-void copy_example(TestModel& t, const std::string& name) {
-  std::filesystem::copy(example_dir(name), t.dir.path(),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
-}
 
 std::vector<int64_t> integers(const std::string& line) {
   std::istringstream in(line);

@@ -12,6 +12,7 @@
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
 #include "driver/driver.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
@@ -37,9 +38,7 @@ constexpr const char* kPaths =
 
 TEST(SmallVehicleFile, LoadsEachListedVehicleInItsInterval) {
   TestModel t;
-  std::filesystem::copy(
-      std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/small", t.dir.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  copy_example(t, "small");
   t.dir.write("system.dat", "30\n0 2\n10 10 1.0 1\n0\n0\n");
   t.dir.write("vehicle.dat", kVehicles);
   t.dir.write("path.dat", kPaths);

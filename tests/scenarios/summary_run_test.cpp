@@ -16,18 +16,13 @@
 #include "core/free_format.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-void copy_example(TestModel& t, const std::string& name) {
-  std::filesystem::copy(
-      example_dir(name), t.dir.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-}
 
 bool has(const Lines& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();

@@ -8,17 +8,17 @@
 
 #include "core/fixed_layout.h"
 #include "driver/driver.h"
+#include "scenarios/example_run.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
 namespace {
 
 TEST(SmallExample, RunsEveryIntervalAndEndsNormally) {
-  const std::filesystem::path example = std::filesystem::path(MERVALTON_SOURCE_DIR) / "examples/small";
-  if (!std::filesystem::exists(example / "network.dat")) GTEST_SKIP() << "no example network yet";
+  if (!std::filesystem::exists(example("small") / "network.dat"))
+    GTEST_SKIP() << "no example network yet";
   TestModel t;
-  std::filesystem::copy(example, t.dir.path(), std::filesystem::copy_options::recursive |
-                                                    std::filesystem::copy_options::overwrite_existing);
+  copy_example(t, "small");
   Model& m = t.m();
   ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
   EXPECT_FALSE(t.dir.exists("Executing"));
