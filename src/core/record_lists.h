@@ -73,6 +73,22 @@ void VHCATT_CLEAR(Model& m, int32_t it, int32_t from);
 void VHCATT_REMOVE(Model& m, int32_t it);
 void VHCATT_2DREMOVE(Model& m);
 
+// Asks the processor, ahead of use, for the path records of vehicle it
+// from position pos - 1 to pos + 2: a vehicle crossing the node at pos reads
+// and writes them, in storage the vehicle owns, which nothing else has
+// touched since it last crossed. A hint only: nothing is read or changed.
+inline void prefetch_path_records(const RecordListState& s, int32_t it, int32_t pos) {
+  if (it < 1 || it > s.VHCATT_COUNT || pos < 2) return;
+  const VhcAtt_1DArray& list = s.VHCATT_ARRAY(it);
+  if (pos > list.PSize) return;
+  const VhcAtt* rec = list.P.data() + (pos - 2);
+  __builtin_prefetch(rec);
+  if (pos + 2 <= list.PSize) __builtin_prefetch(rec + 3);
+  // A routine that only reads and hints counts as free of effects to the
+  // compiler, which would then drop the calls of a loop of them.
+  asm volatile("" : : "r"(rec));
+}
+
 void TRANLINK_2DSETUP(Model& m, int32_t n);
 void TRANLINK_SETUP(Model& m, int32_t it, int32_t newsize);
 void TRANLINK_INSERT(Model& m, int32_t it, int32_t index1d, int32_t field, int32_t value);

@@ -247,6 +247,21 @@ void recount_links(Model& m) {
   }
 }
 
+// How many links ahead of the one being served the path records of the
+// vehicles asking to enter are fetched: each crossing writes the times at
+// the crossed node into records nothing has touched since the vehicle last
+// crossed, and would otherwise wait for them.
+constexpr int32_t kPrefetchLinks = 2;
+
+void prefetch_crossings(const Model& m, int32_t r) {
+  const int32_t n = std::min(m.INTOO(r).NTRAN, m.TRANLINK_ARRAY(r).PSize);
+  const TranLink* recs = m.TRANLINK_ARRAY(r).P.data();
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t v = recs[k].VHCID;
+    if (v >= 1 && v <= m.ICURRNT.size()) prefetch_path_records(m, v, m.ICURRNT(v));
+  }
+}
+
 // Records above NTRAN are zero already: only the used ones are cleared.
 void clear_requests(Model& m) {
   for (int32_t r = 1; r <= m.NOOFARCS; ++r) {
@@ -260,7 +275,10 @@ void clear_requests(Model& m) {
 
 void VEHICLE_TRANSFER(Model& m, int32_t i, float t0, float t1) {
   note_call(m, "VEHICLE_TRANSFER", i, t0, t1);
-  for (int32_t r = 1; r <= m.NOOFARCS; ++r) serve_link(m, r, t0);
+  for (int32_t r = 1; r <= m.NOOFARCS; ++r) {
+    if (r + kPrefetchLinks <= m.NOOFARCS) prefetch_crossings(m, r + kPrefetchLinks);
+    serve_link(m, r, t0);
+  }
   recount_links(m);
   clear_requests(m);
 }
