@@ -300,6 +300,8 @@ void MTXJ_INSERT(Model& m, int32_t link, int32_t vehicle) {
   if (kept == 0) end = walk_to_tail(m, head, vehicle, true);
   append_at(m, end, vehicle, m.MTXJ_TAIL, "mtxj_insert error");
   note_entry(m, link, vehicle, m.MTXJ_TAIL);
+  // Its path or destination may have been given anew before it entered.
+  forget_kept_turn(m, vehicle);
 }
 
 void TRIPCHAIN_INSERT(Model& m, int32_t link, int32_t vehicle) {

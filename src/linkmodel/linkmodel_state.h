@@ -12,6 +12,19 @@
 
 namespace mervalton {
 
+// The turn a vehicle was last counted by in the turn penalties, kept
+// because what decides it stays the same over most of the vehicle's steps
+// on a link: the link, the next link it names, and (for a vehicle that
+// still names the link it crossed onto) its path ahead. The entry holds
+// only while the vehicle stays on that link's list naming that next link;
+// an entry onto a link list, and every next-link choice at a link end,
+// where paths are rewritten, drop it.
+struct KeptTurn {
+  int32_t link = 0;     // 0: nothing kept
+  int32_t nexlink = 0;  // the NEXLINK it was counted under
+  int32_t column = 0;   // TURNVEH column, 0 when the vehicle is not counted
+};
+
 struct LinkModelState {
   // Slot 1..10 of the discharge window written by the latest turn-penalty
   // call; 0 before the first call of the program, never reset between runs.
@@ -28,6 +41,15 @@ struct LinkModelState {
   std::vector<int32_t> sh_next_event;        // the link's next due event after each event
   std::vector<int32_t> touched;              // entries set in one of the indexes
   std::string block_line;                    // one line of a link time-series block
+
+  // By vehicle, made afresh with each run's NEXLINK (kept_turn_making).
+  FArray<KeptTurn, 1> kept_turn;
+  uint64_t kept_turn_making = 0;
 };
+
+// Drops what the turn penalties kept of vehicle v's turn.
+inline void forget_kept_turn(LinkModelState& s, int32_t v) {
+  if (s.kept_turn.contains(v)) s.kept_turn(v).link = 0;
+}
 
 }  // namespace mervalton

@@ -45,25 +45,56 @@ namespace {
 constexpr int32_t kDestConnector = 99;
 constexpr float kPenaltyCap = 10.0f;
 
+// The TURNVEH column vehicle v on link l is counted in, 0 when it is not
+// counted. A vehicle that crossed onto l still names l as its next link
+// until it reaches l's end; it is counted by the next link its path gives,
+// which is not stored.
+int32_t turn_column(Model& m, int32_t v, int32_t l) {
+  int32_t next = resolve_next_link(m, v, l);
+  int32_t k = successor_slot(m, l, next);
+  if (k == 0) {
+    next = next_link_from_path(m, v, m.IDNOD(l));
+    if (next == 0) STOP_RUN(m, free_line("Penalty Calculation when finding next link"));
+    k = successor_slot(m, l, next);
+  }
+  if (enters_destination(m, v, next)) return 0;
+  if (k == 0) return 0;
+  return movement_class(m.MOVE(l, k));
+}
+
+// Each run makes NEXLINK afresh; what was kept in the run before goes. When
+// there is no room for the entries every vehicle is worked out each step.
+void keep_turns_for_this_run(Model& m) {
+  if (m.kept_turn_making == m.NEXLINK.making()) return;
+  m.kept_turn.deallocate();
+  if (m.NEXLINK.allocated())
+    m.kept_turn.allocate(Dim{m.NEXLINK.lbound(1), m.NEXLINK.ubound(1)});
+  m.kept_turn.set_name("kept_turn");
+  m.kept_turn_making = m.NEXLINK.making();
+}
+
+// turn_column, taken from what was kept while the vehicle stays on l naming
+// the same next link.
+int32_t kept_column(Model& m, int32_t v, int32_t l) {
+  if (!m.kept_turn.contains(v)) return turn_column(m, v, l);
+  KeptTurn& kept = m.kept_turn(v);
+  const int32_t named = m.NEXLINK(v);
+  if (kept.link != l || kept.nexlink != named || named < 1) {
+    const int32_t column = turn_column(m, v, l);
+    kept = {l, m.NEXLINK(v), column};
+  }
+  return kept.column;
+}
+
 // Counts every vehicle on link l by the class of the movement it will make
-// at the link's end. A vehicle that crossed onto l still names l as its
-// next link until it reaches l's end; it is counted by the next link its
-// path gives, which is not stored.
+// at the link's end.
 void count_turns(Model& m, int32_t l) {
   for (int32_t node = m.LINKVEHLIST(l); m.LISTNODE(node).NEXT != 0;
        node = m.LISTNODE(node).NEXT) {
     const int32_t v = m.LISTNODE(node).VHCID;
     if (v <= 0) continue;
-    int32_t next = resolve_next_link(m, v, l);
-    int32_t k = successor_slot(m, l, next);
-    if (k == 0) {
-      next = next_link_from_path(m, v, m.IDNOD(l));
-      if (next == 0) STOP_RUN(m, free_line("Penalty Calculation when finding next link"));
-      k = successor_slot(m, l, next);
-    }
-    if (enters_destination(m, v, next)) continue;
-    if (k == 0) continue;
-    m.TURNVEH(l, movement_class(m.MOVE(l, k))) += 1.0f;
+    const int32_t column = kept_column(m, v, l);
+    if (column != 0) m.TURNVEH(l, column) += 1.0f;
   }
 }
 
@@ -136,6 +167,7 @@ void PENALTY_CALCULATION(Model& m, int32_t i) {
   const float s = m.SIMINTERVAL * 60.0f;
   m.TURNVEH.fill(0.0f);
   capacity::link_capacity_passes(m);
+  keep_turns_for_this_run(m);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) count_turns(m, l);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l)
     for (int32_t j = 1; j <= 11; ++j) m.TURNVEHSO(l, j) = m.TURNVEH(l, j);

@@ -68,6 +68,8 @@ bool reach_link_end(Model& m, LinkEnd& e) {
   int32_t next = 0;
   GETLINK(m, e.t, v, l, m.ICURRNT(v), next, 1);
   m.NEXLINK(v) = next;
+  // The choice may have rewritten the path while naming the same link.
+  forget_kept_turn(m, v);
   e.nextlink = next;
 
   // A next link that ends at the stop or destination (a destination

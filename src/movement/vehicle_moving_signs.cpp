@@ -30,6 +30,7 @@ void choose_next_again(Model& m, LinkEnd& e, int32_t mode) {
   int32_t next = 0;
   GETLINK(m, e.t, e.v, e.l, m.ICURRNT(e.v), next, mode);
   m.NEXLINK(e.v) = next;
+  forget_kept_turn(m, e.v);
   e.nextlink = next;
 }
 

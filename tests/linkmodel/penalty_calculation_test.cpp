@@ -143,6 +143,41 @@ TEST(PenaltyCalculation, VehiclesAreCountedByTheNextLinkTheirPathGives) {
   EXPECT_EQ(j.m.NEXLINK(2), 3);
 }
 
+TEST(PenaltyCalculation, ACountedTurnFollowsTheVehicleWhenItsPathOrNextLinkChanges) {
+  // v1 on l1 is counted once by its path's next node 4 (left, column 1),
+  // then something changes and it is counted again. Each change must move
+  // it to through (column 2, node 3 or link l3).
+  struct Case {
+    const char* change;
+    void (*apply)(Model&);
+  };
+  const Case cases[] = {
+      // It dwelt at a stop at l1's end and was given a new path from there:
+      // back on l1 naming l1, at the same path position, heading for node 3.
+      {"re-entered with a new path",
+       [](Model& m) {
+         MTXJ_REMOVE(m, 1, 1);
+         VHCATT_INSERT(m, 1, 2, 1, 3.0f);
+         MTXJ_INSERT(m, 1, 1);
+       }},
+      // It reached l1's end and chose l3.
+      {"chose its next link", [](Model& m) { m.NEXLINK(1) = 3; }},
+  };
+  for (const Case& c : cases) {
+    PenaltyJunction j;
+    VHCATT_INSERT(j.m, 1, 1, 1, 2.0f);
+    VHCATT_INSERT(j.m, 1, 2, 1, 4.0f);
+    j.m.ICURRNT(1) = 1;
+    j.put_vehicle(1, 1, false, 1);
+    PENALTY_CALCULATION(j.m, 1);
+    ASSERT_EQ(j.m.TURNVEHSO(1, 1), 1.0f) << c.change;
+    c.apply(j.m);
+    PENALTY_CALCULATION(j.m, 2);
+    EXPECT_EQ(j.m.TURNVEHSO(1, 1), 0.0f) << c.change;
+    EXPECT_EQ(j.m.TURNVEHSO(1, 2), 1.0f) << c.change;
+  }
+}
+
 TEST(PenaltyCalculation, APathWithoutALinkToItsNextNodeStopsTheRun) {
   PenaltyJunction j;
   VHCATT_INSERT(j.m, 1, 1, 1, 2.0f);
