@@ -189,10 +189,10 @@ TEST(LinkEndRequest, BehindAnIncidentOrAWorkZoneAQueuedCarTakesTheShareOfTheRate
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
-    NetSpec spec = net();
-    spec.incidents = 1;
-    spec.workzones = 1;
-    MoveNet n(spec);
+    NetSpec with_events = net();
+    with_events.incidents = 1;
+    with_events.workzones = 1;
+    MoveNet n(with_events);
     Model& m = n.m;
     m.INPUT_FLOW_RATE_ORIG(5) = 0.4f;
     m.MAXFLOWRATEORIG(5) = 0.3f;
