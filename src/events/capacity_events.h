@@ -19,5 +19,11 @@ int32_t strongest_active_incident(const Model& m, int32_t l);
 // is the line naming the input to check; `free_text` writes the texts as
 // free-format records too.
 void warn_blocked_generation_link(Model& m, int32_t l, const char* check, bool free_text);
+// Where an event lowers link l's rate: `rate` is what the link gets back,
+// kept unless an earlier event still holds the link down (its rate from
+// before both is the one kept).
+void keep_rate_before_events(Model& m, int32_t l, float rate);
+// Where the link gets its rate back and no event holds it down any more.
+void drop_rate_before_events(Model& m, int32_t l);
 
 }  // namespace mervalton

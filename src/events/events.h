@@ -44,6 +44,10 @@ void INCI_REMOVE(Model& m, int32_t i, float& s, int32_t& j);
 void INCI_EFFECT(Model& m, int32_t p);
 // s is the ended incident i's stored severity, capped in place.
 void INCI_RESTORE(Model& m, int32_t l, float& s, int32_t i);
+// The discharge rate link l had before the incident or work zone that now
+// lowers it (the rate they put back when they end); MAXFLOWRATEORIG(l)
+// when none does.
+float rate_before_events(const Model& m, int32_t l);
 // Work zones, checked at the interval's end t (minutes).
 void WZ_CHECK(Model& m, float t);
 void WZ_EFFECT(Model& m, int32_t i);

@@ -37,6 +37,11 @@ struct EventsState {
   KeptCostTable kept_cost;
   KeptCostTable kept_risk;
   std::vector<MisplacedToll> misplaced_tolls;
+  // Per internal link, while an incident or a work zone lowers the link's
+  // discharge rate, the rate it had before the first of them (the one put
+  // back when they end); -1 where none does. Emptied at the start of every
+  // run (the input is read afresh and the links may be numbered anew).
+  std::vector<float> kept_rates_before_events;
 };
 
 }  // namespace mervalton

@@ -24,6 +24,7 @@ void INCI_EFFECT(Model& m, int32_t p) {
   // their effect when it ends.
   if (work_zone_in_effect(m, l) != 0) return;
   if (s > kSeverityCap) s = kSeverityCap;
+  keep_rate_before_events(m, l, m.INCI(p, 4));
   m.XL(l) = static_cast<float>(m.NLANES(l)) * m.S(l) * (1.0f - s);
   m.MAXFLOWRATEORIG(l) = m.INPUT_FLOW_RATE_ORIG(l) * (1.0f - s);
 }

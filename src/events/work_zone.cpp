@@ -58,6 +58,7 @@ void WZ_EFFECT(Model& m, int32_t i) {
   z.WZ_SAVEDRATE =
       strongest_active_incident(m, l) != 0 ? m.INPUT_FLOW_RATE_ORIG(l) : m.MAXFLOWRATEORIG(l);
   z.WZ_SAVEDSPEEDLIMIT = m.SPEEDLIMIT(l);
+  keep_rate_before_events(m, l, z.WZ_SAVEDRATE);
   const float lanes = static_cast<float>(m.NLANES(l));
   m.XL(l) = (lanes * m.S(l)) * (1.0f - r);
   // Vehicles per hour per lane to vehicles per second on all the link's
@@ -74,6 +75,7 @@ void WZ_RESTORE(Model& m, int32_t i) {
   m.XL(l) = static_cast<float>(m.NLANES(l)) * m.S(l);
   m.MAXFLOWRATEORIG(l) = z.WZ_SAVEDRATE;
   m.SPEEDLIMIT(l) = z.WZ_SAVEDSPEEDLIMIT;
+  drop_rate_before_events(m, l);
   // The incidents that the work zone overrode govern the link again.
   const int32_t j = strongest_active_incident(m, l);
   if (j != 0 && m.INCI(j, 3) > kGoverningSeverity) INCI_EFFECT(m, j);

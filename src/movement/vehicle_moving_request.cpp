@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "core/record_lists.h"
 #include "core/run_stop.h"
+#include "events/events.h"
 #include "movement/vehicle_moving_steps.h"
 
 namespace mervalton {
@@ -54,11 +55,14 @@ void round_remainder(Model& m, float& c) {
 // vehicle at a time at the metered rate: the service-over-saturation share
 // would cancel that rate out of the queue's discharge (capacity and share
 // both scale with it), so a standing queue would pass the meter at the
-// saturation flow.
+// saturation flow. An incident or a work zone that lowers the link's rate
+// would cancel out the same way, so the share is taken at the rate the
+// link had before them, and their queue leaves at the saturation flow
+// scaled by the lowered rate over that one.
 float crossing_share(const Model& m, int32_t l, int32_t v) {
   float s = 1.0f;
   if (m.QFLAG(v) && !meter_holds(m, l))
-    s = m.MAXFLOWRATEORIG(l) * m.LINKWAF(l, 6) / (m.SATFLOWRATE(l) * m.LINKWAF(l, 7));
+    s = rate_before_events(m, l) * m.LINKWAF(l, 6) / (m.SATFLOWRATE(l) * m.LINKWAF(l, 7));
   return is_freeway_class(m.LINK_IDEN(l)) ? s * m.MTNUM(v) : s;
 }
 

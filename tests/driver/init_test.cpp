@@ -57,5 +57,19 @@ TEST(Init, LaterRunKeepsTheVehiclesAndClearsTheKeptNetworkTables) {
   EXPECT_EQ(m.REVLANESTATE, 2);   // the reversible facility goes on where it was
 }
 
+// A later run reads the network afresh and may number its links anew: a
+// rate kept for a link of the run before, or a meter's hold on it, would
+// govern another link's queue.
+TEST(Init, EveryRunStartsWithNoLinkHeldByAnEventOrAMeter) {
+  TestModel t;
+  Model& m = t.m();
+  m.ITERATION = 1;
+  m.kept_rates_before_events = {-1.0f, 0.4f, -1.0f};
+  m.ramp_meter_holds = {0, 0, 1};
+  INIT(m);
+  EXPECT_TRUE(m.kept_rates_before_events.empty());
+  EXPECT_TRUE(m.ramp_meter_holds.empty());
+}
+
 }  // namespace
 }  // namespace mervalton::testing

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/random.h"
+#include "events/events.h"
 #include "movement/movement_fixture.h"
 
 namespace mervalton {
@@ -154,6 +155,66 @@ TEST(LinkEndRequest, AMeterReleasesItsQueueOneVehicleAtATime) {
     EXPECT_EQ(m.INTOO(9).NTRAN, 1);
     EXPECT_FLOAT_EQ(m.CAPACITY(5, 1), cs.cap_after);
     EXPECT_FLOAT_EQ(m.CAPTOT(5), cs.cap_after);
+  }
+}
+
+// A queued car at the end of link 5 (one lane): network rate 0.4 veh/s, a
+// rate of 0.3 in force that something else set, saturation 0.5. Incident
+// severity 0.5 (rate 0.4 x 0.5 = 0.2, put back to the network rate 0.4),
+// work zone 900 an hour per lane (rate 0.25, put back to the rate it
+// found), checked at whole minutes 1, 2, ... up to `at`. The share is the
+// rate before the event that lowers the link (before the first of them
+// when both act) over saturation; taken at the lowered rate the queue
+// would cancel the event out. Once nothing lowers the link the rate in
+// force counts again, also one that changes later (`later`).
+TEST(LinkEndRequest, BehindAnIncidentOrAWorkZoneAQueuedCarTakesTheShareOfTheRateBefore) {
+  constexpr float kNone = -1.0f;
+  struct Case {
+    const char* name;
+    float inci_start, inci_end, wz_start, wz_end;
+    int32_t at;
+    float later;  // rate set by hand after the checks, kNone for none
+    float share;
+  };
+  const Case cases[] = {
+      {"no event: the rate in force", 50, 60, 50, 60, 2, kNone, 0.3f / 0.5f},
+      {"incident: the network rate it puts back", 1, 5, 50, 60, 2, kNone, 0.4f / 0.5f},
+      {"work zone: the rate it found", 50, 60, 1, 5, 2, kNone, 0.3f / 0.5f},
+      {"incident, then a work zone over it", 1, 5, 2, 4, 3, kNone, 0.4f / 0.5f},
+      {"work zone, then an incident under it", 2, 8, 1, 5, 3, kNone, 0.3f / 0.5f},
+      {"the work zone over, its incident governs", 2, 8, 1, 5, 6, kNone, 0.4f / 0.5f},
+      {"after the incident", 1, 3, 50, 60, 4, 0.35f, 0.35f / 0.5f},
+      {"after the work zone", 50, 60, 1, 3, 4, 0.35f, 0.35f / 0.5f},
+      {"after both", 1, 5, 2, 4, 6, 0.35f, 0.35f / 0.5f},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    NetSpec with_events = net();
+    with_events.incidents = 1;
+    with_events.workzones = 1;
+    MoveNet n(with_events);
+    Model& m = n.m;
+    m.INPUT_FLOW_RATE_ORIG(5) = 0.4f;
+    m.MAXFLOWRATEORIG(5) = 0.3f;
+    m.SATFLOWRATE(5) = 0.5f;
+    m.INCIL(1) = 5;
+    m.INCI(1, 1) = cs.inci_start;
+    m.INCI(1, 2) = cs.inci_end;
+    m.INCI(1, 3) = 0.5f;
+    m.WORKZONE(1) = WORKZONE_REC{m.IUNOD(5), m.IDNOD(5), cs.wz_start, cs.wz_end, 0.3f, 30, 900};
+    for (int32_t k = 1; k <= cs.at; ++k) {
+      INCI_CHECK(m, static_cast<float>(k));
+      WZ_CHECK(m, static_cast<float>(k));
+    }
+    if (cs.later != kNone) m.MAXFLOWRATEORIG(5) = cs.later;
+    m.CAPACITY(5, 1) = 3.0f;
+    m.CAPTOT(5) = 3.0f;
+    const int32_t v = n.add_vehicle(5, 0.0f, {6, 8, 9});
+    m.QFLAG(v) = true;
+    VEHICLE_MOVING(m, 0.0f);
+    EXPECT_EQ(m.INTOO(9).NTRAN, 1);
+    EXPECT_FLOAT_EQ(m.CAPACITY(5, 1), 3.0f - cs.share);
+    EXPECT_FLOAT_EQ(m.CAPTOT(5), 3.0f - cs.share);
   }
 }
 

@@ -59,8 +59,9 @@ float curve_mph(float k, float limit) {
   return std::min(limit, 5.0f);
 }
 
-TEST(BottleneckRun, NarrowedRoadsQueueAndDischargeAtTheirCapacity) {
-  TestModel t;
+// The small example with the narrowed roads and the demand above, the
+// queues and outflows written every step.
+void make_bottleneck(TestModel& t) {
   copy_example(t, "small");
   auto network = t.dir.lines("network.dat");
   const std::string rows[][2] = {
@@ -91,7 +92,12 @@ TEST(BottleneckRun, NarrowedRoadsQueueAndDischargeAtTheirCapacity) {
   text.clear();
   for (const auto& l : options) text += l + "\n";
   t.dir.write("output_option.dat", text);
+}
 
+TEST(BottleneckRun, NarrowedRoadsQueueAndDischargeAtTheirCapacity) {
+  TestModel t;
+  make_bottleneck(t);
+  ASSERT_FALSE(HasFatalFailure());
   Model& m = t.m();
   std::vector<Step> steps[2];
   int32_t off_curve = 0, over_storage = 0;
@@ -140,6 +146,84 @@ TEST(BottleneckRun, NarrowedRoadsQueueAndDischargeAtTheirCapacity) {
       EXPECT_FLOAT_EQ(queues[i], static_cast<float>(steps[k][i].queue)) << i + 1;
       EXPECT_FLOAT_EQ(flows[i], static_cast<float>(steps[k][i].outflow)) << i + 1;
     }
+  }
+}
+
+// An incident or a work zone on the narrowed 10->20 from minute 13 to 15.5
+// (steps 130 to 154), with the queue of the demand above standing before,
+// during and after it. Saturation and service flow are both 1900 an hour,
+// 0.5278 vehicles a second; while no event acts a waiting vehicle takes
+// one crossing, and 3 leave in each step that ends with a queue.
+//   incident of severity 0.5: the rate is 0.2639, a step's total
+//     NINT(6 x 0.2639) = NINT(1.58) = 2, the movement's 1.58 is 1 or 2 (2
+//     with probability 0.58). Taken at the rate before the incident, a
+//     waiting vehicle still takes one crossing, so 1 or 2 leave, on average
+//     SATFLOWRATE x 6 x 0.5 = 1.58: over the 25 steps a binomial count of
+//     mean 25 x 1.58 = 39.6 and spread sqrt(25 x 0.58 x 0.42) = 2.5, and
+//     the run stays within four spreads. Taken at the lowered rate, a
+//     crossing would cost half a vehicle and 3 or 4 would leave.
+//   work zone of 1200 an hour per lane: the rate is 1200 / 3600 x 1 =
+//     0.3333, 6 x 0.3333 = 2 whole vehicles for the total and the
+//     movement; SATFLOWRATE x 6 x 0.3333 / 0.5278 = 2 leave in every step
+//     (at the lowered rate a crossing would cost 0.63 and 3 would leave).
+TEST(BottleneckRun, AQueueBehindAnIncidentOrAWorkZoneLeavesAtTheLoweredRate) {
+  const struct Case {
+    const char* name;
+    const char* incidents;
+    const char* work_zones;
+    float lowered;   // vehicles per second while the event acts
+    int32_t fewest;  // per step with a queue left
+    int32_t most;
+  } cases[] = {
+      {"incident", "1\n10 20 13.0 15.5 0.5\n", "0\n", 1900.0f / 3600.0f * 0.5f, 1, 2},
+      {"work zone", "0\n", "1\n10 20 13.0 15.5 0.3 45 1200\n", 1200.0f / 3600.0f, 2, 2},
+  };
+  constexpr float kFull = 1900.0f / 3600.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestModel t;
+    make_bottleneck(t);
+    ASSERT_FALSE(HasFatalFailure());
+    t.dir.write("incident.dat", c.incidents);
+    t.dir.write("WorkZone.dat", c.work_zones);
+    Model& m = t.m();
+    std::vector<Step> steps;
+    std::vector<float> rates;  // MAXFLOWRATEORIG of 10->20 at each step's capacity update
+    m.on_call = [&](Model& mm, const std::string& call) {
+      const int32_t l = GETFLINKFROMNODE(mm, mm.IDNUM(10), mm.IDNUM(20));
+      if (call == "GET_LINK_CAPACITY") rates.push_back(mm.MAXFLOWRATEORIG(l));
+      if (call.rfind("LINK_PERFORMANCE(", 0) == 0)
+        steps.push_back({mm.OUTFLOW(l), mm.VEHICLE_QUEUE(l)});
+    };
+    ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
+    ASSERT_EQ(rates.size(), steps.size());
+
+    int32_t lowered = 0, left = 0, full_before = 0, full_after = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      const bool during = i + 1 >= 130 && i + 1 <= 154;
+      EXPECT_FLOAT_EQ(rates[i], during ? c.lowered : kFull);
+      if (steps[i].queue == 0) continue;
+      if (!during) {
+        EXPECT_EQ(steps[i].outflow, 3);
+        (i + 1 < 130 ? full_before : full_after) += 1;
+        continue;
+      }
+      ++lowered;
+      left += steps[i].outflow;
+      EXPECT_GE(steps[i].outflow, c.fewest);
+      EXPECT_LE(steps[i].outflow, c.most);
+    }
+    // The queue stands through the event and on both sides of it.
+    EXPECT_EQ(lowered, 25);
+    EXPECT_GE(full_before, 10);
+    EXPECT_GE(full_after, 5);
+    // One more than the fewest leaves with the probability of the step's
+    // fraction of a vehicle.
+    const float p = 6.0f * c.lowered - static_cast<float>(c.fewest);
+    const float mean = static_cast<float>(lowered) * (static_cast<float>(c.fewest) + p);
+    const float spread = std::sqrt(std::max(0.0f, static_cast<float>(lowered) * p * (1.0f - p)));
+    EXPECT_NEAR(static_cast<float>(left), mean, 4.0f * spread + 0.5f);
   }
 }
 
