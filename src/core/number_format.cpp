@@ -4,7 +4,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace mervalton {
 
@@ -72,12 +71,72 @@ void append_right(std::string& out, std::string_view s, int w) {
   out.append(s);
 }
 
+constexpr uint64_t kPow10[] = {1ull,
+                               10ull,
+                               100ull,
+                               1000ull,
+                               10000ull,
+                               100000ull,
+                               1000000ull,
+                               10000000ull,
+                               100000000ull,
+                               1000000000ull,
+                               10000000000ull,
+                               100000000000ull,
+                               1000000000000ull,
+                               10000000000000ull,
+                               100000000000000ull,
+                               1000000000000000ull,
+                               10000000000000000ull,
+                               100000000000000000ull,
+                               1000000000000000000ull,
+                               10000000000000000000ull};
+
+// The number of decimal digits of q (1 for 0).
+int digit_count(uint64_t q) {
+  int n = 1;
+  while (n < 20 && q >= kPow10[n]) ++n;
+  return n;
+}
+
+// The digits of q written backwards so that they end just before `end`;
+// returns where they begin. Unsigned 32-bit division is the cheaper one, and
+// almost every field fits it.
+char* digits_ending_at(char* end, uint64_t q) {
+  while (q > UINT32_MAX) {
+    *--end = static_cast<char>('0' + q % 10);
+    q /= 10;
+  }
+  auto r = static_cast<uint32_t>(q);
+  do {
+    *--end = static_cast<char>('0' + r % 10);
+    r /= 10;
+  } while (r != 0);
+  return end;
+}
+
+// The number fields are written straight into the line, backwards from the
+// end of their field: a field formed elsewhere and copied in costs a second
+// pass and, read back at once, a stall on the bytes just stored. Makes room
+// for `width` columns of blanks and returns the end of the field.
+char* blank_field(std::string& out, size_t width) {
+  const size_t old = out.size();
+  out.append(width, ' ');
+  return out.data() + old + width;
+}
+
 }  // namespace
 
 void append_int(std::string& out, int64_t v, int w) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  append_right(out, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), w);
+  // The magnitude of the most negative value is still an unsigned number.
+  const uint64_t mag = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  const int len = digit_count(mag) + (v < 0 ? 1 : 0);
+  if (w > 0 && len > w) {
+    append_stars(out, w);
+    return;
+  }
+  char* p = digits_ending_at(blank_field(out, static_cast<size_t>(w > 0 ? w : len)), mag);
+  if (v < 0) *--p = '-';
 }
 
 std::string fixed_digits(double x, int d) {
@@ -117,26 +176,6 @@ std::string fixed_digits(double x, int d) {
 
 namespace {
 
-constexpr uint64_t kPow10[] = {1ull,
-                               10ull,
-                               100ull,
-                               1000ull,
-                               10000ull,
-                               100000ull,
-                               1000000ull,
-                               10000000ull,
-                               100000000ull,
-                               1000000000ull,
-                               10000000000ull,
-                               100000000000ull,
-                               1000000000000ull,
-                               10000000000000ull,
-                               100000000000000ull,
-                               1000000000000000ull,
-                               10000000000000000ull,
-                               100000000000000000ull,
-                               1000000000000000000ull};
-
 // |x| * 10**d rounded to a whole number, halves away from zero, worked out
 // exactly from the binary value: |x| = M * 2**E with M a whole number
 // below 2**53, so |x| * 10**d = M * 10**d * 2**E, which 128 bits hold. False
@@ -172,26 +211,64 @@ bool scaled_round(double ax, int d, uint64_t& q) {
   return true;
 }
 
-// Writes the digits of q / 10**d as "123.45" ("0.05" below 1) into buf,
-// which holds at least 42 characters; returns the length.
-size_t scaled_digits(uint64_t q, int d, char* buf) {
-  char digits[24];
-  auto res = std::to_chars(digits, digits + sizeof digits, q);
-  size_t n = static_cast<size_t>(res.ptr - digits);
-  const size_t frac = static_cast<size_t>(d);
-  size_t len = 0;
-  if (n <= frac) {
-    buf[len++] = '0';
-    buf[len++] = '.';
-    for (size_t i = n; i < frac; ++i) buf[len++] = '0';
-    std::memcpy(buf + len, digits, n);
-    return len + n;
+// The first d digits of q, backwards before `end`; q loses them. Returns
+// where they begin.
+template <class U>
+char* fraction_ending_at(char* end, U& q, int d) {
+  for (int i = 0; i < d; ++i) {
+    *--end = static_cast<char>('0' + q % 10);
+    q /= 10;
   }
-  std::memcpy(buf, digits, n - frac);
-  len = n - frac;
-  buf[len++] = '.';
-  std::memcpy(buf + len, digits + (n - frac), frac);
-  return len + frac;
+  return end;
+}
+
+// Appends q / 10**d (d <= 18) as "123.45" or "0.05", with a minus sign
+// when `minus` and q is not 0, right-justified in w columns.
+void append_scaled(std::string& out, uint64_t q, bool minus, int w, int d) {
+  const bool neg = minus && q != 0;
+  const bool below_one = q < kPow10[d];
+  int len = (below_one ? d + 1 : digit_count(q)) + 1 + (neg ? 1 : 0);
+  // Drop the optional zero before the point when the field is too narrow.
+  const bool drop_zero = below_one && w > 0 && len > w;
+  if (drop_zero) --len;
+  if (w > 0 && len > w) {
+    append_stars(out, w);
+    return;
+  }
+  char* p = blank_field(out, static_cast<size_t>(w > 0 ? w : len));
+  uint64_t whole = q;
+  if (q <= UINT32_MAX) {
+    auto r = static_cast<uint32_t>(q);
+    p = fraction_ending_at(p, r, d);
+    whole = r;
+  } else {
+    p = fraction_ending_at(p, whole, d);
+  }
+  *--p = '.';
+  if (!below_one)
+    p = digits_ending_at(p, whole);
+  else if (!drop_zero)
+    *--p = '0';
+  if (neg) *--p = '-';
+}
+
+// The values whose scaled digits pass 64 bits, and more than 18 decimals.
+void append_fixed_exact(std::string& out, double x, int w, int d) {
+  const std::string digits = fixed_digits(x, d);
+  std::string_view shown = digits;
+  const bool neg = std::signbit(x) && digits.find_first_not_of("0.") != std::string::npos;
+  if (w > 0 && static_cast<int>(shown.size()) + (neg ? 1 : 0) > w && shown.size() > 1 &&
+      shown[0] == '0' && shown[1] == '.') {
+    // Drop the optional zero before the point when the field is too narrow.
+    shown.remove_prefix(1);
+  }
+  if (!neg) {
+    append_right(out, shown, w);
+    return;
+  }
+  std::string signed_digits("-");
+  signed_digits += shown;
+  append_right(out, signed_digits, w);
 }
 
 }  // namespace
@@ -203,39 +280,11 @@ void append_fixed(std::string& out, double x, int w, int d) {
   }
   // The field is formed on the stack: the trajectory and series files
   // write millions of them.
-  char buf[48];
-  std::string slow;
-  std::string_view digits;
   uint64_t q = 0;
-  const bool fast = scaled_round(std::fabs(x), d, q);
-  if (fast) {
-    digits = std::string_view(buf + 1, scaled_digits(q, d, buf + 1));
-  } else {
-    slow = fixed_digits(x, d);
-    digits = slow;
-  }
-  const bool nonzero = fast ? q != 0 : digits.find_first_not_of("0.") != std::string_view::npos;
-  const bool neg = std::signbit(x) && nonzero;
-  if (w > 0 && static_cast<int>(digits.size()) + (neg ? 1 : 0) > w && digits.size() > 1 &&
-      digits[0] == '0' && digits[1] == '.') {
-    // Drop the optional zero before the point when the field is too narrow.
-    digits.remove_prefix(1);
-  }
-  if (!neg) {
-    append_right(out, digits, w);
-    return;
-  }
-  if (fast) {
-    // The digits begin at least one character into buf: the sign goes
-    // just before them.
-    char* start = buf + (digits.data() - buf) - 1;
-    *start = '-';
-    append_right(out, std::string_view(start, digits.size() + 1), w);
-    return;
-  }
-  const size_t from = static_cast<size_t>(digits.data() - slow.data());
-  slow.insert(from, 1, '-');
-  append_right(out, std::string_view(slow).substr(from), w);
+  if (scaled_round(std::fabs(x), d, q))
+    append_scaled(out, q, std::signbit(x), w, d);
+  else
+    append_fixed_exact(out, x, w, d);
 }
 
 void append_exp(std::string& out, double x, int w, int d) {
