@@ -1,12 +1,14 @@
 // The per-vehicle records of "VehTrajectory.dat", "VehImpact.dat" and
 // "BusTrajectory.dat": what a vehicle did on each link of its path, which
-// incidents and work zones concerned it, and the same for a bus. Each line
-// is built in one reused buffer with the hand-written number fields, since
-// a large run writes a record for every vehicle.
+// incidents and work zones concerned it, and the same for a bus. The lines
+// are built in one reused buffer with the hand-written number fields and a
+// trajectory's lines reach the file in one write, since a large run writes
+// a record for every vehicle.
 #include "reports/trajectory_records.h"
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "core/free_format.h"
 #include "core/number_format.h"
@@ -28,20 +30,34 @@ int32_t external_node(const Model& m, int32_t n) {
   return n >= 1 && n <= m.NODENUM.ubound(1) ? m.NODENUM(n) : 0;
 }
 
+// The lines of a record gathered in one buffer and written to the file at
+// once.
+struct LineBlock {
+  std::string& text;
+  int64_t lines = 0;
+
+  explicit LineBlock(std::string& buffer) : text(buffer) { text.clear(); }
+  void end_line() {
+    text.push_back('\n');
+    ++lines;
+  }
+  void line(std::string_view l) {
+    text += l;
+    end_line();
+  }
+  void write_to(UnitFile& f) const { f.write_lines(text, lines); }
+};
+
 // Up to ten values to a line; no value at all makes one empty line.
 template <class Field>
-void write_ten_per_line(UnitFile& f, std::string& line, int32_t count, Field field) {
-  line.clear();
+void ten_per_line(LineBlock& b, int32_t count, Field field) {
   if (count <= 0) {
-    f.write_line(line);
+    b.end_line();
     return;
   }
   for (int32_t k = 1; k <= count; ++k) {
-    field(line, k);
-    if (k % 10 == 0 || k == count) {
-      f.write_line(line);
-      line.clear();
-    }
+    field(b.text, k);
+    if (k % 10 == 0 || k == count) b.end_line();
   }
 }
 
@@ -91,20 +107,21 @@ void write_vehicle_line(Model& m, UnitFile& f, int32_t v, int32_t tag, const Veh
 void write_trajectory_body(Model& m, UnitFile& f, int32_t v, const VehicleLineValues& x) {
   const VhcAtt_1DArray& list = path_through(m, v, std::max(x.nodes, x.times));
   const auto rec = [&](int32_t k) -> const VhcAtt& { return list.P[static_cast<size_t>(k - 1)]; };
-  std::string& s = m.report_line;
-  write_ten_per_line(f, s, x.nodes, [&](std::string& l, int32_t k) {
+  LineBlock b(m.report_line);
+  ten_per_line(b, x.nodes, [&](std::string& l, int32_t k) {
     append_int(l, external_node(m, rec(k).PATHNODE), 7);
   });
-  f.write_line(" ==>Node Exit Time Point");
-  write_ten_per_line(f, s, x.times,
-                     [&](std::string& l, int32_t k) { append_fixed(l, rec(k).ACCUTIME, 7, 2); });
-  f.write_line(" ==>Link Travel Time");
-  write_ten_per_line(f, s, x.times,
-                     [&](std::string& l, int32_t k) { append_fixed(l, rec(k).LINKTIME, 7, 2); });
-  f.write_line(" ==>Accumulated Stop Time");
-  write_ten_per_line(f, s, x.times,
-                     [&](std::string& l, int32_t k) { append_fixed(l, rec(k).ACCUSTOP, 7, 2); });
-  f.write_line(" ");
+  b.line(" ==>Node Exit Time Point");
+  ten_per_line(b, x.times,
+               [&](std::string& l, int32_t k) { append_fixed(l, rec(k).ACCUTIME, 7, 2); });
+  b.line(" ==>Link Travel Time");
+  ten_per_line(b, x.times,
+               [&](std::string& l, int32_t k) { append_fixed(l, rec(k).LINKTIME, 7, 2); });
+  b.line(" ==>Accumulated Stop Time");
+  ten_per_line(b, x.times,
+               [&](std::string& l, int32_t k) { append_fixed(l, rec(k).ACCUSTOP, 7, 2); });
+  b.line(" ");
+  b.write_to(f);
 }
 
 void write_impact_line(Model& m, UnitFile& f, int32_t v) {
