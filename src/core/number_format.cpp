@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace mervalton {
 
@@ -71,6 +72,18 @@ void append_right(std::string& out, std::string_view s, int w) {
   out.append(s);
 }
 
+// The same into the w (>= 1) columns at `field`.
+void put_stars(char* field, int w) { std::memset(field, '*', static_cast<size_t>(w)); }
+void put_right(char* field, std::string_view s, int w) {
+  if (static_cast<int>(s.size()) > w) {
+    put_stars(field, w);
+    return;
+  }
+  const size_t pad = static_cast<size_t>(w) - s.size();
+  std::memset(field, ' ', pad);
+  std::memcpy(field + pad, s.data(), s.size());
+}
+
 constexpr uint64_t kPow10[] = {1ull,
                                10ull,
                                100ull,
@@ -99,19 +112,40 @@ int digit_count(uint64_t q) {
   return n;
 }
 
+// Whether q has at most `columns` digits.
+[[gnu::always_inline]] inline bool fits(uint64_t q, int columns) {
+  return columns >= 20 || (columns >= 1 && q < kPow10[columns]);
+}
+
+// Two digits at a time halve the divisions of a field.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+[[gnu::always_inline]] inline char* pair_ending_at(char* end, uint32_t two_digits) {
+  end -= 2;
+  std::memcpy(end, kDigitPairs + 2 * two_digits, 2);
+  return end;
+}
+
 // The digits of q written backwards so that they end just before `end`;
 // returns where they begin. Unsigned 32-bit division is the cheaper one, and
 // almost every field fits it.
-char* digits_ending_at(char* end, uint64_t q) {
+[[gnu::always_inline]] inline char* digits_ending_at(char* end, uint64_t q) {
   while (q > UINT32_MAX) {
-    *--end = static_cast<char>('0' + q % 10);
-    q /= 10;
+    end = pair_ending_at(end, static_cast<uint32_t>(q % 100));
+    q /= 100;
   }
   auto r = static_cast<uint32_t>(q);
-  do {
-    *--end = static_cast<char>('0' + r % 10);
-    r /= 10;
-  } while (r != 0);
+  while (r >= 100) {
+    end = pair_ending_at(end, r % 100);
+    r /= 100;
+  }
+  if (r >= 10) return pair_ending_at(end, r);
+  *--end = static_cast<char>('0' + r);
   return end;
 }
 
@@ -125,17 +159,38 @@ char* blank_field(std::string& out, size_t width) {
   return out.data() + old + width;
 }
 
+// Blanks from `field` up to p, where the text of a field begins.
+[[gnu::always_inline]] inline void blanks_before(char* field, char* p) {
+  while (p > field) *--p = ' ';
+}
+
+// The magnitude of the most negative value is still an unsigned number.
+uint64_t magnitude(int64_t v) {
+  return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+}
+
 }  // namespace
 
-void append_int(std::string& out, int64_t v, int w) {
-  // The magnitude of the most negative value is still an unsigned number.
-  const uint64_t mag = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  const int len = digit_count(mag) + (v < 0 ? 1 : 0);
-  if (w > 0 && len > w) {
-    append_stars(out, w);
+void put_int(char* field, int64_t v, int w) {
+  const uint64_t mag = magnitude(v);
+  if (!fits(mag, w - (v < 0 ? 1 : 0))) {
+    put_stars(field, w);
     return;
   }
-  char* p = digits_ending_at(blank_field(out, static_cast<size_t>(w > 0 ? w : len)), mag);
+  char* p = digits_ending_at(field + w, mag);
+  if (v < 0) *--p = '-';
+  blanks_before(field, p);
+}
+
+void append_int(std::string& out, int64_t v, int w) {
+  if (w > 0) {
+    const size_t old = out.size();
+    out.append(static_cast<size_t>(w), ' ');
+    put_int(out.data() + old, v, w);
+    return;
+  }
+  const uint64_t mag = magnitude(v);
+  char* p = digits_ending_at(blank_field(out, static_cast<size_t>(digit_count(mag) + (v < 0 ? 1 : 0))), mag);
   if (v < 0) *--p = '-';
 }
 
@@ -214,28 +269,31 @@ bool scaled_round(double ax, int d, uint64_t& q) {
 // The first d digits of q, backwards before `end`; q loses them. Returns
 // where they begin.
 template <class U>
-char* fraction_ending_at(char* end, U& q, int d) {
-  for (int i = 0; i < d; ++i) {
+[[gnu::always_inline]] inline char* fraction_ending_at(char* end, U& q, int d) {
+  for (; d >= 2; d -= 2) {
+    end = pair_ending_at(end, static_cast<uint32_t>(q % 100));
+    q /= 100;
+  }
+  if (d == 1) {
     *--end = static_cast<char>('0' + q % 10);
     q /= 10;
   }
   return end;
 }
 
-// Appends q / 10**d (d <= 18) as "123.45" or "0.05", with a minus sign
-// when `minus` and q is not 0, right-justified in w columns.
-void append_scaled(std::string& out, uint64_t q, bool minus, int w, int d) {
+// Writes q / 10**d (d <= 18) as "123.45" or "0.05", with a minus sign when
+// `minus` and q is not 0, into the w (>= 1) columns at `field`; the zero
+// before the point is dropped when it alone does not fit.
+[[gnu::always_inline]] inline void put_scaled(char* field, uint64_t q, bool minus, int w, int d) {
   const bool neg = minus && q != 0;
-  const bool below_one = q < kPow10[d];
-  int len = (below_one ? d + 1 : digit_count(q)) + 1 + (neg ? 1 : 0);
-  // Drop the optional zero before the point when the field is too narrow.
-  const bool drop_zero = below_one && w > 0 && len > w;
-  if (drop_zero) --len;
-  if (w > 0 && len > w) {
-    append_stars(out, w);
+  // Columns for the digits on both sides of the point.
+  const int room = w - 1 - (neg ? 1 : 0);
+  // A value below 1 needs no column before the point.
+  if (d > room || (q >= kPow10[d] && !fits(q, room))) {
+    put_stars(field, w);
     return;
   }
-  char* p = blank_field(out, static_cast<size_t>(w > 0 ? w : len));
+  char* p = field + w;
   uint64_t whole = q;
   if (q <= UINT32_MAX) {
     auto r = static_cast<uint32_t>(q);
@@ -245,51 +303,69 @@ void append_scaled(std::string& out, uint64_t q, bool minus, int w, int d) {
     p = fraction_ending_at(p, whole, d);
   }
   *--p = '.';
-  if (!below_one)
+  if (whole != 0)
     p = digits_ending_at(p, whole);
-  else if (!drop_zero)
+  else if (d < room)
     *--p = '0';
   if (neg) *--p = '-';
+  blanks_before(field, p);
 }
 
-// The values whose scaled digits pass 64 bits, and more than 18 decimals.
-void append_fixed_exact(std::string& out, double x, int w, int d) {
+// The text of the values whose scaled digits pass 64 bits, or with more
+// than 18 decimals, sign and all, the zero before the point dropped when
+// w columns have no room for it.
+std::string fixed_text_exact(double x, int w, int d) {
   const std::string digits = fixed_digits(x, d);
   std::string_view shown = digits;
   const bool neg = std::signbit(x) && digits.find_first_not_of("0.") != std::string::npos;
   if (w > 0 && static_cast<int>(shown.size()) + (neg ? 1 : 0) > w && shown.size() > 1 &&
-      shown[0] == '0' && shown[1] == '.') {
-    // Drop the optional zero before the point when the field is too narrow.
+      shown[0] == '0' && shown[1] == '.')
     shown.remove_prefix(1);
-  }
-  if (!neg) {
-    append_right(out, shown, w);
-    return;
-  }
-  std::string signed_digits("-");
-  signed_digits += shown;
-  append_right(out, signed_digits, w);
+  return (neg ? "-" : "") + std::string(shown);
 }
+
+const char* not_finite_text(double x) { return std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"); }
 
 }  // namespace
 
-void append_fixed(std::string& out, double x, int w, int d) {
+void put_fixed(char* field, double x, int w, int d) {
   if (!std::isfinite(x)) {
-    append_right(out, std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"), w);
+    put_right(field, not_finite_text(x), w);
     return;
   }
-  // The field is formed on the stack: the trajectory and series files
-  // write millions of them.
   uint64_t q = 0;
-  if (scaled_round(std::fabs(x), d, q))
-    append_scaled(out, q, std::signbit(x), w, d);
-  else
-    append_fixed_exact(out, x, w, d);
+  if (!scaled_round(std::fabs(x), d, q)) {
+    put_right(field, fixed_text_exact(x, w, d), w);
+    return;
+  }
+  put_scaled(field, q, std::signbit(x), w, d);
+}
+
+void append_fixed(std::string& out, double x, int w, int d) {
+  if (w > 0) {
+    const size_t old = out.size();
+    out.append(static_cast<size_t>(w), ' ');
+    put_fixed(out.data() + old, x, w, d);
+    return;
+  }
+  if (!std::isfinite(x)) {
+    append_right(out, not_finite_text(x), w);
+    return;
+  }
+  uint64_t q = 0;
+  if (!scaled_round(std::fabs(x), d, q)) {
+    append_right(out, fixed_text_exact(x, w, d), w);
+    return;
+  }
+  // As wide as needed: the zero before the point always has its column.
+  const bool minus = std::signbit(x) && q != 0;
+  const int len = (q < kPow10[d] ? d + 1 : digit_count(q)) + 1 + (minus ? 1 : 0);
+  put_scaled(blank_field(out, static_cast<size_t>(len)) - len, q, minus, len, d);
 }
 
 void append_exp(std::string& out, double x, int w, int d) {
   if (!std::isfinite(x)) {
-    append_right(out, std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"), w);
+    append_right(out, not_finite_text(x), w);
     return;
   }
   double ax = std::fabs(x);
@@ -330,7 +406,7 @@ void append_exp(std::string& out, double x, int w, int d) {
 
 void append_sci(std::string& out, double x, int w, int d) {
   if (!std::isfinite(x)) {
-    append_right(out, std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"), w);
+    append_right(out, not_finite_text(x), w);
     return;
   }
   SciDigits s = sci_digits(std::fabs(x));

@@ -7,6 +7,9 @@
 #include "reports/trajectory_records.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -30,33 +33,60 @@ int32_t external_node(const Model& m, int32_t n) {
   return n >= 1 && n <= m.NODENUM.ubound(1) ? m.NODENUM(n) : 0;
 }
 
-// The lines of a record gathered in one buffer and written to the file at
-// once.
-struct LineBlock {
-  std::string& text;
-  int64_t lines = 0;
-
-  explicit LineBlock(std::string& buffer) : text(buffer) { text.clear(); }
+// The lines of a record formed in a buffer sized for the whole record
+// beforehand, every field written straight to its place, and handed to the
+// file at once.
+class RecordBuffer {
+ public:
+  RecordBuffer(std::string& text, size_t room) : text_(text) { text_.resize(room); }
+  // The next n characters of the record.
+  char* take(size_t n) {
+#ifdef MERVALTON_CHECK_BOUNDS
+    if (used_ + n > text_.size()) {
+      std::fprintf(stderr, "record buffer of %zu characters overrun\n", text_.size());
+      std::abort();
+    }
+#endif
+    char* p = text_.data() + used_;
+    used_ += n;
+    return p;
+  }
   void end_line() {
-    text.push_back('\n');
-    ++lines;
+    *take(1) = '\n';
+    ++lines_;
   }
   void line(std::string_view l) {
-    text += l;
+    std::memcpy(take(l.size()), l.data(), l.size());
     end_line();
   }
-  void write_to(UnitFile& f) const { f.write_lines(text, lines); }
+  void write_to(UnitFile& f) {
+    text_.resize(used_);
+    f.write_lines(text_, lines_);
+  }
+
+ private:
+  std::string& text_;
+  size_t used_ = 0;
+  int64_t lines_ = 0;
 };
+
+constexpr int kFieldWidth = 7;
+
+// Room for up to ten fields to a line over `count` values.
+size_t ten_per_line_room(int32_t count) {
+  const auto n = static_cast<size_t>(std::max(count, 0));
+  return n * kFieldWidth + n / 10 + 1;
+}
 
 // Up to ten values to a line; no value at all makes one empty line.
 template <class Field>
-void ten_per_line(LineBlock& b, int32_t count, Field field) {
+void ten_per_line(RecordBuffer& b, int32_t count, Field field) {
   if (count <= 0) {
     b.end_line();
     return;
   }
   for (int32_t k = 1; k <= count; ++k) {
-    field(b.text, k);
+    field(b.take(kFieldWidth), k);
     if (k % 10 == 0 || k == count) b.end_line();
   }
 }
@@ -107,20 +137,25 @@ void write_vehicle_line(Model& m, UnitFile& f, int32_t v, int32_t tag, const Veh
 void write_trajectory_body(Model& m, UnitFile& f, int32_t v, const VehicleLineValues& x) {
   const VhcAtt_1DArray& list = path_through(m, v, std::max(x.nodes, x.times));
   const auto rec = [&](int32_t k) -> const VhcAtt& { return list.P[static_cast<size_t>(k - 1)]; };
-  LineBlock b(m.report_line);
-  ten_per_line(b, x.nodes, [&](std::string& l, int32_t k) {
-    append_int(l, external_node(m, rec(k).PATHNODE), 7);
+  constexpr std::string_view kExit = " ==>Node Exit Time Point";
+  constexpr std::string_view kLink = " ==>Link Travel Time";
+  constexpr std::string_view kStop = " ==>Accumulated Stop Time";
+  constexpr std::string_view kClose = " ";
+  const size_t titles = kExit.size() + kLink.size() + kStop.size() + kClose.size() + 4;
+  RecordBuffer b(m.report_line, ten_per_line_room(x.nodes) + 3 * ten_per_line_room(x.times) + titles);
+  ten_per_line(b, x.nodes, [&](char* field, int32_t k) {
+    put_int(field, external_node(m, rec(k).PATHNODE), kFieldWidth);
   });
-  b.line(" ==>Node Exit Time Point");
+  b.line(kExit);
   ten_per_line(b, x.times,
-               [&](std::string& l, int32_t k) { append_fixed(l, rec(k).ACCUTIME, 7, 2); });
-  b.line(" ==>Link Travel Time");
+               [&](char* field, int32_t k) { put_fixed(field, rec(k).ACCUTIME, kFieldWidth, 2); });
+  b.line(kLink);
   ten_per_line(b, x.times,
-               [&](std::string& l, int32_t k) { append_fixed(l, rec(k).LINKTIME, 7, 2); });
-  b.line(" ==>Accumulated Stop Time");
+               [&](char* field, int32_t k) { put_fixed(field, rec(k).LINKTIME, kFieldWidth, 2); });
+  b.line(kStop);
   ten_per_line(b, x.times,
-               [&](std::string& l, int32_t k) { append_fixed(l, rec(k).ACCUSTOP, 7, 2); });
-  b.line(" ");
+               [&](char* field, int32_t k) { put_fixed(field, rec(k).ACCUSTOP, kFieldWidth, 2); });
+  b.line(kClose);
   b.write_to(f);
 }
 

@@ -61,6 +61,17 @@ TEST(NumberFormat, HalvesGoAwayFromZero) {
   EXPECT_EQ(s, " 0.13 3. -0.38 12.");
 }
 
+// A field written into w columns of a buffer of other characters; the
+// guards on both sides must survive.
+template <class Put>
+std::string put_into(int w, Put put) {
+  std::string buf(static_cast<size_t>(w) + 2, '#');
+  put(buf.data() + 1);
+  EXPECT_EQ(buf.front(), '#');
+  EXPECT_EQ(buf.back(), '#');
+  return buf.substr(1, static_cast<size_t>(w));
+}
+
 // Integer fields: right-justified, asterisks when the digits and sign do not
 // fit, as wide as needed for a width of 0.
 TEST(NumberFormat, IntegerFieldsByHand) {
@@ -86,6 +97,9 @@ TEST(NumberFormat, IntegerFieldsByHand) {
     std::string s = "|";
     append_int(s, c.v, c.w);
     EXPECT_EQ(s, std::string("|") + c.want) << c.v << " w=" << c.w;
+    if (c.w > 0) {
+      EXPECT_EQ(put_into(c.w, [&](char* f) { put_int(f, c.v, c.w); }), c.want);
+    }
   }
 }
 
@@ -135,6 +149,10 @@ TEST(NumberFormat, FixedFieldsByHand) {
     std::string s = "|";
     append_fixed(s, c.x, c.w, c.d);
     EXPECT_EQ(s, std::string("|") + c.want) << c.x << " w=" << c.w << " d=" << c.d;
+    if (c.w > 0) {
+      EXPECT_EQ(put_into(c.w, [&](char* f) { put_fixed(f, c.x, c.w, c.d); }), c.want)
+          << c.x << " w=" << c.w << " d=" << c.d;
+    }
   }
 }
 
