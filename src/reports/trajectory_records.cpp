@@ -55,13 +55,21 @@ class RecordBuffer {
     *take(1) = '\n';
     ++lines_;
   }
+  void text(std::string_view l) { std::memcpy(take(l.size()), l.data(), l.size()); }
   void line(std::string_view l) {
-    std::memcpy(take(l.size()), l.data(), l.size());
+    text(l);
     end_line();
   }
+  void int_field(int64_t v, int w) { put_int(take(static_cast<size_t>(w)), v, w); }
+  void fixed_field(double x, int w, int d) { put_fixed(take(static_cast<size_t>(w)), x, w, d); }
   void write_to(UnitFile& f) {
     text_.resize(used_);
     f.write_lines(text_, lines_);
+  }
+  // A record of one line without its line feed.
+  void write_line_to(UnitFile& f) {
+    text_.resize(used_);
+    f.write_line(text_);
   }
 
  private:
@@ -104,34 +112,35 @@ void write_vehicle_line(Model& m, UnitFile& f, int32_t v, int32_t tag, const Veh
   const int32_t gen = m.ISEC(v);
   const int32_t upstream =
       gen >= 1 && gen <= m.IUNOD.ubound(1) ? external_node(m, m.IUNOD(gen)) : 0;
-  std::string& s = m.report_line;
-  s.assign("Veh #");
-  append_int(s, v, 7);
-  s += " Tag=";
-  append_int(s, tag, 2);
-  s += " OrigZ=";
-  append_int(s, m.JORIGIN(v), 4);
-  s += " DestZ=";
-  append_int(s, m.JDEST(v), 4);
-  s += " Class=";
-  append_int(s, m.VEHCLASS(v), 2);
-  s += " UstmN=";
-  append_int(s, upstream, 7);
-  s += " DownN=";
-  append_int(s, path_external_node(m, v, 1), 7);
-  s += " DestN=";
-  append_int(s, path_external_node(m, v, last), 7);
-  s += " STime=";
-  append_fixed(s, m.STIME(v), 7, 2);
-  s += " Total Travel Time=";
-  append_fixed(s, x.travel, 7, 2);
-  s += " # of Nodes=";
-  append_int(s, x.node_count, 4);
-  s += " VehType";
-  append_int(s, m.VEHCLASS2(v), 2);
-  s += " LOO";
-  append_int(s, m.IOC(v), 2);
-  f.write_line(s);
+  // Every field has its fixed width: 164 columns.
+  RecordBuffer b(m.report_line, 164);
+  b.text("Veh #");
+  b.int_field(v, 7);
+  b.text(" Tag=");
+  b.int_field(tag, 2);
+  b.text(" OrigZ=");
+  b.int_field(m.JORIGIN(v), 4);
+  b.text(" DestZ=");
+  b.int_field(m.JDEST(v), 4);
+  b.text(" Class=");
+  b.int_field(m.VEHCLASS(v), 2);
+  b.text(" UstmN=");
+  b.int_field(upstream, 7);
+  b.text(" DownN=");
+  b.int_field(path_external_node(m, v, 1), 7);
+  b.text(" DestN=");
+  b.int_field(path_external_node(m, v, last), 7);
+  b.text(" STime=");
+  b.fixed_field(m.STIME(v), 7, 2);
+  b.text(" Total Travel Time=");
+  b.fixed_field(x.travel, 7, 2);
+  b.text(" # of Nodes=");
+  b.int_field(x.node_count, 4);
+  b.text(" VehType");
+  b.int_field(m.VEHCLASS2(v), 2);
+  b.text(" LOO");
+  b.int_field(m.IOC(v), 2);
+  b.write_line_to(f);
 }
 
 void write_trajectory_body(Model& m, UnitFile& f, int32_t v, const VehicleLineValues& x) {
