@@ -72,12 +72,126 @@ void append_right(std::string& out, std::string_view s, int w) {
   out.append(s);
 }
 
+// The same into the w (>= 1) columns at `field`.
+void put_stars(char* field, int w) { std::memset(field, '*', static_cast<size_t>(w)); }
+void put_right(char* field, std::string_view s, int w) {
+  if (static_cast<int>(s.size()) > w) {
+    put_stars(field, w);
+    return;
+  }
+  const size_t pad = static_cast<size_t>(w) - s.size();
+  std::memset(field, ' ', pad);
+  std::memcpy(field + pad, s.data(), s.size());
+}
+
+constexpr uint64_t kPow10[] = {1ull,
+                               10ull,
+                               100ull,
+                               1000ull,
+                               10000ull,
+                               100000ull,
+                               1000000ull,
+                               10000000ull,
+                               100000000ull,
+                               1000000000ull,
+                               10000000000ull,
+                               100000000000ull,
+                               1000000000000ull,
+                               10000000000000ull,
+                               100000000000000ull,
+                               1000000000000000ull,
+                               10000000000000000ull,
+                               100000000000000000ull,
+                               1000000000000000000ull,
+                               10000000000000000000ull};
+
+// The number of decimal digits of q (1 for 0).
+int digit_count(uint64_t q) {
+  int n = 1;
+  while (n < 20 && q >= kPow10[n]) ++n;
+  return n;
+}
+
+// Whether q has at most `columns` digits.
+[[gnu::always_inline]] inline bool fits(uint64_t q, int columns) {
+  return columns >= 20 || (columns >= 1 && q < kPow10[columns]);
+}
+
+// Two digits at a time halve the divisions of a field.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+[[gnu::always_inline]] inline char* pair_ending_at(char* end, uint32_t two_digits) {
+  end -= 2;
+  std::memcpy(end, kDigitPairs + 2 * two_digits, 2);
+  return end;
+}
+
+// The digits of q written backwards so that they end just before `end`;
+// returns where they begin. Unsigned 32-bit division is the cheaper one, and
+// almost every field fits it.
+[[gnu::always_inline]] inline char* digits_ending_at(char* end, uint64_t q) {
+  while (q > UINT32_MAX) {
+    end = pair_ending_at(end, static_cast<uint32_t>(q % 100));
+    q /= 100;
+  }
+  auto r = static_cast<uint32_t>(q);
+  while (r >= 100) {
+    end = pair_ending_at(end, r % 100);
+    r /= 100;
+  }
+  if (r >= 10) return pair_ending_at(end, r);
+  *--end = static_cast<char>('0' + r);
+  return end;
+}
+
+// The number fields are written straight into the line, backwards from the
+// end of their field: a field formed elsewhere and copied in costs a second
+// pass and, read back at once, a stall on the bytes just stored. Makes room
+// for `width` columns of blanks and returns the end of the field.
+char* blank_field(std::string& out, size_t width) {
+  const size_t old = out.size();
+  out.append(width, ' ');
+  return out.data() + old + width;
+}
+
+// Blanks from `field` up to p, where the text of a field begins.
+[[gnu::always_inline]] inline void blanks_before(char* field, char* p) {
+  while (p > field) *--p = ' ';
+}
+
+// The magnitude of the most negative value is still an unsigned number.
+uint64_t magnitude(int64_t v) {
+  return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+}
+
 }  // namespace
 
+void put_int(char* field, int64_t v, int w) {
+  const uint64_t mag = magnitude(v);
+  if (!fits(mag, w - (v < 0 ? 1 : 0))) {
+    put_stars(field, w);
+    return;
+  }
+  char* p = digits_ending_at(field + w, mag);
+  if (v < 0) *--p = '-';
+  blanks_before(field, p);
+}
+
 void append_int(std::string& out, int64_t v, int w) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  append_right(out, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), w);
+  if (w > 0) {
+    const size_t old = out.size();
+    out.append(static_cast<size_t>(w), ' ');
+    put_int(out.data() + old, v, w);
+    return;
+  }
+  const uint64_t mag = magnitude(v);
+  char* p = digits_ending_at(blank_field(out, static_cast<size_t>(digit_count(mag) + (v < 0 ? 1 : 0))), mag);
+  if (v < 0) *--p = '-';
 }
 
 std::string fixed_digits(double x, int d) {
@@ -117,26 +231,6 @@ std::string fixed_digits(double x, int d) {
 
 namespace {
 
-constexpr uint64_t kPow10[] = {1ull,
-                               10ull,
-                               100ull,
-                               1000ull,
-                               10000ull,
-                               100000ull,
-                               1000000ull,
-                               10000000ull,
-                               100000000ull,
-                               1000000000ull,
-                               10000000000ull,
-                               100000000000ull,
-                               1000000000000ull,
-                               10000000000000ull,
-                               100000000000000ull,
-                               1000000000000000ull,
-                               10000000000000000ull,
-                               100000000000000000ull,
-                               1000000000000000000ull};
-
 // |x| * 10**d rounded to a whole number, halves away from zero, worked out
 // exactly from the binary value: |x| = M * 2**E with M a whole number
 // below 2**53, so |x| * 10**d = M * 10**d * 2**E, which 128 bits hold. False
@@ -172,75 +266,106 @@ bool scaled_round(double ax, int d, uint64_t& q) {
   return true;
 }
 
-// Writes the digits of q / 10**d as "123.45" ("0.05" below 1) into buf,
-// which holds at least 42 characters; returns the length.
-size_t scaled_digits(uint64_t q, int d, char* buf) {
-  char digits[24];
-  auto res = std::to_chars(digits, digits + sizeof digits, q);
-  size_t n = static_cast<size_t>(res.ptr - digits);
-  const size_t frac = static_cast<size_t>(d);
-  size_t len = 0;
-  if (n <= frac) {
-    buf[len++] = '0';
-    buf[len++] = '.';
-    for (size_t i = n; i < frac; ++i) buf[len++] = '0';
-    std::memcpy(buf + len, digits, n);
-    return len + n;
+// The first d digits of q, backwards before `end`; q loses them. Returns
+// where they begin.
+template <class U>
+[[gnu::always_inline]] inline char* fraction_ending_at(char* end, U& q, int d) {
+  for (; d >= 2; d -= 2) {
+    end = pair_ending_at(end, static_cast<uint32_t>(q % 100));
+    q /= 100;
   }
-  std::memcpy(buf, digits, n - frac);
-  len = n - frac;
-  buf[len++] = '.';
-  std::memcpy(buf + len, digits + (n - frac), frac);
-  return len + frac;
+  if (d == 1) {
+    *--end = static_cast<char>('0' + q % 10);
+    q /= 10;
+  }
+  return end;
 }
+
+// Writes q / 10**d (d <= 18) as "123.45" or "0.05", with a minus sign when
+// `minus` and q is not 0, into the w (>= 1) columns at `field`; the zero
+// before the point is dropped when it alone does not fit.
+[[gnu::always_inline]] inline void put_scaled(char* field, uint64_t q, bool minus, int w, int d) {
+  const bool neg = minus && q != 0;
+  // Columns for the digits on both sides of the point.
+  const int room = w - 1 - (neg ? 1 : 0);
+  // A value below 1 needs no column before the point.
+  if (d > room || (q >= kPow10[d] && !fits(q, room))) {
+    put_stars(field, w);
+    return;
+  }
+  char* p = field + w;
+  uint64_t whole = q;
+  if (q <= UINT32_MAX) {
+    auto r = static_cast<uint32_t>(q);
+    p = fraction_ending_at(p, r, d);
+    whole = r;
+  } else {
+    p = fraction_ending_at(p, whole, d);
+  }
+  *--p = '.';
+  if (whole != 0)
+    p = digits_ending_at(p, whole);
+  else if (d < room)
+    *--p = '0';
+  if (neg) *--p = '-';
+  blanks_before(field, p);
+}
+
+// The text of the values whose scaled digits pass 64 bits, or with more
+// than 18 decimals, sign and all, the zero before the point dropped when
+// w columns have no room for it.
+std::string fixed_text_exact(double x, int w, int d) {
+  const std::string digits = fixed_digits(x, d);
+  std::string_view shown = digits;
+  const bool neg = std::signbit(x) && digits.find_first_not_of("0.") != std::string::npos;
+  if (w > 0 && static_cast<int>(shown.size()) + (neg ? 1 : 0) > w && shown.size() > 1 &&
+      shown[0] == '0' && shown[1] == '.')
+    shown.remove_prefix(1);
+  return (neg ? "-" : "") + std::string(shown);
+}
+
+const char* not_finite_text(double x) { return std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"); }
 
 }  // namespace
 
-void append_fixed(std::string& out, double x, int w, int d) {
+void put_fixed(char* field, double x, int w, int d) {
   if (!std::isfinite(x)) {
-    append_right(out, std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"), w);
+    put_right(field, not_finite_text(x), w);
     return;
   }
-  // The field is formed on the stack: the trajectory and series files
-  // write millions of them.
-  char buf[48];
-  std::string slow;
-  std::string_view digits;
   uint64_t q = 0;
-  const bool fast = scaled_round(std::fabs(x), d, q);
-  if (fast) {
-    digits = std::string_view(buf + 1, scaled_digits(q, d, buf + 1));
-  } else {
-    slow = fixed_digits(x, d);
-    digits = slow;
-  }
-  const bool nonzero = fast ? q != 0 : digits.find_first_not_of("0.") != std::string_view::npos;
-  const bool neg = std::signbit(x) && nonzero;
-  if (w > 0 && static_cast<int>(digits.size()) + (neg ? 1 : 0) > w && digits.size() > 1 &&
-      digits[0] == '0' && digits[1] == '.') {
-    // Drop the optional zero before the point when the field is too narrow.
-    digits.remove_prefix(1);
-  }
-  if (!neg) {
-    append_right(out, digits, w);
+  if (!scaled_round(std::fabs(x), d, q)) {
+    put_right(field, fixed_text_exact(x, w, d), w);
     return;
   }
-  if (fast) {
-    // The digits begin at least one character into buf: the sign goes
-    // just before them.
-    char* start = buf + (digits.data() - buf) - 1;
-    *start = '-';
-    append_right(out, std::string_view(start, digits.size() + 1), w);
+  put_scaled(field, q, std::signbit(x), w, d);
+}
+
+void append_fixed(std::string& out, double x, int w, int d) {
+  if (w > 0) {
+    const size_t old = out.size();
+    out.append(static_cast<size_t>(w), ' ');
+    put_fixed(out.data() + old, x, w, d);
     return;
   }
-  const size_t from = static_cast<size_t>(digits.data() - slow.data());
-  slow.insert(from, 1, '-');
-  append_right(out, std::string_view(slow).substr(from), w);
+  if (!std::isfinite(x)) {
+    append_right(out, not_finite_text(x), w);
+    return;
+  }
+  uint64_t q = 0;
+  if (!scaled_round(std::fabs(x), d, q)) {
+    append_right(out, fixed_text_exact(x, w, d), w);
+    return;
+  }
+  // As wide as needed: the zero before the point always has its column.
+  const bool minus = std::signbit(x) && q != 0;
+  const int len = (q < kPow10[d] ? d + 1 : digit_count(q)) + 1 + (minus ? 1 : 0);
+  put_scaled(blank_field(out, static_cast<size_t>(len)) - len, q, minus, len, d);
 }
 
 void append_exp(std::string& out, double x, int w, int d) {
   if (!std::isfinite(x)) {
-    append_right(out, std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"), w);
+    append_right(out, not_finite_text(x), w);
     return;
   }
   double ax = std::fabs(x);
@@ -281,7 +406,7 @@ void append_exp(std::string& out, double x, int w, int d) {
 
 void append_sci(std::string& out, double x, int w, int d) {
   if (!std::isfinite(x)) {
-    append_right(out, std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"), w);
+    append_right(out, not_finite_text(x), w);
     return;
   }
   SciDigits s = sci_digits(std::fabs(x));

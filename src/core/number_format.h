@@ -17,6 +17,11 @@ void append_int(std::string& out, int64_t v, int w);
 // before the point is dropped only when the field has no room for it.
 void append_fixed(std::string& out, double x, int w, int d);
 
+// The same two fields written into the w (>= 1) columns at `field`, for
+// lines formed in a buffer sized beforehand.
+void put_int(char* field, int64_t v, int w);
+void put_fixed(char* field, double x, int w, int d);
+
 // Appends x as Ew.d: "0.ddddE+ee", right-justified in w columns.
 void append_exp(std::string& out, double x, int w, int d);
 

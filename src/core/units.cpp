@@ -1,6 +1,8 @@
 // Sequential text files by unit number.
 #include "core/units.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -105,6 +107,21 @@ void UnitFile::write_line(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), out_);
   std::fputc('\n', out_);
   ++line_no_;
+  if (flush_each_line_) std::fflush(out_);
+}
+
+void UnitFile::write_lines(std::string_view lines, int64_t count) {
+#ifdef MERVALTON_CHECK_BOUNDS
+  if (std::count(lines.begin(), lines.end(), '\n') != count || (count > 0 && lines.back() != '\n')) {
+    std::fprintf(stderr, "%s: a block of %lld lines holds other than that many whole lines\n",
+                 name_.c_str(), static_cast<long long>(count));
+    std::abort();
+  }
+#endif
+  start_writing();
+  if (!out_) return;
+  std::fwrite(lines.data(), 1, lines.size(), out_);
+  line_no_ += count;
   if (flush_each_line_) std::fflush(out_);
 }
 

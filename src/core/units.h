@@ -53,6 +53,9 @@ class UnitFile {
   // Writing. A line written after reading replaces everything from the
   // current position on.
   void write_line(std::string_view line);
+  // `count` whole lines at once, each ending in its line feed: a record of
+  // many lines reaches the file in one write.
+  void write_lines(std::string_view lines, int64_t count);
   void flush();
   void set_flush_each_line(bool on) { flush_each_line_ = on; }
 

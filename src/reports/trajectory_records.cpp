@@ -1,12 +1,17 @@
 // The per-vehicle records of "VehTrajectory.dat", "VehImpact.dat" and
 // "BusTrajectory.dat": what a vehicle did on each link of its path, which
-// incidents and work zones concerned it, and the same for a bus. Each line
-// is built in one reused buffer with the hand-written number fields, since
-// a large run writes a record for every vehicle.
+// incidents and work zones concerned it, and the same for a bus. The lines
+// are built in one reused buffer with the hand-written number fields and a
+// trajectory's lines reach the file in one write, since a large run writes
+// a record for every vehicle.
 #include "reports/trajectory_records.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/free_format.h"
 #include "core/number_format.h"
@@ -28,20 +33,69 @@ int32_t external_node(const Model& m, int32_t n) {
   return n >= 1 && n <= m.NODENUM.ubound(1) ? m.NODENUM(n) : 0;
 }
 
+// The lines of a record formed in a buffer sized for the whole record
+// beforehand, every field written straight to its place, and handed to the
+// file at once.
+class RecordBuffer {
+ public:
+  RecordBuffer(std::string& text, size_t room) : text_(text) { text_.resize(room); }
+  // The next n characters of the record.
+  char* take(size_t n) {
+#ifdef MERVALTON_CHECK_BOUNDS
+    if (used_ + n > text_.size()) {
+      std::fprintf(stderr, "record buffer of %zu characters overrun\n", text_.size());
+      std::abort();
+    }
+#endif
+    char* p = text_.data() + used_;
+    used_ += n;
+    return p;
+  }
+  void end_line() {
+    *take(1) = '\n';
+    ++lines_;
+  }
+  void text(std::string_view l) { std::memcpy(take(l.size()), l.data(), l.size()); }
+  void line(std::string_view l) {
+    text(l);
+    end_line();
+  }
+  void int_field(int64_t v, int w) { put_int(take(static_cast<size_t>(w)), v, w); }
+  void fixed_field(double x, int w, int d) { put_fixed(take(static_cast<size_t>(w)), x, w, d); }
+  void write_to(UnitFile& f) {
+    text_.resize(used_);
+    f.write_lines(text_, lines_);
+  }
+  // A record of one line without its line feed.
+  void write_line_to(UnitFile& f) {
+    text_.resize(used_);
+    f.write_line(text_);
+  }
+
+ private:
+  std::string& text_;
+  size_t used_ = 0;
+  int64_t lines_ = 0;
+};
+
+constexpr int kFieldWidth = 7;
+
+// Room for up to ten fields to a line over `count` values.
+size_t ten_per_line_room(int32_t count) {
+  const auto n = static_cast<size_t>(std::max(count, 0));
+  return n * kFieldWidth + n / 10 + 1;
+}
+
 // Up to ten values to a line; no value at all makes one empty line.
 template <class Field>
-void write_ten_per_line(UnitFile& f, std::string& line, int32_t count, Field field) {
-  line.clear();
+void ten_per_line(RecordBuffer& b, int32_t count, Field field) {
   if (count <= 0) {
-    f.write_line(line);
+    b.end_line();
     return;
   }
   for (int32_t k = 1; k <= count; ++k) {
-    field(line, k);
-    if (k % 10 == 0 || k == count) {
-      f.write_line(line);
-      line.clear();
-    }
+    field(b.take(kFieldWidth), k);
+    if (k % 10 == 0 || k == count) b.end_line();
   }
 }
 
@@ -58,53 +112,60 @@ void write_vehicle_line(Model& m, UnitFile& f, int32_t v, int32_t tag, const Veh
   const int32_t gen = m.ISEC(v);
   const int32_t upstream =
       gen >= 1 && gen <= m.IUNOD.ubound(1) ? external_node(m, m.IUNOD(gen)) : 0;
-  std::string& s = m.report_line;
-  s.assign("Veh #");
-  append_int(s, v, 7);
-  s += " Tag=";
-  append_int(s, tag, 2);
-  s += " OrigZ=";
-  append_int(s, m.JORIGIN(v), 4);
-  s += " DestZ=";
-  append_int(s, m.JDEST(v), 4);
-  s += " Class=";
-  append_int(s, m.VEHCLASS(v), 2);
-  s += " UstmN=";
-  append_int(s, upstream, 7);
-  s += " DownN=";
-  append_int(s, path_external_node(m, v, 1), 7);
-  s += " DestN=";
-  append_int(s, path_external_node(m, v, last), 7);
-  s += " STime=";
-  append_fixed(s, m.STIME(v), 7, 2);
-  s += " Total Travel Time=";
-  append_fixed(s, x.travel, 7, 2);
-  s += " # of Nodes=";
-  append_int(s, x.node_count, 4);
-  s += " VehType";
-  append_int(s, m.VEHCLASS2(v), 2);
-  s += " LOO";
-  append_int(s, m.IOC(v), 2);
-  f.write_line(s);
+  // Every field has its fixed width: 164 columns.
+  RecordBuffer b(m.report_line, 164);
+  b.text("Veh #");
+  b.int_field(v, 7);
+  b.text(" Tag=");
+  b.int_field(tag, 2);
+  b.text(" OrigZ=");
+  b.int_field(m.JORIGIN(v), 4);
+  b.text(" DestZ=");
+  b.int_field(m.JDEST(v), 4);
+  b.text(" Class=");
+  b.int_field(m.VEHCLASS(v), 2);
+  b.text(" UstmN=");
+  b.int_field(upstream, 7);
+  b.text(" DownN=");
+  b.int_field(path_external_node(m, v, 1), 7);
+  b.text(" DestN=");
+  b.int_field(path_external_node(m, v, last), 7);
+  b.text(" STime=");
+  b.fixed_field(m.STIME(v), 7, 2);
+  b.text(" Total Travel Time=");
+  b.fixed_field(x.travel, 7, 2);
+  b.text(" # of Nodes=");
+  b.int_field(x.node_count, 4);
+  b.text(" VehType");
+  b.int_field(m.VEHCLASS2(v), 2);
+  b.text(" LOO");
+  b.int_field(m.IOC(v), 2);
+  b.write_line_to(f);
 }
 
 void write_trajectory_body(Model& m, UnitFile& f, int32_t v, const VehicleLineValues& x) {
   const VhcAtt_1DArray& list = path_through(m, v, std::max(x.nodes, x.times));
   const auto rec = [&](int32_t k) -> const VhcAtt& { return list.P[static_cast<size_t>(k - 1)]; };
-  std::string& s = m.report_line;
-  write_ten_per_line(f, s, x.nodes, [&](std::string& l, int32_t k) {
-    append_int(l, external_node(m, rec(k).PATHNODE), 7);
+  constexpr std::string_view kExit = " ==>Node Exit Time Point";
+  constexpr std::string_view kLink = " ==>Link Travel Time";
+  constexpr std::string_view kStop = " ==>Accumulated Stop Time";
+  constexpr std::string_view kClose = " ";
+  const size_t titles = kExit.size() + kLink.size() + kStop.size() + kClose.size() + 4;
+  RecordBuffer b(m.report_line, ten_per_line_room(x.nodes) + 3 * ten_per_line_room(x.times) + titles);
+  ten_per_line(b, x.nodes, [&](char* field, int32_t k) {
+    put_int(field, external_node(m, rec(k).PATHNODE), kFieldWidth);
   });
-  f.write_line(" ==>Node Exit Time Point");
-  write_ten_per_line(f, s, x.times,
-                     [&](std::string& l, int32_t k) { append_fixed(l, rec(k).ACCUTIME, 7, 2); });
-  f.write_line(" ==>Link Travel Time");
-  write_ten_per_line(f, s, x.times,
-                     [&](std::string& l, int32_t k) { append_fixed(l, rec(k).LINKTIME, 7, 2); });
-  f.write_line(" ==>Accumulated Stop Time");
-  write_ten_per_line(f, s, x.times,
-                     [&](std::string& l, int32_t k) { append_fixed(l, rec(k).ACCUSTOP, 7, 2); });
-  f.write_line(" ");
+  b.line(kExit);
+  ten_per_line(b, x.times,
+               [&](char* field, int32_t k) { put_fixed(field, rec(k).ACCUTIME, kFieldWidth, 2); });
+  b.line(kLink);
+  ten_per_line(b, x.times,
+               [&](char* field, int32_t k) { put_fixed(field, rec(k).LINKTIME, kFieldWidth, 2); });
+  b.line(kStop);
+  ten_per_line(b, x.times,
+               [&](char* field, int32_t k) { put_fixed(field, rec(k).ACCUSTOP, kFieldWidth, 2); });
+  b.line(kClose);
+  b.write_to(f);
 }
 
 void write_impact_line(Model& m, UnitFile& f, int32_t v) {

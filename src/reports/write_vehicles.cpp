@@ -3,6 +3,8 @@
 // vehicle file is read back by blanks, so every value must keep a blank in
 // front of it; the path file by its columns.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/fortran_math.h"
@@ -21,6 +23,7 @@ constexpr int kVehicleUnit = 97;
 constexpr int kPathUnit = 98;
 constexpr int32_t kBusType = 7;
 constexpr int kNodesPerPathLine = 280;
+constexpr int kPathField = 7;
 
 // A value shorter than its field is right-aligned in it; one that fills or
 // overflows it is written whole after one blank, so that a reader that
@@ -30,12 +33,17 @@ void put_aligned(std::string& s, size_t start, int w) {
   const size_t pad = len >= static_cast<size_t>(w) ? 1 : static_cast<size_t>(w) - len;
   s.insert(start, pad, ' ');
 }
-void put_int(std::string& s, int64_t v, int w) {
+void put_aligned_int(std::string& s, int64_t v, int w) {
+  // Formed in place for the common value that fits, with its blank in front;
+  // asterisks, which no digits begin with, say it did not.
   const size_t start = s.size();
+  s.push_back(' ');
+  append_int(s, v, w - 1);
+  if (s[start + 1] != '*') return;
+  s.resize(start + 1);
   append_int(s, v, 0);
-  put_aligned(s, start, w);
 }
-void put_fixed(std::string& s, float x, int w, int d) {
+void put_aligned_fixed(std::string& s, float x, int w, int d) {
   const size_t start = s.size();
   append_fixed(s, x, 0, d);
   put_aligned(s, start, w);
@@ -60,10 +68,22 @@ int32_t downstream_node(const Model& m, int32_t v) {
   return gen >= 1 && gen <= m.IDNOD.ubound(1) ? external_node(m, m.IDNOD(gen)) : 0;
 }
 
-// The internal node at path position k (1 <= k <= the path's size).
-int32_t path_node(Model& m, int32_t v, int32_t k) {
-  return NINT(VHCATT_VALUE(m, v, k, 1));
+// The internal node at path position k of a path list (1 <= k <= the
+// path's size, which never passes the list's).
+int32_t path_node(const VhcAtt_1DArray& list, int32_t k) {
+#ifdef MERVALTON_CHECK_BOUNDS
+  if (k < 1 || k > list.PSize || static_cast<size_t>(k) > list.P.size()) {
+    std::fprintf(stderr, "path position %d outside a list of %d\n", k, list.PSize);
+    std::abort();
+  }
+#endif
+  const int32_t n = list.P[static_cast<size_t>(k - 1)].PATHNODE;
+  // The node read as a real number and rounded back, as the list's reader
+  // gives it; a real number holds every whole number up to 2**24 exactly.
+  constexpr int32_t kExact = 1 << 24;
+  return n >= -kExact && n <= kExact ? n : NINT(static_cast<float>(n));
 }
+int32_t path_node(Model& m, int32_t v, int32_t k) { return path_node(m.VHCATT_ARRAY(v), k); }
 
 // The zone a single-destination vehicle heads for: its stop zone when that
 // is a zone; otherwise the zone served by the last node before its
@@ -82,40 +102,44 @@ void write_vehicle(Model& m, UnitFile& vf, UnitFile& pf, int32_t v, int32_t numb
   const int32_t stops = m.NOOFINTDST(v);
   std::string& s = m.report_line;
   s.clear();
-  put_int(s, number, 7);
-  put_int(s, upstream_node(m, v), 7);
-  put_int(s, downstream_node(m, v), 7);
-  put_fixed(s, m.STIME(v), 8, 2);
-  put_int(s, m.VEHCLASS(v), 6);
-  put_int(s, type, 6);
-  put_int(s, m.IOC(v), 6);
+  put_aligned_int(s, number, 7);
+  put_aligned_int(s, upstream_node(m, v), 7);
+  put_aligned_int(s, downstream_node(m, v), 7);
+  put_aligned_fixed(s, m.STIME(v), 8, 2);
+  put_aligned_int(s, m.VEHCLASS(v), 6);
+  put_aligned_int(s, type, 6);
+  put_aligned_int(s, m.IOC(v), 6);
   // A list without a node before its destination replays with a path the
   // reader computes itself: one number, the generation link's upstream node.
-  put_int(s, std::max(size, 1), 6);
-  put_int(s, stops, 6);
-  put_int(s, m.INFO(v), 6);
-  put_fixed(s, m.RIBF(v), 8, 4);
-  put_fixed(s, m.COMPLIANCE(v), 8, 4);
-  put_int(s, m.JORIGIN(v), 5);
+  put_aligned_int(s, std::max(size, 1), 6);
+  put_aligned_int(s, stops, 6);
+  put_aligned_int(s, m.INFO(v), 6);
+  put_aligned_fixed(s, m.RIBF(v), 8, 4);
+  put_aligned_fixed(s, m.COMPLIANCE(v), 8, 4);
+  put_aligned_int(s, m.JORIGIN(v), 5);
   vf.write_line(s);
 
   for (int32_t k = 1; k <= stops; ++k) {
     s.clear();
-    put_int(s, stops > 1 ? m.INTDESTZONE(v, k) : single_stop_zone(m, v, size), 12);
-    put_fixed(s, m.INTDESTDWELL(v, k), 7, 2);
+    put_aligned_int(s, stops > 1 ? m.INTDESTZONE(v, k) : single_stop_zone(m, v, size), 12);
+    put_aligned_fixed(s, m.INTDESTDWELL(v, k), 7, 2);
     vf.write_line(s);
   }
 
-  s.clear();
-  append_int(s, upstream_node(m, v), 7);
-  for (int32_t k = 1; k <= size - 1; ++k) {
-    if ((k + 1) % kNodesPerPathLine == 1) {
-      pf.write_line(s);
-      s.clear();
-    }
-    append_int(s, external_node(m, path_node(m, v, k)), 7);
+  // The path: the generation link's upstream node, then every node before
+  // the destination node, 280 to a line, formed in one buffer sized for it.
+  const int32_t values = std::max(size, 1);
+  const int32_t lines = (values + kNodesPerPathLine - 1) / kNodesPerPathLine;
+  s.resize(static_cast<size_t>(values) * kPathField + static_cast<size_t>(lines));
+  char* at = s.data();
+  const VhcAtt_1DArray& list = m.VHCATT_ARRAY(v);
+  for (int32_t j = 1; j <= values; ++j) {
+    const int32_t node = j == 1 ? upstream_node(m, v) : external_node(m, path_node(list, j - 1));
+    put_int(at, node, kPathField);
+    at += kPathField;
+    if (j % kNodesPerPathLine == 0 || j == values) *at++ = '\n';
   }
-  pf.write_line(s);
+  pf.write_lines(std::string_view(s.data(), static_cast<size_t>(at - s.data())), lines);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -58,6 +59,101 @@ TEST(NumberFormat, HalvesGoAwayFromZero) {
   append_fixed(s, -0.375, 6, 2);
   append_fixed(s, 12.0, 4, 0);
   EXPECT_EQ(s, " 0.13 3. -0.38 12.");
+}
+
+// A field written into w columns of a buffer of other characters; the
+// guards on both sides must survive.
+template <class Put>
+std::string put_into(int w, Put put) {
+  std::string buf(static_cast<size_t>(w) + 2, '#');
+  put(buf.data() + 1);
+  EXPECT_EQ(buf.front(), '#');
+  EXPECT_EQ(buf.back(), '#');
+  return buf.substr(1, static_cast<size_t>(w));
+}
+
+// Integer fields: right-justified, asterisks when the digits and sign do not
+// fit, as wide as needed for a width of 0.
+TEST(NumberFormat, IntegerFieldsByHand) {
+  struct Case {
+    int64_t v;
+    int w;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0, 5, "    0"},
+      {-42, 5, "  -42"},
+      {12345, 5, "12345"},   // fills the field exactly
+      {123456, 5, "*****"},  // one digit too many
+      {-1234, 4, "****"},    // the sign makes five characters
+      {-5, 1, "*"},
+      {7, 0, "7"},
+      {4294967296, 12, "  4294967296"},  // 2**32, past 32 bits
+      {INT64_MAX, 22, "   9223372036854775807"},
+      {INT64_MIN, 0, "-9223372036854775808"},  // its magnitude has no int64 of its own
+      {5, 41, "                                        5"},  // 40 blanks, then the digit
+  };
+  for (const Case& c : cases) {
+    std::string s = "|";
+    append_int(s, c.v, c.w);
+    EXPECT_EQ(s, std::string("|") + c.want) << c.v << " w=" << c.w;
+    if (c.w > 0) {
+      EXPECT_EQ(put_into(c.w, [&](char* f) { put_int(f, c.v, c.w); }), c.want);
+    }
+  }
+}
+
+// Fixed fields worked out from the exact binary value of each literal,
+// halves away from zero, the zero before the point dropped only when the
+// field has no room for it.
+TEST(NumberFormat, FixedFieldsByHand) {
+  struct Case {
+    double x;
+    int w, d;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0.0, 7, 2, "   0.00"},
+      {-0.0, 7, 2, "   0.00"},    // a zero has no sign
+      {-0.004, 7, 2, "   0.00"},  // rounds to zero: no sign either
+      // 0.005 is 0.00500000000000000010408... in binary: just above the half.
+      {-0.005, 7, 2, "  -0.01"},
+      // 2.675 is 2.67499999999999982236...: below the half.
+      {2.675, 7, 2, "   2.67"},
+      {0.125, 7, 2, "   0.13"},  // a true half goes up
+      {-0.125, 7, 2, "  -0.13"},
+      // 99.995 is 99.99500000000000454747...: carries into a third digit.
+      {99.995, 7, 2, " 100.00"},
+      {99.995, 5, 2, "*****"},
+      {9999.994, 7, 2, "9999.99"},    // fills the field
+      {99999.5, 7, 0, "100000."},     // a true half up to six digits and the point
+      {999999.5, 7, 0, "*******"},    // up to 1000000, eight characters
+      {-999.99, 7, 2, "-999.99"},     // -999.99000000000000909...
+      {-1000.0, 7, 2, "*******"},     // "-1000.00" is eight characters
+      {-0.5, 4, 2, "-.50"},           // "-0.50" is one too many: the zero goes
+      {0.5, 3, 2, ".50"},
+      {0.5, 2, 2, "**"},
+      {2.5, 3, 0, " 3."},
+      {-2.5, 3, 0, "-3."},
+      {0.4, 2, 0, "0."},
+      {-0.4, 2, 0, "0."},
+      {0.0, 1, 0, "."},  // no room for the zero before the point
+      {1e15, 0, 2, "1000000000000000.00"},  // 10**17 scaled: past 32 bits
+      {1e18, 0, 2, "1000000000000000000.00"},  // 10**20 scaled: past 64 bits
+      {-1e18, 25, 2, "  -1000000000000000000.00"},
+      // 0.1 is 0.10000000000000000555...: the 17th decimal rounds up to 1.
+      {0.1, 0, 17, "0.10000000000000001"},
+      {12.5, 45, 1, "                                         12.5"},  // 41 blanks
+  };
+  for (const Case& c : cases) {
+    std::string s = "|";
+    append_fixed(s, c.x, c.w, c.d);
+    EXPECT_EQ(s, std::string("|") + c.want) << c.x << " w=" << c.w << " d=" << c.d;
+    if (c.w > 0) {
+      EXPECT_EQ(put_into(c.w, [&](char* f) { put_fixed(f, c.x, c.w, c.d); }), c.want)
+          << c.x << " w=" << c.w << " d=" << c.d;
+    }
+  }
 }
 
 }  // namespace

@@ -111,6 +111,23 @@ TEST(Units, WritingAfterALastRecordWithoutLineFeedKeepsThatRecord) {
   EXPECT_EQ(d.read("scenario.dat"), "a\nb\nC\n");
 }
 
+// A block of lines lands where its lines written one by one would: after
+// the record read last, replacing the rest, and counted as records.
+TEST(Units, ABlockOfLinesWritesLikeItsLinesOneByOne) {
+  TempDir d;
+  d.write("scenario.dat", "a\nb\nc\n");
+  Units u(d.path());
+  ASSERT_TRUE(u.open(43, "scenario.dat", OpenStatus::Old, UnitUse::Input));
+  std::string_view l;
+  ASSERT_TRUE(u.at(43).next_line(l));
+  u.at(43).write_lines("B\n\nC\n", 3);
+  u.write_line(43, "D");
+  EXPECT_EQ(u.at(43).line_number(), 5);  // one read, three in the block, one more
+  u.at(43).write_lines("", 0);
+  u.close_all();
+  EXPECT_EQ(d.read("scenario.dat"), "a\nB\n\nC\nD\n");
+}
+
 TEST(Units, AUnitWrittenBeforeOpeningLandsInFortN) {
   TempDir d;
   Units u(d.path());
