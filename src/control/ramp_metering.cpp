@@ -5,6 +5,7 @@
 // returns. The capacity update derives the link's discharge from this rate.
 #include "control/control.h"
 #include "driver/call_trace.h"
+#include "events/events.h"
 
 namespace mervalton {
 
@@ -64,6 +65,9 @@ void RAMP_METERING(Model& m, float t0) {
     if (m.RAMP_END(r) < t0 && h > 0) {
       m.MAXFLOWRATEORIG(h) = m.INPUT_FLOW_RATE_ORIG(h);
       set_meter_hold(m, h, false);
+      // The rate is put back over any incident or work zone on the ramp,
+      // whose rate from before may be the metered one.
+      drop_rate_before_events(m, h);
     }
   }
 

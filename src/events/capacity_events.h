@@ -23,7 +23,5 @@ void warn_blocked_generation_link(Model& m, int32_t l, const char* check, bool f
 // kept unless an earlier event still holds the link down (its rate from
 // before both is the one kept).
 void keep_rate_before_events(Model& m, int32_t l, float rate);
-// Where the link gets its rate back and no event holds it down any more.
-void drop_rate_before_events(Model& m, int32_t l);
 
 }  // namespace mervalton

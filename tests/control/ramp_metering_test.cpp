@@ -7,6 +7,7 @@
 #include "control/control_fixture.h"
 #include "driver/driver.h"
 #include "driver/driver_fixture.h"
+#include "events/events.h"
 
 namespace mervalton::testing {
 namespace {
@@ -85,6 +86,37 @@ TEST(RampMetering, Window) {
   EXPECT_EQ(m.MAXFLOWRATEORIG(r.ramp), 0.5f);
   EXPECT_EQ(m.OCCUP(1), 0.0f);
   EXPECT_FALSE(meter_holds(m, r.ramp));
+}
+
+// The events example's work zone moved onto the ramp for minutes 30 to 40
+// and begun in the meter's last metered step: it keeps the metered rate
+// 2 x (0.25 + 0.1 x (0.2 - 0.3)) = 0.48 veh/s as the rate before it and
+// lowers the ramp to its own 1200 / 3600 x 2 = 0.6667. Past the window the
+// meter puts the unmetered 1.0 back over the work zone's rate, so nothing
+// holds the ramp's rate down any more and a waiting vehicle's share of a
+// crossing is taken at 1.0 again; taken at the kept 0.48 the queue would
+// leave at 1.0 / 0.48 = 2.08 times the saturation flow.
+TEST(RampMetering, TheRatePutBackIsNotHeldByAWorkZoneBegunUnderTheMeter) {
+  Meter r;
+  Model& m = r.m();
+  r.params(0.1f, 0.2f, 0.4f);
+  m.MAXFLOWRATEORIG(r.ramp) = 0.5f;
+  r.occupancy(0.3f);
+  RAMP_METERING(m, 30.0f);
+  ASSERT_FLOAT_EQ(m.MAXFLOWRATEORIG(r.ramp), 0.48f);
+  ASSERT_GE(m.NOOFWORKZONES, 1);
+  WORKZONE_REC& z = m.WORKZONE(1);
+  z.WZ_UNODE = m.IUNOD(r.ramp);
+  z.WZ_DNODE = m.IDNOD(r.ramp);
+  z.WZ_START = 30.0f;
+  z.WZ_END = 40.0f;
+  WZ_CHECK(m, 30.0f);
+  ASSERT_FLOAT_EQ(m.MAXFLOWRATEORIG(r.ramp), 1200.0f / 3600.0f * 2.0f);
+  EXPECT_FLOAT_EQ(rate_before_events(m, r.ramp), 0.48f);
+
+  RAMP_METERING(m, 30.1f);
+  EXPECT_EQ(m.MAXFLOWRATEORIG(r.ramp), 1.0f);
+  EXPECT_FLOAT_EQ(rate_before_events(m, r.ramp), 1.0f);
 }
 
 // The loop meters when the interval is past 5 and a multiple of the period

@@ -12,6 +12,7 @@
 
 #include "driver/driver.h"
 #include "driver/loop_steps.h"
+#include "events/events.h"
 #include "exchange_fixture.h"
 
 namespace mervalton::testing {
@@ -313,6 +314,25 @@ TEST_F(NetworkUpdate, MissingValuesKeepThoseOfThePreviousChange) {
   update_at(0.0f);
   expect_link(m, 2, LinkState{1.5f, 2, 1, 0.6666667f, 0.8333333f, 3.0f});
   expect_link(m, 3, kOutOfWindow);
+}
+
+// Incidents lowered link 1 from 0.5 to 0.25 veh/s and link 2 from 1.0 to
+// 0.5, and a waiting vehicle's share of a crossing is taken at 0.5 and 1.0,
+// the rates before them. The change of link 1 inside its window gives it
+// 1.5 veh/s and its whole lane-miles back: nothing holds that rate down, so
+// the share is taken at 1.5 again; taken at the kept 0.5 the queue would
+// leave at 1.5 / 0.5 = 3 times the saturation flow. Link 2 is not changed
+// and stays held.
+TEST_F(NetworkUpdate, AChangedLinkIsNoLongerHeldByTheRateBeforeItsEvents) {
+  t.dir.write("new_network.dat", kWindowed);
+  m.kept_rates_before_events = {-1.0f, 0.5f, 1.0f, -1.0f};
+  m.MAXFLOWRATEORIG(1) = 0.25f;
+  m.MAXFLOWRATEORIG(2) = 0.5f;
+  ASSERT_FLOAT_EQ(rate_before_events(m, 1), 0.5f);
+  update_at(900.0f);
+  expect_link(m, 1, kInWindow);
+  EXPECT_FLOAT_EQ(rate_before_events(m, 1), 1.5f);
+  EXPECT_FLOAT_EQ(rate_before_events(m, 2), 1.0f);
 }
 
 // A count far beyond the changes of the file: once the file has ended,
