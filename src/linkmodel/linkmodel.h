@@ -35,6 +35,10 @@ int32_t resolve_next_link(Model& m, int32_t v, int32_t l);
 int32_t successor_slot(const Model& m, int32_t l, int32_t next);
 // The link `next` ends at the node of v's destination: v leaves there.
 bool enters_destination(const Model& m, int32_t v, int32_t next);
+// Keeps the turn vehicle v will be counted by on link l, which it has just
+// entered: its path records are at hand there, while the count would read
+// them cold. Nothing is kept for a path the count would refuse.
+void keep_turn_on_entry(Model& m, int32_t v, int32_t l);
 // The TURNVEH column of a movement code: left turns with every code that is
 // not through, right or one of the two other movements.
 inline int32_t movement_class(int8_t code) { return code >= 2 && code <= 5 ? code : 1; }

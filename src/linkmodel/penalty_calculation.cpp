@@ -46,20 +46,28 @@ constexpr int32_t kDestConnector = 99;
 constexpr float kPenaltyCap = 10.0f;
 
 // The TURNVEH column vehicle v on link l is counted in, 0 when it is not
-// counted. A vehicle that crossed onto l still names l as its next link
-// until it reaches l's end; it is counted by the next link its path gives,
-// which is not stored.
-int32_t turn_column(Model& m, int32_t v, int32_t l) {
-  int32_t next = resolve_next_link(m, v, l);
+// counted, for a vehicle that names a next link. A vehicle that crossed onto
+// l still names l as its next link until it reaches l's end; it is counted
+// by the next link its path gives, which is not stored. False when the path
+// names no link out of l's end node.
+bool named_turn_column(Model& m, int32_t v, int32_t l, int32_t& column) {
+  int32_t next = m.NEXLINK(v);
   int32_t k = successor_slot(m, l, next);
   if (k == 0) {
     next = next_link_from_path(m, v, m.IDNOD(l));
-    if (next == 0) STOP_RUN(m, free_line("Penalty Calculation when finding next link"));
+    if (next == 0) return false;
     k = successor_slot(m, l, next);
   }
-  if (enters_destination(m, v, next)) return 0;
-  if (k == 0) return 0;
-  return movement_class(m.MOVE(l, k));
+  column = enters_destination(m, v, next) || k == 0 ? 0 : movement_class(m.MOVE(l, k));
+  return true;
+}
+
+int32_t turn_column(Model& m, int32_t v, int32_t l) {
+  resolve_next_link(m, v, l);
+  int32_t column = 0;
+  if (!named_turn_column(m, v, l, column))
+    STOP_RUN(m, free_line("Penalty Calculation when finding next link"));
+  return column;
 }
 
 // Each run makes NEXLINK afresh; what was kept in the run before goes. When
@@ -85,6 +93,20 @@ int32_t kept_column(Model& m, int32_t v, int32_t l) {
   }
   return kept.column;
 }
+
+}  // namespace
+
+void keep_turn_on_entry(Model& m, int32_t v, int32_t l) {
+  if (m.kept_turn_making != m.NEXLINK.making() || !m.kept_turn.contains(v)) return;
+  if (m.NEXLINK(v) < 1) return;
+  int32_t column = 0;
+  // A path that cannot be followed is left to the count, which stops the
+  // run there.
+  if (!named_turn_column(m, v, l, column)) return;
+  m.kept_turn(v) = {l, m.NEXLINK(v), column};
+}
+
+namespace {
 
 // Counts every vehicle on link l by the class of the movement it will make
 // at the link's end.

@@ -11,6 +11,7 @@
 #include "core/run_stop.h"
 #include "loading/label_slots.h"
 #include "loading/loading.h"
+#include "paths/ksp_views.h"
 
 namespace mervalton {
 
@@ -31,19 +32,46 @@ struct TableKey {
   int32_t d = 0;
 };
 
-bool in_tables(const Model& m, const TableKey& t, const Label& c) {
-  return m.PATHPOINTEROUT1.contains(t.lt, t.ioc, t.d, c.node, 1, c.slot, c.approach);
-}
+// The successor tables of one tree at interval 1, read at one offset: the
+// stored tables share one shape and layout.
+class StoredTree {
+ public:
+  StoredTree(const Model& m, const TableKey& t) : ix_(m.PATHPOINTEROUT1) {
+    const auto& p1 = m.PATHPOINTEROUT1;
+    if (!p1.contains(t.lt, t.ioc, t.d, 1, 1, 1, 1)) return;
+    nodes_ = ix_.base(p1, t.lt, t.ioc, t.d);
+    slots_ = ix_.base(m.PATHPOINTEROUT2, t.lt, t.ioc, t.d);
+    approaches_ = ix_.base(m.PATHPOINTEROUT3, t.lt, t.ioc, t.d);
+    N_ = p1.size(4);
+    K_ = p1.size(6);
+    A_ = p1.size(7);
+  }
 
-// The successor of label c. False where the tables hold none (an empty
-// slot carries zeros) or name a place outside themselves.
-bool successor(const Model& m, const TableKey& t, const Label& c, Label& next) {
-  if (!in_tables(m, t, c)) return false;
-  next.approach = m.PATHPOINTEROUT3(t.lt, t.ioc, t.d, c.node, 1, c.slot, c.approach);
-  next.slot = m.PATHPOINTEROUT2(t.lt, t.ioc, t.d, c.node, 1, c.slot, c.approach);
-  next.node = m.PATHPOINTEROUT1(t.lt, t.ioc, t.d, c.node, 1, c.slot, c.approach);
-  return next.approach >= 1 && next.slot >= 1 && next.node >= 1 && in_tables(m, t, next);
-}
+  // Whether label c lies within the tables (nothing does for a key outside
+  // them).
+  bool contains(const Label& c) const {
+    return c.node >= 1 && c.node <= N_ && c.slot >= 1 && c.slot <= K_ && c.approach >= 1 &&
+           c.approach <= A_;
+  }
+
+  // The successor of label c. False where the tables hold none (an empty
+  // slot carries zeros) or name a place outside themselves.
+  bool successor(const Label& c, Label& next) const {
+    if (!contains(c)) return false;
+    const int64_t at = ix_(c.node, 1, c.slot, c.approach);
+    next.approach = approaches_[at];
+    next.slot = slots_[at];
+    next.node = nodes_[at];
+    return next.approach >= 1 && next.slot >= 1 && next.node >= 1 && contains(next);
+  }
+
+ private:
+  ksp::TreeIndex ix_;
+  const int32_t* nodes_ = nullptr;
+  const int8_t* slots_ = nullptr;
+  const int8_t* approaches_ = nullptr;
+  int64_t N_ = 0, K_ = 0, A_ = 0;
+};
 
 // A walk visits each (node, slot, approach) at most once unless stale
 // pointers close a circle; past this many steps it has.
@@ -54,9 +82,9 @@ int64_t walk_limit(const Model& m) {
 // Slots fill from 1, so a drawn slot beyond the labels a node holds is
 // taken down to the node's last label; only a node without any label
 // leaves the chain broken.
-int32_t filled_slot(const Model& m, const TableKey& t, Label c) {
+int32_t filled_slot(const StoredTree& tree, Label c) {
   Label next;
-  while (c.slot > 1 && !successor(m, t, c, next)) --c.slot;
+  while (c.slot > 1 && !tree.successor(c, next)) --c.slot;
   return c.slot;
 }
 
@@ -117,14 +145,15 @@ void GET_VEH_PATH(Model& m, int32_t v, int32_t link, int32_t mode, int32_t start
   Label c{m.IDNOD(link), k, approach_slot(m, link)};
   int32_t p = start;
   if (c.node != stop_node) {
+    const StoredTree tree(m, t);
     if (c.slot == 0) c.slot = 1;
-    c.slot = filled_slot(m, t, c);
+    c.slot = filled_slot(tree, c);
     const int64_t limit = walk_limit(m);
     for (int64_t steps = 1;; ++steps) {
       VHCATT_INSERT(m, v, p, 1, static_cast<float>(c.node));
       ++p;
       Label next;
-      if (!successor(m, t, c, next) || steps > limit) {
+      if (!tree.successor(c, next) || steps > limit) {
         if (!one_destination) stop_no_path(m, v, c.node);
         // No path yet: the records walked so far stay as written.
         m.NNPATH(v) = -1;
@@ -145,12 +174,13 @@ void GET_VMS_PATH_COST(Model& m, int32_t v, int32_t link, int32_t /*third*/, int
   const TableKey t{m.LT(v), occupancy_class(m, v), d};
   const int32_t stop_node = m.DESTINATION(d);
   Label c{m.IDNOD(link), 1, approach_slot(m, link)};
-  if (!in_tables(m, t, c)) stop_no_path(m, v, c.node);
+  const StoredTree tree(m, t);
+  if (!tree.contains(c)) stop_no_path(m, v, c.node);
   time = m.LABELOUT(t.lt, t.ioc, t.d, c.node, 1, c.slot, c.approach);
   const int64_t limit = walk_limit(m);
   for (int64_t steps = 1; c.node != stop_node; ++steps) {
     Label next;
-    if (!successor(m, t, c, next) || steps > limit) stop_no_path(m, v, c.node);
+    if (!tree.successor(c, next) || steps > limit) stop_no_path(m, v, c.node);
     c = next;
   }
 }

@@ -30,15 +30,20 @@ bool is_node(const Model& m, int32_t n) {
   return n >= 1 && n <= m.NOOFNODES;
 }
 
-// The link from c into node n found first (or last) in n's backward star;
-// 0 when none joins them.
-int32_t link_into(const Model& m, int32_t c, int32_t n, bool last_match) {
-  if (!is_node(m, n)) return 0;
-  int32_t found = 0;
+// The links from c into node n found first and last in n's backward star
+// (they differ only for parallel links); 0 when none joins them.
+struct LinksInto {
+  int32_t first = 0;
+  int32_t last = 0;
+};
+
+LinksInto links_into(const Model& m, int32_t c, int32_t n) {
+  LinksInto found;
+  if (!is_node(m, n)) return found;
   for (int32_t j = m.BACKPOINTR(n); j < m.BACKPOINTR(n + 1); ++j) {
     if (m.UNODEOFBACKLINK(j) != c) continue;
-    found = m.BACKTOFORLINK(j);
-    if (!last_match) break;
+    found.last = m.BACKTOFORLINK(j);
+    if (found.first == 0) found.first = found.last;
   }
   return found;
 }
@@ -107,10 +112,11 @@ float remaining_path_cost(Model& m, int32_t v, int32_t l, int32_t first, int32_t
 void GETLINK(Model& m, float /*t*/, int32_t v, int32_t l, int32_t& position, int32_t& next,
              int32_t mode) {
   const int32_t c = m.IDNOD(l);
-  const int32_t planned = link_into(m, c, path_node(m, v, position + 1), false);
-  if (planned == 0) stop_no_next_link(m);
-  next = planned;
+  const LinksInto planned = links_into(m, c, path_node(m, v, position + 1));
+  if (planned.first == 0) stop_no_next_link(m);
+  next = planned.first;
 
+  bool new_path = false;
   const float r = RAN1(m, m.SEED_GEN);
   if (m.INFO(v) != 0 && r <= m.COMPLIANCE(v)) {
     const float remaining =
@@ -118,16 +124,20 @@ void GETLINK(Model& m, float /*t*/, int32_t v, int32_t l, int32_t& position, int
     float best = 0.0f;
     // Without a stored label at this node and approach there is nothing to
     // compare with: the vehicle keeps its path.
-    if (mode == 1 && best_label_cost(m, v, l, best) && worth_switching(m, v, remaining, best))
+    if (mode == 1 && best_label_cost(m, v, l, best) && worth_switching(m, v, remaining, best)) {
       switch_path(m, v, l);
-  } else if (m.PENALTY(m.FORTOBACKLINK(planned), approach_slot(m, l)) > kPreventedPenalty &&
+      new_path = true;
+    }
+  } else if (m.PENALTY(m.FORTOBACKLINK(planned.first), approach_slot(m, l)) > kPreventedPenalty &&
              m.CURSIGPLAN > 1 && m.ITERATION == 0) {
     GET_VEH_PATH(m, v, l, 1, m.ICURRNT(v));
+    new_path = true;
   }
 
   // Of parallel links the last one in the backward star is taken; a new
   // path with no link from c keeps the planned one.
-  const int32_t chosen = link_into(m, c, path_node(m, v, position + 1), true);
+  const int32_t chosen =
+      new_path ? links_into(m, c, path_node(m, v, position + 1)).last : planned.last;
   if (chosen != 0) next = chosen;
 }
 

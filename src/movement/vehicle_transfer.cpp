@@ -14,6 +14,7 @@
 #include "core/record_lists.h"
 #include "core/run_stop.h"
 #include "driver/call_trace.h"
+#include "linkmodel/linkmodel.h"
 #include "movement/movement.h"
 #include "movement/vehicle_moving_steps.h"
 
@@ -158,6 +159,9 @@ void cross(Model& m, int32_t v, int32_t f, int32_t r, float t, float jam) {
   leave_link_counts(m, f, v);
   enter_link_counts(m, r, v, jam);
   m.ICURRNT(v) += 1;
+  // Nothing between here and the turn count changes what the turn is
+  // worked out from.
+  keep_turn_on_entry(m, v, r);
 }
 
 // The refused wait at the end of their links for the rest of the step.

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "core/farray.h"
 #include "model/model.h"
@@ -219,6 +220,10 @@ class TreeIndex {
   // input.
   template <class T>
   T* base(FArray<T, 7>& a, int32_t c1, int32_t c2, int32_t d) const {
+    return const_cast<T*>(base(std::as_const(a), c1, c2, d));
+  }
+  template <class T>
+  const T* base(const FArray<T, 7>& a, int32_t c1, int32_t c2, int32_t d) const {
     for (int k = 1; k <= 7; ++k)
       if (a.size(k) != size_[k - 1] || a.stride(k) != stride_[k - 1])
         detail::farray_bounds_failure(a.name().c_str(), k, a.stride(k), stride_[k - 1],

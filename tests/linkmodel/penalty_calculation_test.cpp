@@ -178,6 +178,49 @@ TEST(PenaltyCalculation, ACountedTurnFollowsTheVehicleWhenItsPathOrNextLinkChang
   }
 }
 
+TEST(PenaltyCalculation, ATurnKeptOnEntryIsTheOneTheCountGives) {
+  // v1 has just crossed onto l1 and names l1; its path's next node decides
+  // the column: node 4 is the left turn (column 1), node 3 through
+  // (column 2), node 1 zone 1's destination (not counted). The turn is
+  // kept at the entry, after its position moved on, and the count must
+  // then show the column the path gives, not one read before the move.
+  struct Case {
+    int32_t next_node;
+    float left, through;
+  };
+  const Case cases[] = {{4, 1.0f, 0.0f}, {3, 0.0f, 1.0f}, {1, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    PenaltyJunction j;
+    PENALTY_CALCULATION(j.m, 1);  // makes this run's kept turns
+    // Before the crossing the vehicle stood at position 1 heading for the
+    // left turn; the crossing moves it to position 2.
+    VHCATT_INSERT(j.m, 1, 1, 1, 2.0f);
+    VHCATT_INSERT(j.m, 1, 2, 1, 4.0f);
+    VHCATT_INSERT(j.m, 1, 3, 1, static_cast<float>(c.next_node));
+    j.m.ICURRNT(1) = 1;
+    j.put_vehicle(1, 1, false, 1);
+    j.m.ICURRNT(1) = 2;
+    keep_turn_on_entry(j.m, 1, 1);
+    PENALTY_CALCULATION(j.m, 2);
+    EXPECT_EQ(j.m.TURNVEHSO(1, 1), c.left) << c.next_node;
+    EXPECT_EQ(j.m.TURNVEHSO(1, 2), c.through) << c.next_node;
+  }
+}
+
+TEST(PenaltyCalculation, APathRefusedAtTheEntryStillStopsTheRunAtTheCount) {
+  // Nothing is kept for a path naming no link out of node 2 (node 2 to
+  // node 2): the count works it out and stops there, as without the entry.
+  PenaltyJunction j;
+  PENALTY_CALCULATION(j.m, 1);
+  VHCATT_INSERT(j.m, 1, 1, 1, 2.0f);
+  VHCATT_INSERT(j.m, 1, 2, 1, 2.0f);
+  j.m.ICURRNT(1) = 1;
+  j.put_vehicle(1, 1, false, 1);
+  keep_turn_on_entry(j.m, 1, 1);
+  EXPECT_THROW(PENALTY_CALCULATION(j.m, 2), RunStopped);
+  EXPECT_EQ(j.error_log(), std::vector<std::string>{" Penalty Calculation when finding next link"});
+}
+
 TEST(PenaltyCalculation, APathWithoutALinkToItsNextNodeStopsTheRun) {
   PenaltyJunction j;
   VHCATT_INSERT(j.m, 1, 1, 1, 2.0f);
