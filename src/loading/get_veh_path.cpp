@@ -76,7 +76,7 @@ class StoredTree {
 // A walk visits each (node, slot, approach) at most once unless stale
 // pointers close a circle; past this many steps it has.
 int64_t walk_limit(const Model& m) {
-  return int64_t{m.NOOFNODES} * m.NOOFKPATHS * m.NOOFAPPROACH;
+  return int64_t{m.NOOFNODES} * m.NOOFKPATHS * kNoOfApproach;
 }
 
 // Slots fill from 1, so a drawn slot beyond the labels a node holds is

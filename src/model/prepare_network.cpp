@@ -2,6 +2,7 @@
 // every node and the predecessor links, built from the link ends once the
 // links are sorted. A successor's column is the movement index; an inbound
 // link's place in its node's backward star is its approach slot.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,14 @@ void PREPARE_NETWORK(Model& m) {
     m.INLINK(k, 12) = n;
   }
 
-  m.NOOFAPPROACH = kNoOfApproach;
+  // The path tables keep a place for every approach slot a node can
+  // have: its entering links and the slot of paths that begin there. The
+  // slots no node has would only be carried, copied and swept, so the
+  // tables are sized by the busiest node, never beyond the fixed limit
+  // (a node past it is refused when the tables are created).
+  int32_t most = 0;
+  for (int32_t v = 1; v <= nodes; ++v) most = std::max(most, m.BACKPOINTR(v + 1) - m.BACKPOINTR(v));
+  m.NOOFAPPROACH = std::min(most + 1, kNoOfApproach);
 }
 
 }  // namespace mervalton

@@ -68,7 +68,9 @@ TEST(PrepareNetwork, WorkedExample) {
   EXPECT_EQ(row(m.INLINK, 4), (std::vector<int32_t>{3}));
   // Link 4 arrives at node 1 in approach slot 2.
   EXPECT_EQ(m.FORTOBACKLINK(4) - m.BACKPOINTR(1) + 1, 2);
-  EXPECT_EQ(m.NOOFAPPROACH, 12);
+  // The busiest node has two entering links: two approach slots and the
+  // slot of paths that begin there.
+  EXPECT_EQ(m.NOOFAPPROACH, 3);
   for (int32_t l = 1; l <= 4; ++l)
     for (int32_t c = m.LLINK(l, 12) + 1; c <= 11; ++c) EXPECT_EQ(m.LLINK(l, c), 0);
 }

@@ -71,13 +71,14 @@ const std::map<std::string, std::string> kShockwaveFiles = {
 // Minute 1: 10->20 gets 4.5 in path interval 1; minute 0 is over and
 // skipped, reading goes on; 10->30 gets 6.25 in path interval 3; minute 4
 // lies beyond path interval 3 and ends the reading, so the last record is
-// never used. Penalties: 10->30 from slot 1 costs 0.75 in path interval 2,
-// and 2.5 from slot 12 in path interval 1.
+// never used. Penalties: 10->30 from slot 1 costs 0.75 in path interval 2;
+// slot 12 is a slot the file may name, but no node of this network has it
+// (the busiest has three entering links, so the tables carry four slots),
+// and its 2.5 is read and kept nowhere.
 //
 // Minute 2: the tables are reset to the measured state first, then 10->30
 // gets 5.5 in path interval 1 and 10->20 3.25 in path interval 3; 10->20
-// from slot 1 costs 1.25 in path interval 2. Slot 12 is never reset, so
-// minute 1's 2.5 stays.
+// from slot 1 costs 1.25 in path interval 2.
 const std::map<std::string, std::string> kPredictedFiles = {
     {"new_travel_time_1.dat", "2 1 4.5\n2 0 9.0\n3 3 6.25\n2 4 7.0\n3 1 8.0\n"},
     {"new_travel_penalty_1.dat", "3 2 1 0.75\n3 1 12 2.5\n"},
@@ -162,12 +163,11 @@ Tables copy_tables(const Model& m) {
 using TimeAt = std::map<std::pair<int32_t, int32_t>, float>;               // (link, path interval)
 using PenaltyAt = std::map<std::tuple<int32_t, int32_t, int32_t>, float>;  // (link, interval, slot)
 
-// Every entry holds the measured value (slots 1 to 11) or the 99999.0 the
-// tables were created with (slot 12), unless the overlay names it.
+// Every entry holds the measured value, unless the overlay names it.
 void expect_tables(const Tables& t, const Measured& measured, const TimeAt& times,
                    const PenaltyAt& penalties) {
   ASSERT_EQ(t.TTIME.size(2), 3);
-  ASSERT_EQ(t.TTPENALTY.size(3), 12);
+  ASSERT_EQ(t.TTPENALTY.size(3), 4);
   auto link_of = [&](int64_t b) { return b == t.b2 ? kLink1020 : b == t.b3 ? kLink1030 : 0; };
   for (int64_t b = 1; b <= t.TTIME.size(1); ++b)
     for (int32_t p = 1; p <= 3; ++p) {
@@ -175,11 +175,10 @@ void expect_tables(const Tables& t, const Measured& measured, const TimeAt& time
       const int32_t l = link_of(b);
       auto it = times.find({l, p});
       EXPECT_EQ(t.TTIME(b, p), it != times.end() ? it->second : measured.time.at(b - 1));
-      for (int32_t s = 1; s <= 12; ++s) {
+      for (int32_t s = 1; s <= 4; ++s) {
         auto pt = penalties.find({l, p, s});
-        const float expected = pt != penalties.end() ? pt->second
-                               : s == 12             ? 99999.0f
-                                                     : measured.penalty.at({b, s});
+        const float expected =
+            pt != penalties.end() ? pt->second : measured.penalty.at({b, s});
         EXPECT_EQ(t.TTPENALTY(b, p, s), expected) << "slot " << s;
       }
     }
@@ -367,10 +366,10 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
     SCOPED_TRACE("interval 10, minute 1");
     expect_tables(tables_at[10], measured_at.at(10),
                   {{{kLink1020, 1}, 4.5f}, {{kLink1030, 3}, 6.25f}},
-                  {{{kLink1030, 2, 1}, 0.75f}, {{kLink1030, 1, 12}, 2.5f}});
+                  {{{kLink1030, 2, 1}, 0.75f}});
   }
   const TimeAt minute2_times = {{{kLink1030, 1}, 5.5f}, {{kLink1020, 3}, 3.25f}};
-  const PenaltyAt minute2_penalties = {{{kLink1020, 2, 1}, 1.25f}, {{kLink1030, 1, 12}, 2.5f}};
+  const PenaltyAt minute2_penalties = {{{kLink1020, 2, 1}, 1.25f}};
   {
     SCOPED_TRACE("interval 20, minute 2");
     expect_tables(tables_at[20], measured_at.at(20), minute2_times, minute2_penalties);
