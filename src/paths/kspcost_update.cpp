@@ -97,7 +97,8 @@ void recost(Model& m, const Tree& tree) {
     const float pen = a <= kPenaltySlots ? penalty[(b - 1) * pen_b + (a - 1) * pen_a] : 0.0f;
     const float time = linktime[b - 1];
     ksp::check_index("COST", 4, t, 1, m.COST.size(4));
-    const int32_t tt = arrival(time, pen, pathint, t, P);
+    // With one path interval every arrival falls in it, whatever the sum.
+    const int32_t tt = P == 1 ? 1 : arrival(time, pen, pathint, t, P);
     const double cost = static_cast<double>(tree.cost[ix(j, tt, k2, a2)]) +
                         static_cast<double>(time) + static_cast<double>(pen) +
                         static_cast<double>(link_cost[(b - 1) * cost_b + (t - 1) * cost_t]);
