@@ -63,22 +63,38 @@ void recost(Model& m, const Tree& tree) {
   const float* penalty = &m.PENALTY(1, 1);
   const int64_t cost_b = m.COST.stride(1), cost_t = m.COST.stride(4);
   const float* link_cost = &m.COST(1, lt, ioc, 1);
-  auto at = [&](int32_t n) -> int64_t {
-    const int32_t* row = pp + (n - 1) * pe;
-    return ix(row[0], row[3 * pc], row[pc], row[2 * pc]);
+  // Each label's place is worked out once, as it is asked for ahead, and
+  // kept with its approach slot and interval until its turn comes.
+  struct Place {
+    int64_t o;
+    int32_t a, t;
   };
+  constexpr int32_t kRing = 16;
+  static_assert(kLookAhead < kRing && (kRing & (kRing - 1)) == 0);
+  Place ring[kRing];
+  auto place = [&](int32_t n) -> Place& {
+    const int32_t* row = pp + (n - 1) * pe;
+    const int32_t a = row[2 * pc], t = row[3 * pc];
+    Place& p = ring[n & (kRing - 1)];
+    p = Place{ix(row[0], t, row[pc], a), a, t};
+    return p;
+  };
+  for (int32_t n = 2; n <= total && n < 2 + kLookAhead; ++n) place(n);
   bool any = false;
   int32_t last_b = 0;
   float last_penalty = 0.0f, last_linktime = 0.0f;
   for (int32_t n = 2; n <= total; ++n) {
     if (n + kLookAhead <= total) {
-      const int64_t ahead = at(n + kLookAhead);
+      const int64_t ahead = place(n + kLookAhead).o;
       __builtin_prefetch(tree.node + ahead);
+      __builtin_prefetch(tree.slot + ahead);
+      __builtin_prefetch(tree.approach + ahead);
+      __builtin_prefetch(tree.interval + ahead);
       __builtin_prefetch(tree.cost + ahead, 1);
     }
-    const int32_t* row = pp + (n - 1) * pe;
-    const int32_t i = row[0], k = row[pc], a = row[2 * pc], t = row[3 * pc];
-    const int64_t o = ix(i, t, k, a);
+    const Place& here = ring[n & (kRing - 1)];
+    const int64_t o = here.o;
+    const int32_t a = here.a, t = here.t;
     const int32_t j = tree.node[o];
     const int32_t k2 = tree.slot[o];
     const int32_t a2 = tree.approach[o];
