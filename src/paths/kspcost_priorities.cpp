@@ -1,6 +1,8 @@
 // Numbers the stored labels of one destination slot and class pair so
 // that every label's successor carries a smaller number: the re-costing
 // between full searches can then update them all in one ascending pass.
+#include <algorithm>
+
 #include "model/model.h"
 #include "paths/ksp_views.h"
 #include "paths/paths.h"
@@ -13,13 +15,17 @@ struct LabelRef {
   int32_t node, slot, approach, interval;
 };
 
-// A successor with a coordinate outside the tables ends its chain like a
-// missing one, so a corrupt pointer can never index past them.
-bool valid(const Model& m, const LabelRef& l) {
-  return l.node >= 1 && l.node <= m.NOOFNODES && l.slot >= 1 && l.slot <= m.KAY &&
-         l.approach >= 1 && l.approach <= m.NOOFAPPROACH && l.interval >= 1 &&
-         l.interval <= m.NOOFPATHINT;
-}
+// The extents of the tables, read once: the walk's stores could otherwise
+// alias the model's own fields and force them to be read at every step.
+struct Extents {
+  int32_t N, K, A, T;
+  // A successor with a coordinate outside the tables ends its chain like
+  // a missing one, so a corrupt pointer can never index past them.
+  bool valid(const LabelRef& l) const {
+    return l.node >= 1 && l.node <= N && l.slot >= 1 && l.slot <= K && l.approach >= 1 &&
+           l.approach <= A && l.interval >= 1 && l.interval <= T;
+  }
+};
 
 }  // namespace
 
@@ -30,10 +36,15 @@ void KSPCOST_PRIORITIES(Model& m) {
   int32_t number = 1;
 
   // Every class's marks of this slot go: only the class numbered last
-  // keeps its marks.
+  // keeps its marks. A tree laid out as the workspace is one stretch.
+  const bool straight = ix.like_workspace(T, K, A);
   for (int32_t c2 = 1; c2 <= m.NOOFIOC; ++c2)
     for (int32_t c1 = 1; c1 <= m.NOOFLT; ++c1) {
       int32_t* marks = ix.base(m.PRIORITY, c1, c2, d);
+      if (straight) {
+        if (N >= 1 && T >= 1 && K >= 1 && A >= 1) std::fill_n(marks, ix(N, T, K, A) + 1, 0);
+        continue;
+      }
       for (int32_t n = 1; n <= N; ++n)
         for (int32_t t = 1; t <= T; ++t)
           for (int32_t a = 1; a <= A; ++a) {
@@ -49,6 +60,7 @@ void KSPCOST_PRIORITIES(Model& m) {
   const int8_t* next_approach = ix.base(m.PATHPOINTEROUT3, lt, ioc, d);
   const int32_t* next_interval = ix.base(m.PATHPOINTEROUT4, lt, ioc, d);
 
+  const Extents ext{N, K, A, T};
   const int32_t dest = m.DESTINATION(d);
   if (dest >= 1)
     for (int32_t a = 1; a <= A; ++a)
@@ -77,7 +89,7 @@ void KSPCOST_PRIORITIES(Model& m) {
         for (int32_t t = 1; t <= T; ++t) {
           int64_t depth = 0;
           LabelRef l{i, k, a, t};
-          while (valid(m, l)) {
+          while (ext.valid(l)) {
             const int64_t o = ix(l.node, l.interval, l.slot, l.approach);
             if (priority[o] != 0) break;
             ksp::check_index("TRACK", 1, depth + 1, 1, depth_limit);
