@@ -44,11 +44,11 @@ struct Tree {
 // the tree, so without it every label waits for memory in turn.
 constexpr int32_t kLookAhead = 8;
 
-void recost(Model& m, const Tree& tree) {
+template <class Index>
+void recost(Model& m, const Tree& tree, const Index& ix) {
   const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
   if (total < 2) return;
-  const ksp::TreeIndex& ix = tree.ix;
   const int32_t* pp = &m.PP(lt, ioc, d, 1, 1);
   const int64_t pe = m.PP.stride(4), pc = m.PP.stride(5);
   ksp::check_index("PP", 4, total, 1, m.PP.size(4));
@@ -174,7 +174,12 @@ void KSPCOST_UPDATE(Model& m, int32_t destslot) {
   // sequential loading) there is nothing to re-cost.
   if (!m.TOTALPRIORITY.contains(m.CURLT, m.CURIOC, destslot)) return;
   const Tree tree(m, m.CURLT, m.CURIOC, destslot);
-  recost(m, tree);
+  // A run without predicted travel times keeps one interval, and mostly
+  // one label, per list: their places take one product instead of four.
+  if (tree.ix.like_workspace(1, 1, m.LABELOUTCOST.size(7)))
+    recost(m, tree, ksp::ListIndex(m.LABELOUTCOST));
+  else
+    recost(m, tree, tree.ix);
   resort(m, tree);
 }
 
