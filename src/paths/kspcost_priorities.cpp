@@ -27,13 +27,75 @@ struct Extents {
   }
 };
 
+// The walk of one tree: from every label of every reached node along its
+// successors until a numbered label, numbering the chain back from there.
+struct Walk {
+  Extents ext;
+  int32_t* priority;
+  const float* cost;
+  const int32_t* next_node;
+  const int8_t* next_slot;
+  const int8_t* next_approach;
+  const int32_t* next_interval;
+  // The walk's stack: entry e holds its four coordinates together.
+  int32_t* track;
+  int64_t te, tc, depth_limit;
+  // The numbered labels of this slot and class: entry e, column c.
+  int32_t* pp;
+  int64_t pe, pc, pp_limit;
+
+  // The last number given, from the destination's 1.
+  template <class Index>
+  int32_t run(const Model& m, const Index& ix) const {
+    const int32_t N = ext.N, K = ext.K, A = ext.A, T = ext.T;
+    int32_t number = 1;
+    for (int32_t i = 1; i <= N; ++i) {
+      if (i == m.KSP_DESTNODE) continue;
+      if (!(cost[ix(i, 1, 1, 1)] < KSP_EMPTY_COST)) continue;
+      int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
+      if (used > A) used = A;
+      for (int32_t a = 1; a <= used; ++a) {
+        for (int32_t k = 1; k <= K; ++k) {
+          for (int32_t t = 1; t <= T; ++t) {
+            int64_t depth = 0;
+            LabelRef l{i, k, a, t};
+            while (ext.valid(l)) {
+              const int64_t o = ix(l.node, l.interval, l.slot, l.approach);
+              if (priority[o] != 0) break;
+              ksp::check_index("TRACK", 1, depth + 1, 1, depth_limit);
+              int32_t* e = track + depth * te;
+              e[0] = l.node;
+              e[tc] = l.slot;
+              e[2 * tc] = l.approach;
+              e[3 * tc] = l.interval;
+              ++depth;
+              // A label on the current chain is marked, so successor columns
+              // that loop back end the chain instead of walking for ever.
+              priority[o] = -1;
+              l = LabelRef{next_node[o], next_slot[o], next_approach[o], next_interval[o]};
+            }
+            for (; depth > 0; --depth) {
+              ++number;
+              const int32_t* e = track + (depth - 1) * te;
+              priority[ix(e[0], e[3 * tc], e[tc], e[2 * tc])] = number;
+              ksp::check_index("PP", 4, number, 1, pp_limit);
+              int32_t* row = pp + (number - 1) * pe;
+              for (int32_t c = 0; c < 4; ++c) row[c * pc] = e[c * tc];
+            }
+          }
+        }
+      }
+    }
+    return number;
+  }
+};
+
 }  // namespace
 
 void KSPCOST_PRIORITIES(Model& m) {
   const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
   const int32_t K = m.KAY, T = m.NOOFPATHINT, A = m.NOOFAPPROACH, N = m.NOOFNODES;
   const ksp::TreeIndex ix(m.PRIORITY);
-  int32_t number = 1;
 
   // Every class's marks of this slot go: only the class numbered last
   // keeps its marks. A tree laid out as the workspace is one stretch.
@@ -67,55 +129,30 @@ void KSPCOST_PRIORITIES(Model& m) {
       for (int32_t t = 1; t <= T; ++t)
         for (int32_t k = 1; k <= K; ++k) priority[ix(dest, t, k, a)] = 1;
 
-  // The walk's stack: entry e holds its four coordinates together.
-  int32_t* track = m.TRACK.data();
-  const int64_t te = m.TRACK.stride(1), tc = m.TRACK.stride(2);
-  const int64_t depth_limit = m.TRACK.size(1);
-  // The numbered labels of this slot and class: entry e, column c.
   ksp::check_index("PP", 1, lt, 1, m.PP.size(1));
   ksp::check_index("PP", 2, ioc, 1, m.PP.size(2));
   ksp::check_index("PP", 3, d, 1, m.PP.size(3));
-  int32_t* pp = m.PP.data() + (lt - 1) * m.PP.stride(1) + (ioc - 1) * m.PP.stride(2) +
-                (d - 1) * m.PP.stride(3);
-  const int64_t pe = m.PP.stride(4), pc = m.PP.stride(5), pp_limit = m.PP.size(4);
-
-  for (int32_t i = 1; i <= N; ++i) {
-    if (i == m.KSP_DESTNODE) continue;
-    if (!(cost[ix(i, 1, 1, 1)] < KSP_EMPTY_COST)) continue;
-    int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
-    if (used > A) used = A;
-    for (int32_t a = 1; a <= used; ++a) {
-      for (int32_t k = 1; k <= K; ++k) {
-        for (int32_t t = 1; t <= T; ++t) {
-          int64_t depth = 0;
-          LabelRef l{i, k, a, t};
-          while (ext.valid(l)) {
-            const int64_t o = ix(l.node, l.interval, l.slot, l.approach);
-            if (priority[o] != 0) break;
-            ksp::check_index("TRACK", 1, depth + 1, 1, depth_limit);
-            int32_t* e = track + depth * te;
-            e[0] = l.node;
-            e[tc] = l.slot;
-            e[2 * tc] = l.approach;
-            e[3 * tc] = l.interval;
-            ++depth;
-            // A label on the current chain is marked, so successor columns
-            // that loop back end the chain instead of walking for ever.
-            priority[o] = -1;
-            l = LabelRef{next_node[o], next_slot[o], next_approach[o], next_interval[o]};
-          }
-          for (; depth > 0; --depth) {
-            ++number;
-            const int32_t* e = track + (depth - 1) * te;
-            priority[ix(e[0], e[3 * tc], e[tc], e[2 * tc])] = number;
-            ksp::check_index("PP", 4, number, 1, pp_limit);
-            int32_t* row = pp + (number - 1) * pe;
-            for (int32_t c = 0; c < 4; ++c) row[c * pc] = e[c * tc];
-          }
-        }
-      }
-    }
-  }
+  const Walk walk{ext,
+                  priority,
+                  cost,
+                  next_node,
+                  next_slot,
+                  next_approach,
+                  next_interval,
+                  m.TRACK.data(),
+                  m.TRACK.stride(1),
+                  m.TRACK.stride(2),
+                  m.TRACK.size(1),
+                  m.PP.data() + (lt - 1) * m.PP.stride(1) + (ioc - 1) * m.PP.stride(2) +
+                      (d - 1) * m.PP.stride(3),
+                  m.PP.stride(4),
+                  m.PP.stride(5),
+                  m.PP.size(4)};
+  // A run without predicted travel times keeps one interval, and mostly
+  // one label, per list: their places take one product instead of four.
+  const int32_t number = ix.like_workspace(1, 1, m.PRIORITY.size(7))
+                             ? walk.run(m, ksp::ListIndex(m.PRIORITY))
+                             : walk.run(m, ix);
   m.TOTALPRIORITY(lt, ioc, d) = number;
 }
 
