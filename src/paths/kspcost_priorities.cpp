@@ -148,11 +148,12 @@ void KSPCOST_PRIORITIES(Model& m) {
                   m.PP.stride(4),
                   m.PP.stride(5),
                   m.PP.size(4)};
-  // A run without predicted travel times keeps one interval, and mostly
-  // one label, per list: their places take one product instead of four.
-  const int32_t number = ix.like_workspace(1, 1, m.PRIORITY.size(7))
-                             ? walk.run(m, ksp::ListIndex(m.PRIORITY))
-                             : walk.run(m, ix);
+  // A run without predicted travel times keeps one interval: its places
+  // take two products instead of four, one with one label per list.
+  const int64_t labels = m.PRIORITY.size(6);
+  const int32_t number = !ix.like_workspace(1, labels, m.PRIORITY.size(7)) ? walk.run(m, ix)
+                         : labels == 1 ? walk.run(m, ksp::ListIndex<true>(m.PRIORITY))
+                                       : walk.run(m, ksp::ListIndex<false>(m.PRIORITY));
   m.TOTALPRIORITY(lt, ioc, d) = number;
 }
 

@@ -174,12 +174,15 @@ void KSPCOST_UPDATE(Model& m, int32_t destslot) {
   // sequential loading) there is nothing to re-cost.
   if (!m.TOTALPRIORITY.contains(m.CURLT, m.CURIOC, destslot)) return;
   const Tree tree(m, m.CURLT, m.CURIOC, destslot);
-  // A run without predicted travel times keeps one interval, and mostly
-  // one label, per list: their places take one product instead of four.
-  if (tree.ix.like_workspace(1, 1, m.LABELOUTCOST.size(7)))
-    recost(m, tree, ksp::ListIndex(m.LABELOUTCOST));
-  else
+  // A run without predicted travel times keeps one interval: its places
+  // take two products instead of four, one with one label per list.
+  const int64_t K = m.LABELOUTCOST.size(6);
+  if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7)))
     recost(m, tree, tree.ix);
+  else if (K == 1)
+    recost(m, tree, ksp::ListIndex<true>(m.LABELOUTCOST));
+  else
+    recost(m, tree, ksp::ListIndex<false>(m.LABELOUTCOST));
   resort(m, tree);
 }
 
