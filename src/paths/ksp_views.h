@@ -240,6 +240,30 @@ class TreeIndex {
   int64_t size_[7], stride_[7];
 };
 
+// Offsets within the tree of a table of one interval laid out as the
+// workspace: node after node, approach slot after approach slot, the K
+// labels side by side. The same offsets as TreeIndex gives such a table
+// (TreeIndex::like_workspace(1, K, A)), from one or two products instead
+// of four; kOneLabel for a table of one label per list (K = 1).
+template <bool kOneLabel>
+class ListIndex {
+ public:
+  template <class T>
+  explicit ListIndex(const FArray<T, 7>& a) : N_(a.size(4)), K_(a.size(6)), A_(a.size(7)) {}
+
+  int64_t operator()(int32_t n, int32_t t, int32_t k, int32_t a) const {
+    check_index("stored path table", 4, n, 1, N_);
+    check_index("stored path table", 5, t, 1, 1);
+    check_index("stored path table", 6, k, 1, kOneLabel ? 1 : K_);
+    check_index("stored path table", 7, a, 1, A_);
+    const int64_t list = (n - 1) * A_ + (a - 1);
+    return kOneLabel ? list : list * K_ + (k - 1);
+  }
+
+ private:
+  int64_t N_, K_, A_;
+};
+
 // The search's cost-table rows of one link (backward-star position l):
 // penalty and marginal time by (interval, approach slot of the upstream
 // node), travel time, price and risk by interval.

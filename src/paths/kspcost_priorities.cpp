@@ -1,6 +1,8 @@
 // Numbers the stored labels of one destination slot and class pair so
 // that every label's successor carries a smaller number: the re-costing
 // between full searches can then update them all in one ascending pass.
+#include <algorithm>
+
 #include "model/model.h"
 #include "paths/ksp_views.h"
 #include "paths/paths.h"
@@ -13,13 +15,80 @@ struct LabelRef {
   int32_t node, slot, approach, interval;
 };
 
-// A successor with a coordinate outside the tables ends its chain like a
-// missing one, so a corrupt pointer can never index past them.
-bool valid(const Model& m, const LabelRef& l) {
-  return l.node >= 1 && l.node <= m.NOOFNODES && l.slot >= 1 && l.slot <= m.KAY &&
-         l.approach >= 1 && l.approach <= m.NOOFAPPROACH && l.interval >= 1 &&
-         l.interval <= m.NOOFPATHINT;
-}
+// The extents of the tables, read once: the walk's stores could otherwise
+// alias the model's own fields and force them to be read at every step.
+struct Extents {
+  int32_t N, K, A, T;
+  // A successor with a coordinate outside the tables ends its chain like
+  // a missing one, so a corrupt pointer can never index past them.
+  bool valid(const LabelRef& l) const {
+    return l.node >= 1 && l.node <= N && l.slot >= 1 && l.slot <= K && l.approach >= 1 &&
+           l.approach <= A && l.interval >= 1 && l.interval <= T;
+  }
+};
+
+// The walk of one tree: from every label of every reached node along its
+// successors until a numbered label, numbering the chain back from there.
+struct Walk {
+  Extents ext;
+  int32_t* priority;
+  const float* cost;
+  const int32_t* next_node;
+  const int8_t* next_slot;
+  const int8_t* next_approach;
+  const int32_t* next_interval;
+  // The walk's stack: entry e holds its four coordinates together.
+  int32_t* track;
+  int64_t te, tc, depth_limit;
+  // The numbered labels of this slot and class: entry e, column c.
+  int32_t* pp;
+  int64_t pe, pc, pp_limit;
+
+  // The last number given, from the destination's 1.
+  template <class Index>
+  int32_t run(const Model& m, const Index& ix) const {
+    const int32_t N = ext.N, K = ext.K, A = ext.A, T = ext.T;
+    int32_t number = 1;
+    for (int32_t i = 1; i <= N; ++i) {
+      if (i == m.KSP_DESTNODE) continue;
+      if (!(cost[ix(i, 1, 1, 1)] < KSP_EMPTY_COST)) continue;
+      int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
+      if (used > A) used = A;
+      for (int32_t a = 1; a <= used; ++a) {
+        for (int32_t k = 1; k <= K; ++k) {
+          for (int32_t t = 1; t <= T; ++t) {
+            int64_t depth = 0;
+            LabelRef l{i, k, a, t};
+            while (ext.valid(l)) {
+              const int64_t o = ix(l.node, l.interval, l.slot, l.approach);
+              if (priority[o] != 0) break;
+              ksp::check_index("TRACK", 1, depth + 1, 1, depth_limit);
+              int32_t* e = track + depth * te;
+              e[0] = l.node;
+              e[tc] = l.slot;
+              e[2 * tc] = l.approach;
+              e[3 * tc] = l.interval;
+              ++depth;
+              // A label on the current chain is marked, so successor columns
+              // that loop back end the chain instead of walking for ever.
+              priority[o] = -1;
+              l = LabelRef{next_node[o], next_slot[o], next_approach[o], next_interval[o]};
+            }
+            for (; depth > 0; --depth) {
+              ++number;
+              const int32_t* e = track + (depth - 1) * te;
+              priority[ix(e[0], e[3 * tc], e[tc], e[2 * tc])] = number;
+              ksp::check_index("PP", 4, number, 1, pp_limit);
+              int32_t* row = pp + (number - 1) * pe;
+              for (int32_t c = 0; c < 4; ++c) row[c * pc] = e[c * tc];
+            }
+          }
+        }
+      }
+    }
+    return number;
+  }
+};
 
 }  // namespace
 
@@ -27,13 +96,17 @@ void KSPCOST_PRIORITIES(Model& m) {
   const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
   const int32_t K = m.KAY, T = m.NOOFPATHINT, A = m.NOOFAPPROACH, N = m.NOOFNODES;
   const ksp::TreeIndex ix(m.PRIORITY);
-  int32_t number = 1;
 
   // Every class's marks of this slot go: only the class numbered last
-  // keeps its marks.
+  // keeps its marks. A tree laid out as the workspace is one stretch.
+  const bool straight = ix.like_workspace(T, K, A);
   for (int32_t c2 = 1; c2 <= m.NOOFIOC; ++c2)
     for (int32_t c1 = 1; c1 <= m.NOOFLT; ++c1) {
       int32_t* marks = ix.base(m.PRIORITY, c1, c2, d);
+      if (straight) {
+        if (N >= 1 && T >= 1 && K >= 1 && A >= 1) std::fill_n(marks, ix(N, T, K, A) + 1, 0);
+        continue;
+      }
       for (int32_t n = 1; n <= N; ++n)
         for (int32_t t = 1; t <= T; ++t)
           for (int32_t a = 1; a <= A; ++a) {
@@ -49,61 +122,38 @@ void KSPCOST_PRIORITIES(Model& m) {
   const int8_t* next_approach = ix.base(m.PATHPOINTEROUT3, lt, ioc, d);
   const int32_t* next_interval = ix.base(m.PATHPOINTEROUT4, lt, ioc, d);
 
+  const Extents ext{N, K, A, T};
   const int32_t dest = m.DESTINATION(d);
   if (dest >= 1)
     for (int32_t a = 1; a <= A; ++a)
       for (int32_t t = 1; t <= T; ++t)
         for (int32_t k = 1; k <= K; ++k) priority[ix(dest, t, k, a)] = 1;
 
-  // The walk's stack: entry e holds its four coordinates together.
-  int32_t* track = m.TRACK.data();
-  const int64_t te = m.TRACK.stride(1), tc = m.TRACK.stride(2);
-  const int64_t depth_limit = m.TRACK.size(1);
-  // The numbered labels of this slot and class: entry e, column c.
   ksp::check_index("PP", 1, lt, 1, m.PP.size(1));
   ksp::check_index("PP", 2, ioc, 1, m.PP.size(2));
   ksp::check_index("PP", 3, d, 1, m.PP.size(3));
-  int32_t* pp = m.PP.data() + (lt - 1) * m.PP.stride(1) + (ioc - 1) * m.PP.stride(2) +
-                (d - 1) * m.PP.stride(3);
-  const int64_t pe = m.PP.stride(4), pc = m.PP.stride(5), pp_limit = m.PP.size(4);
-
-  for (int32_t i = 1; i <= N; ++i) {
-    if (i == m.KSP_DESTNODE) continue;
-    if (!(cost[ix(i, 1, 1, 1)] < KSP_EMPTY_COST)) continue;
-    int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
-    if (used > A) used = A;
-    for (int32_t a = 1; a <= used; ++a) {
-      for (int32_t k = 1; k <= K; ++k) {
-        for (int32_t t = 1; t <= T; ++t) {
-          int64_t depth = 0;
-          LabelRef l{i, k, a, t};
-          while (valid(m, l)) {
-            const int64_t o = ix(l.node, l.interval, l.slot, l.approach);
-            if (priority[o] != 0) break;
-            ksp::check_index("TRACK", 1, depth + 1, 1, depth_limit);
-            int32_t* e = track + depth * te;
-            e[0] = l.node;
-            e[tc] = l.slot;
-            e[2 * tc] = l.approach;
-            e[3 * tc] = l.interval;
-            ++depth;
-            // A label on the current chain is marked, so successor columns
-            // that loop back end the chain instead of walking for ever.
-            priority[o] = -1;
-            l = LabelRef{next_node[o], next_slot[o], next_approach[o], next_interval[o]};
-          }
-          for (; depth > 0; --depth) {
-            ++number;
-            const int32_t* e = track + (depth - 1) * te;
-            priority[ix(e[0], e[3 * tc], e[tc], e[2 * tc])] = number;
-            ksp::check_index("PP", 4, number, 1, pp_limit);
-            int32_t* row = pp + (number - 1) * pe;
-            for (int32_t c = 0; c < 4; ++c) row[c * pc] = e[c * tc];
-          }
-        }
-      }
-    }
-  }
+  const Walk walk{ext,
+                  priority,
+                  cost,
+                  next_node,
+                  next_slot,
+                  next_approach,
+                  next_interval,
+                  m.TRACK.data(),
+                  m.TRACK.stride(1),
+                  m.TRACK.stride(2),
+                  m.TRACK.size(1),
+                  m.PP.data() + (lt - 1) * m.PP.stride(1) + (ioc - 1) * m.PP.stride(2) +
+                      (d - 1) * m.PP.stride(3),
+                  m.PP.stride(4),
+                  m.PP.stride(5),
+                  m.PP.size(4)};
+  // A run without predicted travel times keeps one interval: its places
+  // take two products instead of four, one with one label per list.
+  const int64_t labels = m.PRIORITY.size(6);
+  const int32_t number = !ix.like_workspace(1, labels, m.PRIORITY.size(7)) ? walk.run(m, ix)
+                         : labels == 1 ? walk.run(m, ksp::ListIndex<true>(m.PRIORITY))
+                                       : walk.run(m, ksp::ListIndex<false>(m.PRIORITY));
   m.TOTALPRIORITY(lt, ioc, d) = number;
 }
 

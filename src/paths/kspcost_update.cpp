@@ -44,11 +44,11 @@ struct Tree {
 // the tree, so without it every label waits for memory in turn.
 constexpr int32_t kLookAhead = 8;
 
-void recost(Model& m, const Tree& tree) {
+template <class Index>
+void recost(Model& m, const Tree& tree, const Index& ix) {
   const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
   if (total < 2) return;
-  const ksp::TreeIndex& ix = tree.ix;
   const int32_t* pp = &m.PP(lt, ioc, d, 1, 1);
   const int64_t pe = m.PP.stride(4), pc = m.PP.stride(5);
   ksp::check_index("PP", 4, total, 1, m.PP.size(4));
@@ -63,22 +63,38 @@ void recost(Model& m, const Tree& tree) {
   const float* penalty = &m.PENALTY(1, 1);
   const int64_t cost_b = m.COST.stride(1), cost_t = m.COST.stride(4);
   const float* link_cost = &m.COST(1, lt, ioc, 1);
-  auto at = [&](int32_t n) -> int64_t {
-    const int32_t* row = pp + (n - 1) * pe;
-    return ix(row[0], row[3 * pc], row[pc], row[2 * pc]);
+  // Each label's place is worked out once, as it is asked for ahead, and
+  // kept with its approach slot and interval until its turn comes.
+  struct Place {
+    int64_t o;
+    int32_t a, t;
   };
+  constexpr int32_t kRing = 16;
+  static_assert(kLookAhead < kRing && (kRing & (kRing - 1)) == 0);
+  Place ring[kRing];
+  auto place = [&](int32_t n) -> Place& {
+    const int32_t* row = pp + (n - 1) * pe;
+    const int32_t a = row[2 * pc], t = row[3 * pc];
+    Place& p = ring[n & (kRing - 1)];
+    p = Place{ix(row[0], t, row[pc], a), a, t};
+    return p;
+  };
+  for (int32_t n = 2; n <= total && n < 2 + kLookAhead; ++n) place(n);
   bool any = false;
   int32_t last_b = 0;
   float last_penalty = 0.0f, last_linktime = 0.0f;
   for (int32_t n = 2; n <= total; ++n) {
     if (n + kLookAhead <= total) {
-      const int64_t ahead = at(n + kLookAhead);
+      const int64_t ahead = place(n + kLookAhead).o;
       __builtin_prefetch(tree.node + ahead);
+      __builtin_prefetch(tree.slot + ahead);
+      __builtin_prefetch(tree.approach + ahead);
+      __builtin_prefetch(tree.interval + ahead);
       __builtin_prefetch(tree.cost + ahead, 1);
     }
-    const int32_t* row = pp + (n - 1) * pe;
-    const int32_t i = row[0], k = row[pc], a = row[2 * pc], t = row[3 * pc];
-    const int64_t o = ix(i, t, k, a);
+    const Place& here = ring[n & (kRing - 1)];
+    const int64_t o = here.o;
+    const int32_t a = here.a, t = here.t;
     const int32_t j = tree.node[o];
     const int32_t k2 = tree.slot[o];
     const int32_t a2 = tree.approach[o];
@@ -97,7 +113,8 @@ void recost(Model& m, const Tree& tree) {
     const float pen = a <= kPenaltySlots ? penalty[(b - 1) * pen_b + (a - 1) * pen_a] : 0.0f;
     const float time = linktime[b - 1];
     ksp::check_index("COST", 4, t, 1, m.COST.size(4));
-    const int32_t tt = arrival(time, pen, pathint, t, P);
+    // With one path interval every arrival falls in it, whatever the sum.
+    const int32_t tt = P == 1 ? 1 : arrival(time, pen, pathint, t, P);
     const double cost = static_cast<double>(tree.cost[ix(j, tt, k2, a2)]) +
                         static_cast<double>(time) + static_cast<double>(pen) +
                         static_cast<double>(link_cost[(b - 1) * cost_b + (t - 1) * cost_t]);
@@ -157,7 +174,15 @@ void KSPCOST_UPDATE(Model& m, int32_t destslot) {
   // sequential loading) there is nothing to re-cost.
   if (!m.TOTALPRIORITY.contains(m.CURLT, m.CURIOC, destslot)) return;
   const Tree tree(m, m.CURLT, m.CURIOC, destslot);
-  recost(m, tree);
+  // A run without predicted travel times keeps one interval: its places
+  // take two products instead of four, one with one label per list.
+  const int64_t K = m.LABELOUTCOST.size(6);
+  if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7)))
+    recost(m, tree, tree.ix);
+  else if (K == 1)
+    recost(m, tree, ksp::ListIndex<true>(m.LABELOUTCOST));
+  else
+    recost(m, tree, ksp::ListIndex<false>(m.LABELOUTCOST));
   resort(m, tree);
 }
 
