@@ -182,7 +182,7 @@ class Search {
     } else {
       // With no new label of i at this approach in any interval the merge
       // offers nothing, so it is skipped.
-      if (pending) changed = merge(i, l, j, a, src);
+      if (pending) changed = Small && j != i ? merge_one(i, l, j, a, src) : merge(i, l, j, a, src);
       for (int32_t t = lo(); t <= hi(); ++t) src.fresh_count(t) = 0;
     }
     if (changed) enqueue(j);
@@ -208,6 +208,17 @@ class Search {
       status(j) = m_.DEQUEHEAD;
       m_.DEQUEHEAD = j;
     }
+  }
+
+  // A list with a free slot takes every candidate, a full one only a
+  // cheaper one; returns whether the candidate entered.
+  [[gnu::always_inline]] bool offer(const ksp::Cell& to, const ksp::Candidate& x,
+                                    bool tracked) const {
+    if (*to.count < K()) {
+      ksp::insert_not_full<Order>(to, x, tracked);
+      return true;
+    }
+    return ksp::insert_full<Order>(to, x, tracked, single_slot());
   }
 
   // Offers the new labels of i to every list of j; returns whether an
@@ -254,12 +265,7 @@ class Search {
                                  s,
                                  a,
                                  mv.T};
-          if (*to.count < K()) {
-            ksp::insert_not_full<Order>(to, x, true);
-            changed = true;
-          } else if (ksp::insert_full<Order>(to, x, true, single_slot())) {
-            changed = true;
-          }
+          if (offer(to, x, true)) changed = true;
         }
       }
       // Trips that begin at j: no arrival link, so neither the first
@@ -275,12 +281,35 @@ class Search {
         const int64_t os = from.at(s);
         const ksp::Candidate x{
             from.time[os], ksp::generation_cost(from.cost[os], price), i, s, a, Tg};
-        if (*to.count < K())
-          ksp::insert_not_full<Order>(to, x, false);
-        else
-          ksp::insert_full<Order>(to, x, false, single_slot());
+        offer(to, x, false);
       }
     }
+    return changed;
+  }
+
+  // The merge of a search of one interval and one label per list over a
+  // link that does not return to its own node: no list the merge writes
+  // is one of i's, so i's one new label is read once for every list of j.
+  // Each list receives the candidate merge would give it, in its order.
+  bool merge_one(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
+    const ksp::Cell from = src.cell(1);
+    if (*from.nfresh != 1) return merge(i, l, j, a, src);
+    const int32_t s = from.fresh[from.at(1)];
+    const int64_t os = from.at(s);
+    const float time = from.time[os], cost = from.cost[os];
+    const int32_t deg = indegree(j);
+    const ksp::LinkRows rows = ksp::link_rows(m_, l, risk_);
+    const ksp::Workspace w = w_;
+    bool changed = false;
+    for (int32_t b = 1; b <= deg; ++b) {
+      const ksp::Move mv = move(rows, 1, b);
+      const ksp::Terms add = ksp::terms(rows, mv, 1, b);
+      const ksp::Candidate x{
+          ksp::extended_time(add, time), ksp::extended_cost(add, cost), i, s, a, 1};
+      if (offer(w.cell(j, 1, b), x, true)) changed = true;
+    }
+    const ksp::Candidate x{time, ksp::generation_cost(cost, rows.cost(1)), i, s, a, 1};
+    offer(w.cell(j, 1, deg + 1), x, false);
     return changed;
   }
 
