@@ -49,7 +49,10 @@ void fill_costs(Model& m, const StreetGrid& g) {
     for (int32_t t = 1; t <= P; ++t) {
       m.TTIME(b, t) = ff * (t == 1 ? 1.0f : factor(rng));
       m.COST(b, 1, 1, t) = toll ? 2.0f : 0.0f;
-      for (int32_t a = 1; a <= 11; ++a) {
+      // Every approach slot an entering link can have: the tables hold no
+      // more than the busiest node's entering links and the slot of trips
+      // that begin there.
+      for (int32_t a = 1; a < m.NOOFAPPROACH; ++a) {
         const float pen = mervalton::bench::slot_penalty(m, g, b, a);
         m.TTPENALTY(b, t, a) = pen;
         m.TTMARGINAL(t, b, a) = static_cast<float>(double(m.TTIME(b, t)) + double(pen));

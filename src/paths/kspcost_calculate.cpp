@@ -101,7 +101,13 @@ class MoveCache {
 // candidate it offered to an approach slot with an entering link was
 // taken, which is exactly what the change flags of every list position
 // would say.
-template <class Order>
+//
+// Small is a search of one interval and one label per list, the sizing of
+// most runs: every move then enters the link and reaches its end in
+// interval 1 and nothing is worth keeping of it, so the interval loops,
+// the move rules and the kept moves fold away at compile time, leaving
+// per candidate only its sums and one comparison with the list's label.
+template <class Order, bool Small = false>
 class Search {
  public:
   Search(Model& m, int32_t first, int32_t last)
@@ -125,6 +131,22 @@ class Search {
 
  private:
   int32_t indegree(int32_t n) const { return m_.BACKPOINTR(n + 1) - m_.BACKPOINTR(n); }
+  int32_t lo() const { return Small ? 1 : first_; }
+  int32_t hi() const { return Small ? 1 : last_; }
+  int32_t K() const { return Small ? 1 : K_; }
+  bool single_slot() const { return Small || single_slot_; }
+  uint8_t* kept_moves(int32_t l, int32_t b) const {
+    if constexpr (Small) return nullptr;
+    return cache_.moves(l, b);
+  }
+  ksp::Move move(const ksp::LinkRows& rows, int32_t t, int32_t b) const {
+    if constexpr (Small) return ksp::Move{rows.penalty(1, b), rows.linktime(1), 1, 1};
+    return ksp::move(rows, iv_, t, b);
+  }
+  int32_t generation_arrival(int32_t t) const {
+    if constexpr (Small) return 1;
+    return iv_.generation_arrival(t);
+  }
   int32_t& status(int32_t n) const {
     ksp::check_index("STATUSINDEQUE", 1, n, 1, n_);
     return status_[n - 1];
@@ -149,7 +171,7 @@ class Search {
     // UPCOUNTER keeps the counts of i's new labels as the link finds them,
     // before the relaxation empties them.
     bool pending = false;
-    for (int32_t t = first_; t <= last_; ++t) {
+    for (int32_t t = lo(); t <= hi(); ++t) {
       const int32_t c = src.fresh_count(t);
       m_.UPCOUNTER(t) = c;
       pending = pending || c != 0;
@@ -160,8 +182,8 @@ class Search {
     } else {
       // With no new label of i at this approach in any interval the merge
       // offers nothing, so it is skipped.
-      if (pending) changed = merge(i, l, j, a, src);
-      for (int32_t t = first_; t <= last_; ++t) src.fresh_count(t) = 0;
+      if (pending) changed = Small && j != i ? merge_one(i, l, j, a, src) : merge(i, l, j, a, src);
+      for (int32_t t = lo(); t <= hi(); ++t) src.fresh_count(t) = 0;
     }
     if (changed) enqueue(j);
   }
@@ -188,6 +210,17 @@ class Search {
     }
   }
 
+  // A list with a free slot takes every candidate, a full one only a
+  // cheaper one; returns whether the candidate entered.
+  [[gnu::always_inline]] bool offer(const ksp::Cell& to, const ksp::Candidate& x,
+                                    bool tracked) const {
+    if (*to.count < K()) {
+      ksp::insert_not_full<Order>(to, x, tracked);
+      return true;
+    }
+    return ksp::insert_full<Order>(to, x, tracked, single_slot());
+  }
+
   // Offers the new labels of i to every list of j; returns whether an
   // approach slot with an entering link took one. The work goes interval
   // by interval, approach slot by approach slot and then the slot of trips
@@ -200,9 +233,9 @@ class Search {
     const ksp::LinkRows rows = ksp::link_rows(m_, l, risk_);
     const ksp::Column gen = w_.column(j, deg + 1);
     bool changed = false;
-    for (int32_t t = first_; t <= last_; ++t) {
+    for (int32_t t = lo(); t <= hi(); ++t) {
       for (int32_t b = 1; b <= deg; ++b) {
-        uint8_t* const kept = cache_.moves(l, b);
+        uint8_t* const kept = kept_moves(l, b);
         ksp::Move mv;
         if (kept && kept[2 * (t - 1)] != 0) {
           // Most moves find no new label of i: the kept interval tells.
@@ -212,7 +245,7 @@ class Search {
           mv.penalty = rows.penalty(t, b);
           mv.linktime = rows.linktime(mv.entry);
         } else {
-          mv = ksp::move(rows, iv_, t, b);
+          mv = move(rows, t, b);
           if (kept) {
             kept[2 * (t - 1)] = static_cast<uint8_t>(mv.T);
             kept[2 * (t - 1) + 1] = static_cast<uint8_t>(mv.entry);
@@ -232,17 +265,12 @@ class Search {
                                  s,
                                  a,
                                  mv.T};
-          if (*to.count < K_) {
-            ksp::insert_not_full<Order>(to, x, true);
-            changed = true;
-          } else if (ksp::insert_full<Order>(to, x, true, single_slot_)) {
-            changed = true;
-          }
+          if (offer(to, x, true)) changed = true;
         }
       }
       // Trips that begin at j: no arrival link, so neither the first
       // link's time nor its turn penalty; only its price.
-      const int32_t Tg = iv_.generation_arrival(t);
+      const int32_t Tg = generation_arrival(t);
       const int32_t n = src.fresh_count(Tg);
       if (n == 0) continue;
       const ksp::Cell from = src.cell(Tg);
@@ -253,12 +281,35 @@ class Search {
         const int64_t os = from.at(s);
         const ksp::Candidate x{
             from.time[os], ksp::generation_cost(from.cost[os], price), i, s, a, Tg};
-        if (*to.count < K_)
-          ksp::insert_not_full<Order>(to, x, false);
-        else
-          ksp::insert_full<Order>(to, x, false, single_slot_);
+        offer(to, x, false);
       }
     }
+    return changed;
+  }
+
+  // The merge of a search of one interval and one label per list over a
+  // link that does not return to its own node: no list the merge writes
+  // is one of i's, so i's one new label is read once for every list of j.
+  // Each list receives the candidate merge would give it, in its order.
+  bool merge_one(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
+    const ksp::Cell from = src.cell(1);
+    if (*from.nfresh != 1) return merge(i, l, j, a, src);
+    const int32_t s = from.fresh[from.at(1)];
+    const int64_t os = from.at(s);
+    const float time = from.time[os], cost = from.cost[os];
+    const int32_t deg = indegree(j);
+    const ksp::LinkRows rows = ksp::link_rows(m_, l, risk_);
+    const ksp::Workspace w = w_;
+    bool changed = false;
+    for (int32_t b = 1; b <= deg; ++b) {
+      const ksp::Move mv = move(rows, 1, b);
+      const ksp::Terms add = ksp::terms(rows, mv, 1, b);
+      const ksp::Candidate x{
+          ksp::extended_time(add, time), ksp::extended_cost(add, cost), i, s, a, 1};
+      if (offer(w.cell(j, 1, b), x, true)) changed = true;
+    }
+    const ksp::Candidate x{time, ksp::generation_cost(cost, rows.cost(1)), i, s, a, 1};
+    offer(w.cell(j, 1, deg + 1), x, false);
     return changed;
   }
 
@@ -267,12 +318,12 @@ class Search {
   bool first_labelling(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
     const int32_t deg = indegree(j);
     const ksp::LinkRows rows = ksp::link_rows(m_, l, risk_);
-    for (int32_t t = first_; t <= last_; ++t) src.fresh_count(t) = 0;
+    for (int32_t t = lo(); t <= hi(); ++t) src.fresh_count(t) = 0;
     for (int32_t b = 1; b <= deg; ++b) {
       const ksp::Column dst = w_.column(j, b);
-      uint8_t* const kept = cache_.moves(l, b);
-      for (int32_t t = first_; t <= last_; ++t) {
-        const ksp::Move mv = ksp::move(rows, iv_, t, b);
+      uint8_t* const kept = kept_moves(l, b);
+      for (int32_t t = lo(); t <= hi(); ++t) {
+        const ksp::Move mv = move(rows, t, b);
         if (kept) {
           kept[2 * (t - 1)] = static_cast<uint8_t>(mv.T);
           kept[2 * (t - 1) + 1] = static_cast<uint8_t>(mv.entry);
@@ -295,8 +346,8 @@ class Search {
       }
     }
     const ksp::Column gen = w_.column(j, deg + 1);
-    for (int32_t t = first_; t <= last_; ++t) {
-      const int32_t Tg = iv_.generation_arrival(t);
+    for (int32_t t = lo(); t <= hi(); ++t) {
+      const int32_t Tg = generation_arrival(t);
       const ksp::Cell from = src.cell(Tg);
       const ksp::Cell to = gen.cell(t);
       const int32_t c = *from.count;
@@ -312,7 +363,7 @@ class Search {
       }
     }
     m_.ksp_touched_nodes.push_back(j);
-    return first_ <= last_;
+    return lo() <= hi();
   }
 
   Model& m_;
@@ -327,15 +378,25 @@ class Search {
   const MoveCache cache_;
 };
 
+bool small_tables(const Model& m) {
+  return m.NOOFPATHINT == 1 && m.KAY == 1 && m.NOOFKPATHS == 1;
+}
+
 }  // namespace
 
 void KSPCOST_CALCULATE(Model& m) {
-  Search<ksp::FullOrder>(m, 1, m.NOOFPATHINT).run();
+  if (small_tables(m))
+    Search<ksp::FullOrder, true>(m, 1, 1).run();
+  else
+    Search<ksp::FullOrder>(m, 1, m.NOOFPATHINT).run();
 }
 
 void KSPCOST_CALCULATE_ZEB(Model& m) {
   const ksp::Window w = ksp::rolling_window(m.SIMCLOCK, m.NOOFPATHINT);
-  Search<ksp::RollingOrder>(m, w.first, w.last).run();
+  if (small_tables(m) && w.first == 1 && w.last == 1)
+    Search<ksp::RollingOrder, true>(m, 1, 1).run();
+  else
+    Search<ksp::RollingOrder>(m, w.first, w.last).run();
 }
 
 }  // namespace mervalton

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "ksp_oracle.h"
 #include "ksp_reference.h"
 #include "paths/ksp_moves.h"
 
@@ -132,6 +133,59 @@ TEST_P(KspRollingBruteForce, WindowListsAreTheFullSearchsAndNothingBeforeIsLabel
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KspRollingBruteForce, ::testing::Range(1, 81));
+
+// One interval and one label per list, the sizing of most runs: a window
+// opening at minute 0 or 1 labels the only interval exactly as the frozen
+// full search does (times, costs, successors, new-label lists), each list
+// holding the cheapest walk; one opening at minute 2 lies past the tables
+// and labels nothing.
+class KspRollingOneIntervalOneLabel : public ::testing::TestWithParam<int> {};
+
+TEST_P(KspRollingOneIntervalOneLabel, WindowAtTheStartIsTheFrozenFullSearch) {
+  const uint32_t seed = static_cast<uint32_t>(GetParam());
+  RandomCase c = random_case(seed);
+  c.P = 1;
+  c.K = 1;
+  PathTestModel full_tm;
+  Model& full = full_tm.m();
+  set_up_random(full, c, seed);
+  ksp_oracle::OracleState o;
+  ksp_oracle::allocate(full, o);
+  ksp_oracle::KSPCOST_INIT(full, o);
+  ksp_oracle::KSPCOST_CALCULATE(full, o);
+  const WalkCosts W = cheapest_walk_costs(full, c);
+  for (const float clock : {29.0f, 89.0f, 120.0f}) {
+    SCOPED_TRACE(::testing::Message() << "clock " << clock);
+    const bool labelled = clock < 120.0f;
+    PathTestModel tm;
+    Model& m = tm.m();
+    set_up_random(m, c, seed);
+    m.SIMCLOCK = clock;
+    KSPCOST_INIT(m);
+    KSPCOST_CALCULATE_ZEB(m);
+    for (int32_t j = 1; j < c.n; ++j)
+      for (int32_t b = 1; b <= indegree(m, j) + 1; ++b) {
+        SCOPED_TRACE(::testing::Message() << "node " << j << " slot " << b);
+        if (!labelled) {
+          EXPECT_EQ(m.FIRSTGOODLABEL(j, 1, b), 0);
+          EXPECT_EQ(m.LABELCOST(j, 1, 1, b), 3000000.0f);
+          continue;
+        }
+        expect_list(m, j, 1, b, W.at({j, 1, b}));
+        EXPECT_EQ(m.FIRSTGOODLABEL(j, 1, b), o.FIRSTGOODLABEL(j, 1, b));
+        EXPECT_EQ(m.FIRSTLABEL(j, 1, b), o.FIRSTLABEL(j, 1, b));
+        EXPECT_EQ(m.LABEL(j, 1, 1, b), o.LABEL(j, 1, 1, b));
+        EXPECT_EQ(m.LABELCOST(j, 1, 1, b), o.LABELCOST(j, 1, 1, b));
+        EXPECT_EQ(m.DEQUELABEL2(j, 1, 1, b), o.DEQUELABEL2(j, 1, 1, b));
+        EXPECT_EQ(m.DEQUELABELCOUNTER(j, 1, b), o.DEQUELABELCOUNTER(j, 1, b));
+        for (int32_t col = 1; col <= 4; ++col)
+          EXPECT_EQ(m.PATHPOINTER(j, 1, 1, col, b), o.PATHPOINTER(j, 1, 1, col, b)) << col;
+      }
+    for (int32_t j = 1; j <= c.n; ++j)
+      EXPECT_EQ(m.STATUSINDEQUE(j), labelled ? o.STATUSINDEQUE(j) : (j == c.n ? -1 : 0)) << j;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Seeds, KspRollingOneIntervalOneLabel, ::testing::Range(1, 41));
 
 // A relaxation flags its candidates by their place in the scanned node's
 // new-label list at the arrival interval, which the node's count at the
