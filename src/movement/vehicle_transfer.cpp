@@ -7,6 +7,8 @@
 // served in ascending number in one pass, since the room of a link counts
 // on its lower-numbered successors having been served already.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
@@ -227,6 +229,32 @@ void serve_link(Model& m, int32_t r, float t) {
   update_truck_equivalent(m, r);
 }
 
+// A link whose counts hold no truck or bus: every vehicle on it takes 1.0,
+// so its class need not be read, and the sums of ones, whole numbers far
+// below a float's 24 bits, are the counts. NTRUCK follows every entry onto
+// and every departure from the link's list; the checked build still reads
+// each class and stops when one says otherwise.
+void recount_cars_only(Model& m, int32_t l) {
+  int32_t vehicles = 0, queued = 0;
+  for (int32_t i = m.LINKVEHLIST(l); m.LISTNODE(i).VHCID > 0; i = m.LISTNODE(i).NEXT) {
+    const int32_t v = m.LISTNODE(i).VHCID;
+#ifdef MERVALTON_CHECK_BOUNDS
+    if (is_heavy(m.VEHCLASS2(v))) {
+      std::fprintf(stderr, "link %d counts no truck or bus but carries vehicle %d of class %d\n",
+                   l, v, m.VEHCLASS2(v));
+      std::abort();
+    }
+#endif
+    m.MTNUM(v) = 1.0f;
+    queued += m.QFLAG(v) ? 1 : 0;
+    ++vehicles;
+    if (m.LISTNODE(i).NEXT == 0) break;
+  }
+  m.VEHICLE_QUEUE(l) = queued;
+  m.VEHICLE_QUEUE_PCE(l) = static_cast<float>(queued);
+  m.PARTOTAL(l) = static_cast<float>(vehicles);
+}
+
 // Every vehicle on a real link takes the link's truck equivalent (trucks
 // and buses) or 1.0; the link sums and queue counts are rebuilt from them.
 void recount_links(Model& m) {
@@ -237,6 +265,10 @@ void recount_links(Model& m) {
   }
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     if (m.LINK_IDEN(l) >= 99) continue;
+    if (m.NTRUCK(l) == 0) {
+      recount_cars_only(m, l);
+      continue;
+    }
     const float pce = m.DYNPCE(l);
     for (int32_t i = m.LINKVEHLIST(l); m.LISTNODE(i).VHCID > 0; i = m.LISTNODE(i).NEXT) {
       const int32_t v = m.LISTNODE(i).VHCID;
