@@ -120,6 +120,27 @@ void count_turns(Model& m, int32_t l) {
   }
 }
 
+// The counts of the step, kept for the averaging before the delays replace
+// them. Where both tables hold exactly the links in their first, fastest
+// dimension, a link's eleven entries lie a column apart and the eleven
+// columns of all links are one stretch, copied at once.
+void keep_counts(Model& m) {
+  const FArray<float, 2>& from = m.TURNVEH;
+  FArray<float, 2>& to = m.TURNVEHSO;
+  const int32_t n = m.NOOFARCS;
+  const auto one_stretch = [n](const FArray<float, 2>& a) {
+    return a.allocated() && a.lbound(1) == 1 && a.ubound(1) == n && a.lbound(2) == 1 &&
+           a.ubound(2) >= 11 && a.stride(1) == 1 && a.stride(2) == n;
+  };
+  if (n >= 1 && one_stretch(from) && one_stretch(to)) {
+    const float* first = &from(1, 1);
+    std::copy(first, first + static_cast<int64_t>(n) * 11, &to(1, 1));
+    return;
+  }
+  for (int32_t l = 1; l <= n; ++l)
+    for (int32_t j = 1; j <= 11; ++j) to(l, j) = from(l, j);
+}
+
 // The discharge window of link l at slot k and the two delays it gives.
 void window_and_delays(Model& m, int32_t l, int32_t k, float s) {
   const float queue = static_cast<float>(m.VEHICLE_QUEUE(l));
@@ -191,8 +212,7 @@ void PENALTY_CALCULATION(Model& m, int32_t i) {
   capacity::link_capacity_passes(m);
   keep_turns_for_this_run(m);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) count_turns(m, l);
-  for (int32_t l = 1; l <= m.NOOFARCS; ++l)
-    for (int32_t j = 1; j <= 11; ++j) m.TURNVEHSO(l, j) = m.TURNVEH(l, j);
+  keep_counts(m);
   m.DELAYSLOT = m.DELAYSLOT + 1;
   if (m.DELAYSLOT == 11) m.DELAYSLOT = 1;
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) window_and_delays(m, l, m.DELAYSLOT, s);
