@@ -2,6 +2,8 @@
 // queue, split into left turners and the rest, divided by the rates at
 // which the link discharged over its last ten steps.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/fortran_math.h"
 #include "core/record_lists.h"
@@ -83,7 +85,7 @@ void keep_turns_for_this_run(Model& m) {
 
 // turn_column, taken from what was kept while the vehicle stays on l naming
 // the same next link.
-int32_t kept_column(Model& m, int32_t v, int32_t l) {
+[[gnu::always_inline]] inline int32_t kept_column(Model& m, int32_t v, int32_t l) {
   if (!m.kept_turn.contains(v)) return turn_column(m, v, l);
   KeptTurn& kept = m.kept_turn(v);
   const int32_t named = m.NEXLINK(v);
@@ -108,15 +110,60 @@ void keep_turn_on_entry(Model& m, int32_t v, int32_t l) {
 
 namespace {
 
-// Counts every vehicle on link l by the class of the movement it will make
-// at the link's end.
-void count_turns(Model& m, int32_t l) {
+[[gnu::always_inline]] inline void count_vehicle(Model& m, int32_t l, int32_t v) {
+  const int32_t column = kept_column(m, v, l);
+  if (column != 0) m.TURNVEH(l, column) += 1.0f;
+}
+
+// The vehicles the recount noted hold for every list while no list has
+// changed since.
+bool listed_order_holds(const Model& m) {
+  const ListedOrder& order = m.listed_order;
+  return order.whole && order.edits == m.VEHLIST_EDITS &&
+         order.first.size() == static_cast<size_t>(std::max(m.NOOFARCS, 0)) + 2;
+}
+
+#ifdef MERVALTON_CHECK_BOUNDS
+void check_listed_order(const Model& m, int32_t l) {
+  const ListedOrder& order = m.listed_order;
+  size_t k = static_cast<size_t>(order.first[static_cast<size_t>(l)]);
+  const size_t end = static_cast<size_t>(order.first[static_cast<size_t>(l) + 1]);
   for (int32_t node = m.LINKVEHLIST(l); m.LISTNODE(node).NEXT != 0;
        node = m.LISTNODE(node).NEXT) {
     const int32_t v = m.LISTNODE(node).VHCID;
     if (v <= 0) continue;
-    const int32_t column = kept_column(m, v, l);
-    if (column != 0) m.TURNVEH(l, column) += 1.0f;
+    if (k < end && order.vehicles[k] == v) {
+      ++k;
+      continue;
+    }
+    std::fprintf(stderr, "link %d lists vehicle %d where the recount noted another\n", l, v);
+    std::abort();
+  }
+  if (k != end) {
+    std::fprintf(stderr, "link %d lists fewer vehicles than the recount noted\n", l);
+    std::abort();
+  }
+}
+#endif
+
+// Counts every vehicle on link l by the class of the movement it will make
+// at the link's end, in list order.
+void count_turns(Model& m, int32_t l, bool listed) {
+  if (listed) {
+#ifdef MERVALTON_CHECK_BOUNDS
+    check_listed_order(m, l);
+#endif
+    const ListedOrder& order = m.listed_order;
+    const int32_t end = order.first[static_cast<size_t>(l) + 1];
+    for (int32_t k = order.first[static_cast<size_t>(l)]; k < end; ++k)
+      count_vehicle(m, l, order.vehicles[static_cast<size_t>(k)]);
+    return;
+  }
+  for (int32_t node = m.LINKVEHLIST(l); m.LISTNODE(node).NEXT != 0;
+       node = m.LISTNODE(node).NEXT) {
+    const int32_t v = m.LISTNODE(node).VHCID;
+    if (v <= 0) continue;
+    count_vehicle(m, l, v);
   }
 }
 
@@ -211,7 +258,8 @@ void PENALTY_CALCULATION(Model& m, int32_t i) {
   m.TURNVEH.fill(0.0f);
   capacity::link_capacity_passes(m);
   keep_turns_for_this_run(m);
-  for (int32_t l = 1; l <= m.NOOFARCS; ++l) count_turns(m, l);
+  const bool listed = listed_order_holds(m);
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) count_turns(m, l, listed);
   keep_counts(m);
   m.DELAYSLOT = m.DELAYSLOT + 1;
   if (m.DELAYSLOT == 11) m.DELAYSLOT = 1;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "linkmodel/linkmodel.h"
 #include "movement/movement_fixture.h"
 
 namespace mervalton {
@@ -330,6 +331,42 @@ TEST(VehicleTransferRecount, ATruckThatCrossesLeavesItsLinkCountedByHeads) {
   EXPECT_FLOAT_EQ(m.MTNUM(truck), 1.5f);
   EXPECT_FLOAT_EQ(m.PARTOTAL(2), 2.5f);
   EXPECT_EQ(m.VEHICLE_QUEUE(2), 0);
+}
+
+// The turn count after the recount reads the vehicles the recount met, and
+// must still count the lists as they are when one changed in between. Cars
+// a, b, c on link 1 (node 6 to 1) name link 2 (node 1 to 3), a through
+// movement (column 2) not into the destination node 4: 3 through. Taking
+// b off link 1 after the recount leaves 2; putting a car d on leaves 3.
+TEST(VehicleTransferRecount, TheTurnCountFollowsAListChangedAfterTheRecount) {
+  struct Case {
+    const char* change;
+    float through;
+  };
+  for (const Case& cs : {Case{"none", 3.0f}, Case{"b leaves", 2.0f}, Case{"b leaves, d enters", 3.0f},
+                         Case{"d enters", 4.0f}}) {
+    SCOPED_TRACE(cs.change);
+    MoveNet n(spec_of(kNoneServed));
+    Model& m = n.m;
+    PENALTY_CALCULATION(m, 1);
+    int32_t car[3];
+    for (int32_t& v : car) {
+      v = n.add_vehicle(1, 0.2f, {1, 3, 4});
+      m.NEXLINK(v) = 2;
+    }
+    VEHICLE_TRANSFER(m, 1, 0.0f, 0.1f);
+    ASSERT_FLOAT_EQ(m.PARTOTAL(1), 3.0f);
+    const std::string change = cs.change;
+    if (change.find("b leaves") != std::string::npos) {
+      MTXJ_REMOVE(m, 1, car[1]);
+      m.NPAR(1) -= 1;
+      m.VOLUME(1) -= 1;
+    }
+    if (change.find("d enters") != std::string::npos) m.NEXLINK(n.add_vehicle(1, 0.3f, {1, 3, 4})) = 2;
+    PENALTY_CALCULATION(m, 2);
+    EXPECT_FLOAT_EQ(m.TURNVEHSO(1, 2), cs.through);
+    EXPECT_FLOAT_EQ(m.TURNVEHSO(1, 1), 0.0f);
+  }
 }
 
 // On a graded link the truck share picks the class of the equivalent table:
