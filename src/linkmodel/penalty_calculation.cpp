@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/fortran_math.h"
 #include "core/record_lists.h"
@@ -218,34 +219,52 @@ void window_and_delays(Model& m, int32_t l, int32_t k, float s) {
   for (int32_t j = 2; j <= 11; ++j) m.TURNVEH(l, j) = delay;
 }
 
-// The penalty of leaving link p by a movement of code `code`: a left turner
-// without a bay waits behind the whole queue too.
-float turn_penalty(const Model& m, int32_t p, int8_t code) {
-  float v = m.TURNVEH(p, 2);
-  if (code == 1 || code == 6) v = m.BAY(p) != 0 ? m.TURNVEH(p, 1) : m.TURNVEH(p, 1) + m.TURNVEH(p, 2);
-  return std::min(v, kPenaltyCap);
+// The penalty of leaving a link by a movement of code `code`: a left turner
+// without a bay waits behind the whole queue too. Both penalties of each
+// link are formed once per call, as the forward pass reaches the link, for
+// the backward pass to look up.
+struct LinkPenalties {
+  float left = 0.0f, other = 0.0f;
+};
+
+LinkPenalties link_penalties(const Model& m, int32_t p) {
+  const float other = m.TURNVEH(p, 2);
+  const float left = m.BAY(p) != 0 ? m.TURNVEH(p, 1) : m.TURNVEH(p, 1) + m.TURNVEH(p, 2);
+  return {std::min(left, kPenaltyCap), std::min(other, kPenaltyCap)};
 }
 
-void forward_penalties(Model& m) {
+float turn_penalty(const LinkPenalties& p, int8_t code) {
+  return code == 1 || code == 6 ? p.left : p.other;
+}
+
+void forward_penalties(Model& m, std::vector<LinkPenalties>& of_link) {
   m.OPENALTY.fill(BIGPENALTY);
-  for (int32_t l = 1; l <= m.NOOFARCS; ++l)
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
+    const LinkPenalties p = link_penalties(m, l);
+    of_link[static_cast<size_t>(l)] = p;
     for (int32_t k = 1; k <= m.MOVE(l, 12); ++k)
       m.OPENALTY(l, k) = m.SIGNALPREVENTFOR(l, k) != 0 || m.GEOPREVENTFOR(l, k) != 0
                              ? BIGPENALTY
-                             : turn_penalty(m, l, m.MOVE(l, k));
+                             : turn_penalty(p, m.MOVE(l, k));
+  }
 }
 
 // A prevented movement into a destination connector costs nothing here, so
-// that the search still reaches the destination.
-void backward_penalties(Model& m) {
+// that the search still reaches the destination. An approach outside the
+// links takes its penalties as the forward pass would have formed them.
+void backward_penalties(Model& m, const std::vector<LinkPenalties>& of_link) {
   m.PENALTY.fill(BIGPENALTY);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     const int32_t b = m.FORTOBACKLINK(l);
     for (int32_t a = 1; a <= m.INLINK(l, 12); ++a) {
-      if (m.SIGNALPREVENTBACK(b, a) != 0 || m.GEOPREVENTBACK(b, a) != 0)
+      if (m.SIGNALPREVENTBACK(b, a) != 0 || m.GEOPREVENTBACK(b, a) != 0) {
         m.PENALTY(b, a) = m.LINK_IDEN(l) == kDestConnector ? 0.0f : BIGPENALTY;
-      else
-        m.PENALTY(b, a) = turn_penalty(m, m.INLINK(l, a), m.MOVEIN(l, a));
+      } else {
+        const int32_t p = m.INLINK(l, a);
+        const LinkPenalties pen = p >= 1 && p <= m.NOOFARCS ? of_link[static_cast<size_t>(p)]
+                                                           : link_penalties(m, p);
+        m.PENALTY(b, a) = turn_penalty(pen, m.MOVEIN(l, a));
+      }
     }
   }
 }
@@ -264,8 +283,9 @@ void PENALTY_CALCULATION(Model& m, int32_t i) {
   m.DELAYSLOT = m.DELAYSLOT + 1;
   if (m.DELAYSLOT == 11) m.DELAYSLOT = 1;
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) window_and_delays(m, l, m.DELAYSLOT, s);
-  forward_penalties(m);
-  backward_penalties(m);
+  std::vector<LinkPenalties> of_link(static_cast<size_t>(std::max(m.NOOFARCS, 0)) + 1);
+  forward_penalties(m, of_link);
+  backward_penalties(m, of_link);
 }
 
 }  // namespace mervalton
