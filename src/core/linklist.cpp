@@ -253,6 +253,7 @@ bool remove_vehicle(Model& m, int32_t head, int32_t vehicle, int32_t& pred, int3
 }  // namespace
 
 bool CREATE_VEHLIST_HEADS(Model& m, VehListFamily family, int32_t n) {
+  ++m.VEHLIST_EDITS;
   const int64_t narcs = n > 0 ? n : 0;
   const int64_t heads_end = 1 + 3 * narcs;  // null node + three families
   if (heads_end > max_pool_size) return false;
@@ -279,6 +280,7 @@ bool CREATE_VEHLIST_HEADS(Model& m, VehListFamily family, int32_t n) {
 }
 
 void POINT_VEHLIST_CURSORS(Model& m) {
+  ++m.VEHLIST_EDITS;
   m.MTXJ_TAIL = new_node(m);
   m.MTXJ_PREV = new_node(m);
   m.MTXJ_CURSOR = new_node(m);
@@ -291,6 +293,7 @@ void POINT_VEHLIST_CURSORS(Model& m) {
 }
 
 void MTXJ_INSERT(Model& m, int32_t link, int32_t vehicle) {
+  ++m.VEHLIST_EDITS;
   const int32_t head = head_of(m, VehListFamily::LinkVeh, link);
   const int32_t kept = kept_tail(m, link, vehicle);
   WalkEnd end{kept, 0};
@@ -305,11 +308,13 @@ void MTXJ_INSERT(Model& m, int32_t link, int32_t vehicle) {
 }
 
 void TRIPCHAIN_INSERT(Model& m, int32_t link, int32_t vehicle) {
+  ++m.VEHLIST_EDITS;
   append(m, head_of(m, VehListFamily::TripChain, link), vehicle, false, m.TRIPCHAIN_TAIL,
          "TripChain_insert error");
 }
 
 void MTXJ_REMOVE(Model& m, int32_t link, int32_t vehicle) {
+  ++m.VEHLIST_EDITS;
   const int32_t head = head_of(m, VehListFamily::LinkVeh, link);
   int32_t pos = 0;
   int32_t released = 0;
@@ -321,6 +326,7 @@ void MTXJ_REMOVE(Model& m, int32_t link, int32_t vehicle) {
 }
 
 void TRIPCHAIN_REMOVE(Model& m, int32_t link, int32_t vehicle) {
+  ++m.VEHLIST_EDITS;
   const int32_t head = head_of(m, VehListFamily::TripChain, link);
   m.TRIPCHAIN_CURSOR = head;
   int32_t pred = 0;
@@ -329,6 +335,7 @@ void TRIPCHAIN_REMOVE(Model& m, int32_t link, int32_t vehicle) {
 }
 
 void MTQJ_INSERT(Model& m, int32_t link, int32_t vehicle) {
+  ++m.VEHLIST_EDITS;
   // The loader puts the tail on the queue's last node; should it not, walk
   // on to it, so that no waiting vehicle is overwritten.
   if (m.MTQJ_TAIL == 0) m.MTQJ_TAIL = head_of(m, VehListFamily::EntQue, link);
@@ -340,6 +347,7 @@ void MTQJ_INSERT(Model& m, int32_t link, int32_t vehicle) {
 }
 
 void MTQJ_INSFRONT(Model& m, int32_t link, int32_t vehicle) {
+  ++m.VEHLIST_EDITS;
   const int32_t head = head_of(m, VehListFamily::EntQue, link);
   m.MTQJ_FRONT = new_node(m);
   m.LISTNODE(m.MTQJ_FRONT) = m.LISTNODE(head);
@@ -348,6 +356,7 @@ void MTQJ_INSFRONT(Model& m, int32_t link, int32_t vehicle) {
 }
 
 void MTQJ_REMOVE(Model& m, int32_t link, int32_t /*vehicle: the front one always goes*/) {
+  ++m.VEHLIST_EDITS;
   const int32_t head = head_of(m, VehListFamily::EntQue, link);
   if (m.LISTNODE(head).NEXT == 0) return;  // an empty queue has nothing to remove
   if (pull_second_into_head(m, head, m.MTQJ_NEXT)) m.MTQJ_TAIL = head;

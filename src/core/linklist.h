@@ -30,6 +30,10 @@ struct VehicleListState {
   // so a walker left on one stops.
   std::vector<int32_t> VEHLIST_FREE;
   int32_t VEHLIST_NARCS = 0;  // links with heads in this run
+  // Counts every change to the pool or any list (every insertion, removal
+  // and rebuild), so that what was read from the lists can tell whether it
+  // still holds.
+  uint64_t VEHLIST_EDITS = 0;
 
   // What an append to a link's vehicle list would otherwise walk the whole
   // list to learn, which makes filling a link quadratic in its vehicles:

@@ -2,6 +2,9 @@
 // queue, split into left turners and the rest, divided by the rates at
 // which the link discharged over its last ten steps.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "core/fortran_math.h"
 #include "core/record_lists.h"
@@ -83,7 +86,7 @@ void keep_turns_for_this_run(Model& m) {
 
 // turn_column, taken from what was kept while the vehicle stays on l naming
 // the same next link.
-int32_t kept_column(Model& m, int32_t v, int32_t l) {
+[[gnu::always_inline]] inline int32_t kept_column(Model& m, int32_t v, int32_t l) {
   if (!m.kept_turn.contains(v)) return turn_column(m, v, l);
   KeptTurn& kept = m.kept_turn(v);
   const int32_t named = m.NEXLINK(v);
@@ -108,16 +111,82 @@ void keep_turn_on_entry(Model& m, int32_t v, int32_t l) {
 
 namespace {
 
-// Counts every vehicle on link l by the class of the movement it will make
-// at the link's end.
-void count_turns(Model& m, int32_t l) {
+[[gnu::always_inline]] inline void count_vehicle(Model& m, int32_t l, int32_t v) {
+  const int32_t column = kept_column(m, v, l);
+  if (column != 0) m.TURNVEH(l, column) += 1.0f;
+}
+
+// The vehicles the recount noted hold for every list while no list has
+// changed since.
+bool listed_order_holds(const Model& m) {
+  const ListedOrder& order = m.listed_order;
+  return order.whole && order.edits == m.VEHLIST_EDITS &&
+         order.first.size() == static_cast<size_t>(std::max(m.NOOFARCS, 0)) + 2;
+}
+
+#ifdef MERVALTON_CHECK_BOUNDS
+void check_listed_order(const Model& m, int32_t l) {
+  const ListedOrder& order = m.listed_order;
+  size_t k = static_cast<size_t>(order.first[static_cast<size_t>(l)]);
+  const size_t end = static_cast<size_t>(order.first[static_cast<size_t>(l) + 1]);
   for (int32_t node = m.LINKVEHLIST(l); m.LISTNODE(node).NEXT != 0;
        node = m.LISTNODE(node).NEXT) {
     const int32_t v = m.LISTNODE(node).VHCID;
     if (v <= 0) continue;
-    const int32_t column = kept_column(m, v, l);
-    if (column != 0) m.TURNVEH(l, column) += 1.0f;
+    if (k < end && order.vehicles[k] == v) {
+      ++k;
+      continue;
+    }
+    std::fprintf(stderr, "link %d lists vehicle %d where the recount noted another\n", l, v);
+    std::abort();
   }
+  if (k != end) {
+    std::fprintf(stderr, "link %d lists fewer vehicles than the recount noted\n", l);
+    std::abort();
+  }
+}
+#endif
+
+// Counts every vehicle on link l by the class of the movement it will make
+// at the link's end, in list order.
+void count_turns(Model& m, int32_t l, bool listed) {
+  if (listed) {
+#ifdef MERVALTON_CHECK_BOUNDS
+    check_listed_order(m, l);
+#endif
+    const ListedOrder& order = m.listed_order;
+    const int32_t end = order.first[static_cast<size_t>(l) + 1];
+    for (int32_t k = order.first[static_cast<size_t>(l)]; k < end; ++k)
+      count_vehicle(m, l, order.vehicles[static_cast<size_t>(k)]);
+    return;
+  }
+  for (int32_t node = m.LINKVEHLIST(l); m.LISTNODE(node).NEXT != 0;
+       node = m.LISTNODE(node).NEXT) {
+    const int32_t v = m.LISTNODE(node).VHCID;
+    if (v <= 0) continue;
+    count_vehicle(m, l, v);
+  }
+}
+
+// The counts of the step, kept for the averaging before the delays replace
+// them. Where both tables hold exactly the links in their first, fastest
+// dimension, a link's eleven entries lie a column apart and the eleven
+// columns of all links are one stretch, copied at once.
+void keep_counts(Model& m) {
+  const FArray<float, 2>& from = m.TURNVEH;
+  FArray<float, 2>& to = m.TURNVEHSO;
+  const int32_t n = m.NOOFARCS;
+  const auto one_stretch = [n](const FArray<float, 2>& a) {
+    return a.allocated() && a.lbound(1) == 1 && a.ubound(1) == n && a.lbound(2) == 1 &&
+           a.ubound(2) >= 11 && a.stride(1) == 1 && a.stride(2) == n;
+  };
+  if (n >= 1 && one_stretch(from) && one_stretch(to)) {
+    const float* first = &from(1, 1);
+    std::copy(first, first + static_cast<int64_t>(n) * 11, &to(1, 1));
+    return;
+  }
+  for (int32_t l = 1; l <= n; ++l)
+    for (int32_t j = 1; j <= 11; ++j) to(l, j) = from(l, j);
 }
 
 // The discharge window of link l at slot k and the two delays it gives.
@@ -150,34 +219,52 @@ void window_and_delays(Model& m, int32_t l, int32_t k, float s) {
   for (int32_t j = 2; j <= 11; ++j) m.TURNVEH(l, j) = delay;
 }
 
-// The penalty of leaving link p by a movement of code `code`: a left turner
-// without a bay waits behind the whole queue too.
-float turn_penalty(const Model& m, int32_t p, int8_t code) {
-  float v = m.TURNVEH(p, 2);
-  if (code == 1 || code == 6) v = m.BAY(p) != 0 ? m.TURNVEH(p, 1) : m.TURNVEH(p, 1) + m.TURNVEH(p, 2);
-  return std::min(v, kPenaltyCap);
+// The penalty of leaving a link by a movement of code `code`: a left turner
+// without a bay waits behind the whole queue too. Both penalties of each
+// link are formed once per call, as the forward pass reaches the link, for
+// the backward pass to look up.
+struct LinkPenalties {
+  float left = 0.0f, other = 0.0f;
+};
+
+LinkPenalties link_penalties(const Model& m, int32_t p) {
+  const float other = m.TURNVEH(p, 2);
+  const float left = m.BAY(p) != 0 ? m.TURNVEH(p, 1) : m.TURNVEH(p, 1) + m.TURNVEH(p, 2);
+  return {std::min(left, kPenaltyCap), std::min(other, kPenaltyCap)};
 }
 
-void forward_penalties(Model& m) {
+float turn_penalty(const LinkPenalties& p, int8_t code) {
+  return code == 1 || code == 6 ? p.left : p.other;
+}
+
+void forward_penalties(Model& m, std::vector<LinkPenalties>& of_link) {
   m.OPENALTY.fill(BIGPENALTY);
-  for (int32_t l = 1; l <= m.NOOFARCS; ++l)
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
+    const LinkPenalties p = link_penalties(m, l);
+    of_link[static_cast<size_t>(l)] = p;
     for (int32_t k = 1; k <= m.MOVE(l, 12); ++k)
       m.OPENALTY(l, k) = m.SIGNALPREVENTFOR(l, k) != 0 || m.GEOPREVENTFOR(l, k) != 0
                              ? BIGPENALTY
-                             : turn_penalty(m, l, m.MOVE(l, k));
+                             : turn_penalty(p, m.MOVE(l, k));
+  }
 }
 
 // A prevented movement into a destination connector costs nothing here, so
-// that the search still reaches the destination.
-void backward_penalties(Model& m) {
+// that the search still reaches the destination. An approach outside the
+// links takes its penalties as the forward pass would have formed them.
+void backward_penalties(Model& m, const std::vector<LinkPenalties>& of_link) {
   m.PENALTY.fill(BIGPENALTY);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     const int32_t b = m.FORTOBACKLINK(l);
     for (int32_t a = 1; a <= m.INLINK(l, 12); ++a) {
-      if (m.SIGNALPREVENTBACK(b, a) != 0 || m.GEOPREVENTBACK(b, a) != 0)
+      if (m.SIGNALPREVENTBACK(b, a) != 0 || m.GEOPREVENTBACK(b, a) != 0) {
         m.PENALTY(b, a) = m.LINK_IDEN(l) == kDestConnector ? 0.0f : BIGPENALTY;
-      else
-        m.PENALTY(b, a) = turn_penalty(m, m.INLINK(l, a), m.MOVEIN(l, a));
+      } else {
+        const int32_t p = m.INLINK(l, a);
+        const LinkPenalties pen = p >= 1 && p <= m.NOOFARCS ? of_link[static_cast<size_t>(p)]
+                                                           : link_penalties(m, p);
+        m.PENALTY(b, a) = turn_penalty(pen, m.MOVEIN(l, a));
+      }
     }
   }
 }
@@ -190,14 +277,15 @@ void PENALTY_CALCULATION(Model& m, int32_t i) {
   m.TURNVEH.fill(0.0f);
   capacity::link_capacity_passes(m);
   keep_turns_for_this_run(m);
-  for (int32_t l = 1; l <= m.NOOFARCS; ++l) count_turns(m, l);
-  for (int32_t l = 1; l <= m.NOOFARCS; ++l)
-    for (int32_t j = 1; j <= 11; ++j) m.TURNVEHSO(l, j) = m.TURNVEH(l, j);
+  const bool listed = listed_order_holds(m);
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) count_turns(m, l, listed);
+  keep_counts(m);
   m.DELAYSLOT = m.DELAYSLOT + 1;
   if (m.DELAYSLOT == 11) m.DELAYSLOT = 1;
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) window_and_delays(m, l, m.DELAYSLOT, s);
-  forward_penalties(m);
-  backward_penalties(m);
+  std::vector<LinkPenalties> of_link(static_cast<size_t>(std::max(m.NOOFARCS, 0)) + 1);
+  forward_penalties(m, of_link);
+  backward_penalties(m, of_link);
 }
 
 }  // namespace mervalton

@@ -39,19 +39,52 @@ float detector_feet(const Model& m, int32_t r, float from, float to) {
   return 0.0f;
 }
 
-// Occupancy of every metered ramp whose freeway detector lies on link l.
-void add_detector_occupancy(Model& m, int32_t l, float xparold, float xparnew) {
+// The metered ramps whose freeway detector lies on link l, as a range of
+// detector_ramps; empty for most links.
+struct DetectorRamps {
+  int32_t first = 0, last = 0;
+};
+
+DetectorRamps detector_ramps_of(const Model& m, int32_t l) {
   const int32_t pos = m.ORIGINLINKINDEX(l);
-  if (pos <= 0 || static_cast<size_t>(pos) + 1 >= m.detector_ramp_start.size()) return;
-  const int32_t first = m.detector_ramp_start[static_cast<size_t>(pos)];
-  const int32_t last = m.detector_ramp_start[static_cast<size_t>(pos) + 1];
-  if (first == last) return;
+  if (pos <= 0 || static_cast<size_t>(pos) + 1 >= m.detector_ramp_start.size()) return {};
+  return {m.detector_ramp_start[static_cast<size_t>(pos)],
+          m.detector_ramp_start[static_cast<size_t>(pos) + 1]};
+}
+
+// Occupancy of every metered ramp whose freeway detector lies on the link.
+void add_detector_occupancy(Model& m, DetectorRamps ramps, float xparold, float xparnew) {
+  if (ramps.first == ramps.last) return;
   const float from = xparold * kFeetPerMile;
   const float to = xparnew * kFeetPerMile;
-  for (int32_t k = first; k < last; ++k) {
+  for (int32_t k = ramps.first; k < ramps.last; ++k) {
     const int32_t r = m.detector_ramps[static_cast<size_t>(k)];
     m.OCCUP(r) += detector_feet(m, r, from, to);
   }
+}
+
+// What is the same for every vehicle of link l in the step: nothing the walk
+// does to one vehicle changes the link's speed, length or detectors, and a
+// list only loses vehicles during the walk, so a link that counts no truck
+// or bus (buses count with the trucks) carries none all through it.
+struct LinkStep {
+  float speed = 0.0f;
+  float advance = 0.0f;  // miles a vehicle covers in the step at the link's speed
+  float half = 0.0f;     // the midpoint, where the link volume is counted
+  bool counted = false;  // the step lies in the statistics period
+  bool may_carry_bus = false;
+  DetectorRamps ramps;
+};
+
+LinkStep link_step(const Model& m, int32_t l, float t) {
+  LinkStep k;
+  k.speed = m.V(l);
+  k.advance = k.speed > 0.0f ? k.speed * m.SIMINTERVAL : 0.0f;
+  k.half = m.S(l) * 0.5f;
+  k.counted = m.STATSTART <= t && t < m.STATEND;
+  k.may_carry_bus = m.NTRUCK(l) != 0;
+  k.ramps = detector_ramps_of(m, l);
+  return k;
 }
 
 // The link-end sequence. True when the vehicle left the link.
@@ -83,11 +116,11 @@ bool reach_link_end(Model& m, LinkEnd& e) {
 
 // One vehicle of the walk. True when it left the link, so that the walk,
 // already on the vehicle behind, does not move on.
-bool move_vehicle(Model& m, LinkEnd& e) {
+bool move_vehicle(Model& m, LinkEnd& e, const LinkStep& k) {
   const int32_t l = e.l, v = e.v;
   const float step = m.SIMINTERVAL;
-  const float speed = m.V(l);
-  const float advance = speed > 0.0f ? speed * step : 0.0f;
+  const float speed = k.speed;
+  const float advance = k.advance;
   const float xparold = m.XPAR(v);
   float xparnew = xparold - advance;
   if (speed > 0.0f) {
@@ -99,13 +132,12 @@ bool move_vehicle(Model& m, LinkEnd& e) {
   }
   m.TLEFT(v) = step - m.TOCROSS(v);
 
-  const float half = m.S(l) * 0.5f;
-  if (m.STATSTART <= e.t && e.t < m.STATEND && xparold > half && half >= xparnew) {
+  if (k.counted && xparold > k.half && k.half >= xparnew) {
     m.ACCUVOL(l) += 1;
     m.LINKVOLUME(l) += 1;
   }
 
-  if (m.VEHCLASS2(v) == 7) {
+  if (k.may_carry_bus && m.VEHCLASS2(v) == 7) {
     int32_t busheld = 0;
     BUS_IMPACT(m, l, v, xparnew, busheld);
     if (busheld == 1) return false;
@@ -117,7 +149,7 @@ bool move_vehicle(Model& m, LinkEnd& e) {
     m.XPAR(v) = xparnew;
     m.TTILNOW(v) += step;
     m.TOTVEHMINUTES += step;
-    add_detector_occupancy(m, l, xparold, xparnew);
+    add_detector_occupancy(m, k.ramps, xparold, xparnew);
     return false;
   }
   return reach_link_end(m, e);
@@ -155,6 +187,7 @@ void VEHICLE_MOVING(Model& m, float t0) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     e.l = l;
     e.vehorder = 0;
+    const LinkStep k = link_step(m, l, t0);
     m.MTXJ_CURSOR = m.LINKVEHLIST(l);
     if (m.NPAR(l) > 0 && m.LISTNODE(m.MTXJ_CURSOR).VHCID <= 0)
       m.console(free_line("error in npar and mtxj"));
@@ -163,7 +196,7 @@ void VEHICLE_MOVING(Model& m, float t0) {
       e.v = m.LISTNODE(m.MTXJ_CURSOR).VHCID;
       e.vehorder += 1;
       e.nextlink = m.NEXLINK(e.v);
-      if (move_vehicle(m, e)) continue;
+      if (move_vehicle(m, e, k)) continue;
       const int32_t next = m.LISTNODE(m.MTXJ_CURSOR).NEXT;
       if (next == 0) break;
       m.MTXJ_CURSOR = next;

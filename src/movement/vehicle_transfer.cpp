@@ -7,6 +7,9 @@
 // served in ascending number in one pass, since the room of a link counts
 // on its lower-numbered successors having been served already.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
@@ -227,6 +230,87 @@ void serve_link(Model& m, int32_t r, float t) {
   update_truck_equivalent(m, r);
 }
 
+// Each recount walk notes the vehicles it meets for the turn count that
+// follows (ListedOrder), at `noted`, growing the store when it is full; a
+// list must end in its empty tail node for the count, whose walk stops only
+// there, to meet the same vehicles.
+void grow_listed(ListedOrder& order) {
+  try {
+    order.vehicles.resize(std::max<size_t>(1024, 2 * order.vehicles.size()));
+  } catch (const std::bad_alloc&) {
+    order.whole = false;  // the count walks the lists itself
+  }
+}
+
+[[gnu::always_inline]] inline void note_listed(ListedOrder& order, size_t& noted, int32_t v) {
+  if (noted == order.vehicles.size()) {
+    grow_listed(order);
+    if (noted == order.vehicles.size()) return;
+  }
+  order.vehicles[noted++] = v;
+}
+
+bool ends_in_tail(const Model& m, int32_t i) {
+  return m.LISTNODE(i).VHCID <= 0 && m.LISTNODE(i).NEXT == 0;
+}
+
+// A link whose counts hold no truck or bus: every vehicle on it takes 1.0,
+// so its class need not be read, and the sums of ones, whole numbers far
+// below a float's 24 bits, are the counts. NTRUCK follows every entry onto
+// and every departure from the link's list; the checked build still reads
+// each class and stops when one says otherwise. Returns the node the walk
+// ended on.
+int32_t recount_cars_only(Model& m, int32_t l, ListedOrder& order, size_t& noted) {
+  int32_t vehicles = 0, queued = 0;
+  int32_t i = m.LINKVEHLIST(l);
+  for (; m.LISTNODE(i).VHCID > 0; i = m.LISTNODE(i).NEXT) {
+    const int32_t v = m.LISTNODE(i).VHCID;
+#ifdef MERVALTON_CHECK_BOUNDS
+    if (is_heavy(m.VEHCLASS2(v))) {
+      std::fprintf(stderr, "link %d counts no truck or bus but carries vehicle %d of class %d\n",
+                   l, v, m.VEHCLASS2(v));
+      std::abort();
+    }
+#endif
+    note_listed(order, noted, v);
+    m.MTNUM(v) = 1.0f;
+    queued += m.QFLAG(v) ? 1 : 0;
+    ++vehicles;
+    if (m.LISTNODE(i).NEXT == 0) break;
+  }
+  m.VEHICLE_QUEUE(l) = queued;
+  m.VEHICLE_QUEUE_PCE(l) = static_cast<float>(queued);
+  m.PARTOTAL(l) = static_cast<float>(vehicles);
+  return i;
+}
+
+int32_t recount_with_trucks(Model& m, int32_t l, ListedOrder& order, size_t& noted) {
+  const float pce = m.DYNPCE(l);
+  int32_t i = m.LINKVEHLIST(l);
+  for (; m.LISTNODE(i).VHCID > 0; i = m.LISTNODE(i).NEXT) {
+    const int32_t v = m.LISTNODE(i).VHCID;
+    note_listed(order, noted, v);
+    m.MTNUM(v) = is_heavy(m.VEHCLASS2(v)) ? pce : 1.0f;
+    if (m.QFLAG(v)) {
+      m.VEHICLE_QUEUE(l) += 1;
+      m.VEHICLE_QUEUE_PCE(l) += m.MTNUM(v);
+    }
+    m.PARTOTAL(l) += m.MTNUM(v);
+    if (m.LISTNODE(i).NEXT == 0) break;
+  }
+  return i;
+}
+
+// Connectors are not recounted; their vehicles are only noted.
+int32_t note_connector(Model& m, int32_t l, ListedOrder& order, size_t& noted) {
+  int32_t i = m.LINKVEHLIST(l);
+  for (; m.LISTNODE(i).VHCID > 0; i = m.LISTNODE(i).NEXT) {
+    note_listed(order, noted, m.LISTNODE(i).VHCID);
+    if (m.LISTNODE(i).NEXT == 0) break;
+  }
+  return i;
+}
+
 // Every vehicle on a real link takes the link's truck equivalent (trucks
 // and buses) or 1.0; the link sums and queue counts are rebuilt from them.
 void recount_links(Model& m) {
@@ -235,20 +319,28 @@ void recount_links(Model& m) {
     m.VEHICLE_QUEUE(l) = 0;
     m.VEHICLE_QUEUE_PCE(l) = 0.0f;
   }
-  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) >= 99) continue;
-    const float pce = m.DYNPCE(l);
-    for (int32_t i = m.LINKVEHLIST(l); m.LISTNODE(i).VHCID > 0; i = m.LISTNODE(i).NEXT) {
-      const int32_t v = m.LISTNODE(i).VHCID;
-      m.MTNUM(v) = is_heavy(m.VEHCLASS2(v)) ? pce : 1.0f;
-      if (m.QFLAG(v)) {
-        m.VEHICLE_QUEUE(l) += 1;
-        m.VEHICLE_QUEUE_PCE(l) += m.MTNUM(v);
-      }
-      m.PARTOTAL(l) += m.MTNUM(v);
-      if (m.LISTNODE(i).NEXT == 0) break;
-    }
+  ListedOrder& order = m.listed_order;
+  order.whole = m.NOOFARCS >= 1;
+  size_t noted = 0;
+  try {
+    order.first.resize(static_cast<size_t>(std::max(m.NOOFARCS, 0)) + 2);
+  } catch (const std::bad_alloc&) {
+    order.whole = false;
   }
+  const bool noting = order.whole;
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
+    if (noting) order.first[static_cast<size_t>(l)] = static_cast<int32_t>(noted);
+    int32_t end = 0;
+    if (m.LINK_IDEN(l) >= 99)
+      end = note_connector(m, l, order, noted);
+    else if (m.NTRUCK(l) == 0)
+      end = recount_cars_only(m, l, order, noted);
+    else
+      end = recount_with_trucks(m, l, order, noted);
+    if (!ends_in_tail(m, end)) order.whole = false;
+  }
+  if (noting) order.first[static_cast<size_t>(m.NOOFARCS) + 1] = static_cast<int32_t>(noted);
+  order.edits = m.VEHLIST_EDITS;
 }
 
 // How many links ahead of the one being served the path records of the

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "linkmodel/linkmodel.h"
 #include "movement/movement_fixture.h"
 
 namespace mervalton {
@@ -293,6 +294,79 @@ TEST(VehicleTransferRecount, TruckEquivalentsAndSums) {
   EXPECT_FLOAT_EQ(m.TRUCKPCT(2), 2.0f / 3.0f);
   EXPECT_FLOAT_EQ(m.MTNUM(on_connector), 1.5f);
   EXPECT_FLOAT_EQ(m.PARTOTAL(3), 0.0f);
+}
+
+// A truck that crosses in the step leaves its old link with cars only and
+// makes its new link a truck link: the old link's sums are its heads, the
+// queued car counts 1.0, and the truck takes the new link's equivalent.
+// Link 1: cars a (queued) and b stay, the truck crosses: PARTOTAL 2, queue
+// 1 of 1.0. Link 2: car c and the truck, flat: 1.0 + 1.5 = 2.5, a share of
+// one half.
+TEST(VehicleTransferRecount, ATruckThatCrossesLeavesItsLinkCountedByHeads) {
+  MoveNet n(spec_of(kNoneServed));
+  Model& m = n.m;
+  m.LGRADE(2) = 0;
+  const int32_t a = n.add_vehicle(1, 0.0f, {1, 3, 4});
+  const int32_t truck = n.add_vehicle(1, 0.0f, {1, 3, 4}, 1, 2);
+  const int32_t b = n.add_vehicle(1, 0.3f, {1, 3, 4});
+  const int32_t c = n.add_vehicle(2, 0.5f, {3, 4});
+  m.QFLAG(a) = true;
+  m.TQWAIT(truck) = 0.2f;  // waited longer than a: it goes first
+  m.TLEFT(truck) = m.TLEFT(a) = 0.1f;
+  m.XL(2) = 0.012f;  // jam storage 3 cars: c, then the truck's 1.5 fit; a does not
+  n.file_request(2, truck, 1);
+  n.file_request(2, a, 1);
+  ASSERT_EQ(m.NTRUCK(1), 1);
+  VEHICLE_TRANSFER(m, 1, 0.0f, 0.1f);
+  ASSERT_EQ(n.on_link(1), (std::vector<int32_t>{a, b}));
+  ASSERT_EQ(n.on_link(2), (std::vector<int32_t>{c, truck}));
+  EXPECT_EQ(m.NTRUCK(1), 0);
+  EXPECT_FLOAT_EQ(m.PARTOTAL(1), 2.0f);
+  EXPECT_EQ(m.VEHICLE_QUEUE(1), 1);
+  EXPECT_FLOAT_EQ(m.VEHICLE_QUEUE_PCE(1), 1.0f);
+  EXPECT_FLOAT_EQ(m.MTNUM(a), 1.0f);
+  EXPECT_FLOAT_EQ(m.MTNUM(b), 1.0f);
+  EXPECT_EQ(m.NTRUCK(2), 1);
+  EXPECT_FLOAT_EQ(m.TRUCKPCT(2), 0.5f);
+  EXPECT_FLOAT_EQ(m.MTNUM(truck), 1.5f);
+  EXPECT_FLOAT_EQ(m.PARTOTAL(2), 2.5f);
+  EXPECT_EQ(m.VEHICLE_QUEUE(2), 0);
+}
+
+// The turn count after the recount reads the vehicles the recount met, and
+// must still count the lists as they are when one changed in between. Cars
+// a, b, c on link 1 (node 6 to 1) name link 2 (node 1 to 3), a through
+// movement (column 2) not into the destination node 4: 3 through. Taking
+// b off link 1 after the recount leaves 2; putting a car d on leaves 3.
+TEST(VehicleTransferRecount, TheTurnCountFollowsAListChangedAfterTheRecount) {
+  struct Case {
+    const char* change;
+    float through;
+  };
+  for (const Case& cs : {Case{"none", 3.0f}, Case{"b leaves", 2.0f}, Case{"b leaves, d enters", 3.0f},
+                         Case{"d enters", 4.0f}}) {
+    SCOPED_TRACE(cs.change);
+    MoveNet n(spec_of(kNoneServed));
+    Model& m = n.m;
+    PENALTY_CALCULATION(m, 1);
+    int32_t car[3];
+    for (int32_t& v : car) {
+      v = n.add_vehicle(1, 0.2f, {1, 3, 4});
+      m.NEXLINK(v) = 2;
+    }
+    VEHICLE_TRANSFER(m, 1, 0.0f, 0.1f);
+    ASSERT_FLOAT_EQ(m.PARTOTAL(1), 3.0f);
+    const std::string change = cs.change;
+    if (change.find("b leaves") != std::string::npos) {
+      MTXJ_REMOVE(m, 1, car[1]);
+      m.NPAR(1) -= 1;
+      m.VOLUME(1) -= 1;
+    }
+    if (change.find("d enters") != std::string::npos) m.NEXLINK(n.add_vehicle(1, 0.3f, {1, 3, 4})) = 2;
+    PENALTY_CALCULATION(m, 2);
+    EXPECT_FLOAT_EQ(m.TURNVEHSO(1, 2), cs.through);
+    EXPECT_FLOAT_EQ(m.TURNVEHSO(1, 1), 0.0f);
+  }
 }
 
 // On a graded link the truck share picks the class of the equivalent table:
