@@ -38,12 +38,7 @@ void density_pass(Model& m) {
 // type (a left turner could cross at red on it): every real link starts
 // its branch from nothing.
 void clear_movement_pools(Model& m, int32_t l) {
-  // The eleven entries of a link lie a column apart; the last is checked
-  // by the table's own bounds in the checked build, the rest lie between.
-  m.CAPACITY(l, 11) = 0.0f;
-  float* pool = &m.CAPACITY(l, 1);
-  const int64_t apart = m.CAPACITY.stride(2);
-  for (int32_t k = 0; k < 10; ++k) pool[k * apart] = 0.0f;
+  for (int32_t k = 1; k <= 11; ++k) m.CAPACITY(l, k) = 0.0f;
   m.LEFT_CAPACITY(l) = 0.0f;
   m.RIGHT_CAPACITY(l) = 0.0f;
 }
