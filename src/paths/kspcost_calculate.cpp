@@ -299,17 +299,17 @@ class Search {
     const float time = from.time[os], cost = from.cost[os];
     const int32_t deg = indegree(j);
     const ksp::LinkRows rows = ksp::link_rows(m_, l, risk_);
-    const ksp::Workspace w = w_;
+    const ksp::Workspace::SlotRow to = w_.slot_row(j);
     bool changed = false;
     for (int32_t b = 1; b <= deg; ++b) {
       const ksp::Move mv = move(rows, 1, b);
       const ksp::Terms add = ksp::terms(rows, mv, 1, b);
       const ksp::Candidate x{
           ksp::extended_time(add, time), ksp::extended_cost(add, cost), i, s, a, 1};
-      if (offer(w.cell(j, 1, b), x, true)) changed = true;
+      if (offer(to.at(b), x, true)) changed = true;
     }
     const ksp::Candidate x{time, ksp::generation_cost(cost, rows.cost(1)), i, s, a, 1};
-    offer(w.cell(j, 1, deg + 1), x, false);
+    offer(to.at(deg + 1), x, false);
     return changed;
   }
 
