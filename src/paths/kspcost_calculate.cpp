@@ -391,8 +391,11 @@ class Search {
   const MoveCache cache_;
 };
 
+// The small search steps through a node's approach slots one element at a
+// time, so the workspace itself must hold one interval and one slot.
 bool small_tables(const Model& m) {
-  return m.NOOFPATHINT == 1 && m.KAY == 1 && m.NOOFKPATHS == 1;
+  return m.NOOFPATHINT == 1 && m.KAY == 1 && m.NOOFKPATHS == 1 && m.LABEL.size(2) == 1 &&
+         m.LABEL.size(3) == 1;
 }
 
 }  // namespace
