@@ -128,6 +128,26 @@ class Workspace {
                   head_ + list, count_ + list, nfresh_ + list, K_, T_};
   }
   Cell cell(int32_t n, int32_t t, int32_t a) const { return column(n, a).cell(t); }
+
+  // The lists of every approach slot of node n in a workspace of one
+  // interval and one label per list, where a node's slots lie side by
+  // side: slot a's elements lie a - 1 after slot 1's in each array.
+  struct SlotRow {
+    Cell first;
+    int64_t A;
+    Cell at(int32_t a) const {
+      check_index("LABEL", 4, a, 1, A);
+      const int64_t o = a - 1;
+      return Cell{first.time + o,  first.cost + o,     first.next + o,
+                  first.fresh + o, first.succ + 4 * o, first.head + o,
+                  first.count + o, first.nfresh + o,   1};
+    }
+  };
+  SlotRow slot_row(int32_t n) const {
+    check_index("LABEL", 2, T_, 1, 1);
+    check_index("LABEL", 3, K_, 1, 1);
+    return SlotRow{cell(n, 1, 1), A_};
+  }
   int32_t K() const { return K_; }
 
   // What a search can have written of node n: its approach slots 1 to

@@ -299,18 +299,31 @@ class Search {
     const float time = from.time[os], cost = from.cost[os];
     const int32_t deg = indegree(j);
     const ksp::LinkRows rows = ksp::link_rows(m_, l, risk_);
-    const ksp::Workspace w = w_;
+    const ksp::Workspace::SlotRow to = w_.slot_row(j);
     bool changed = false;
     for (int32_t b = 1; b <= deg; ++b) {
       const ksp::Move mv = move(rows, 1, b);
       const ksp::Terms add = ksp::terms(rows, mv, 1, b);
       const ksp::Candidate x{
           ksp::extended_time(add, time), ksp::extended_cost(add, cost), i, s, a, 1};
-      if (offer(w.cell(j, 1, b), x, true)) changed = true;
+      const ksp::Cell c = to.at(b);
+      if (may_enter(c, x) && offer(c, x, true)) changed = true;
     }
     const ksp::Candidate x{time, ksp::generation_cost(cost, rows.cost(1)), i, s, a, 1};
-    offer(w.cell(j, 1, deg + 1), x, false);
+    const ksp::Cell c = to.at(deg + 1);
+    if (may_enter(c, x)) offer(c, x, false);
     return changed;
+  }
+
+  // Whether a candidate can enter a list of the small search, from the
+  // list's label alone: every list of a node it has labelled holds one
+  // label, in slot 1 (the destination's seed and the copies of it), so a
+  // candidate enters exactly when it is cheaper than that label, and most
+  // are not; their lists' counts and heads are then left unread.
+  bool may_enter(const ksp::Cell& to, const ksp::Candidate& x) const {
+    ksp::check_index("FIRSTGOODLABEL", 3, *to.count, 1, 1);
+    ksp::check_index("FIRSTLABEL", 3, *to.head, 1, 1);
+    return x.cost < to.cost[to.at(1)];
   }
 
   // A node reached for the first time takes whole extended copies of the
@@ -378,8 +391,11 @@ class Search {
   const MoveCache cache_;
 };
 
+// The small search steps through a node's approach slots one element at a
+// time, so the workspace itself must hold one interval and one slot.
 bool small_tables(const Model& m) {
-  return m.NOOFPATHINT == 1 && m.KAY == 1 && m.NOOFKPATHS == 1;
+  return m.NOOFPATHINT == 1 && m.KAY == 1 && m.NOOFKPATHS == 1 && m.LABEL.size(2) == 1 &&
+         m.LABEL.size(3) == 1;
 }
 
 }  // namespace

@@ -28,13 +28,26 @@ void clear_touched(Model& m) {
     if (!destination) slots = std::min<int64_t>(m.BACKPOINTR(n + 1) - m.BACKPOINTR(n) + 1, slots);
     destination = false;
     const ksp::Workspace::NodeSpan sp = w.node_span(n, slots);
-    std::fill_n(w.time() + sp.label, sp.label_len, big);
-    std::fill_n(w.cost() + sp.label, sp.label_len, big);
-    std::fill_n(w.fresh() + sp.label, sp.label_len, 0);
-    std::fill_n(w.succ() + sp.succ, sp.succ_len, 0);
-    std::fill_n(w.head() + sp.list, sp.list_len, 0);
-    std::fill_n(w.count() + sp.list, sp.list_len, 0);
-    std::fill_n(w.nfresh() + sp.list, sp.list_len, 0);
+    // One pass over each group of arrays that share a shape: a node's
+    // stretch is a few dozen bytes, less than a call to clear it costs.
+    float* const time = w.time() + sp.label;
+    float* const cost = w.cost() + sp.label;
+    int32_t* const fresh = w.fresh() + sp.label;
+    int32_t* const succ = w.succ() + sp.succ;
+    for (int64_t e = 0; e < sp.label_len; ++e) {
+      time[e] = big;
+      cost[e] = big;
+      fresh[e] = 0;
+      for (int c = 0; c < 4; ++c) succ[4 * e + c] = 0;
+    }
+    int32_t* const head = w.head() + sp.list;
+    int32_t* const count = w.count() + sp.list;
+    int32_t* const nfresh = w.nfresh() + sp.list;
+    for (int64_t e = 0; e < sp.list_len; ++e) {
+      head[e] = 0;
+      count[e] = 0;
+      nfresh[e] = 0;
+    }
     m.STATUSINDEQUE(n) = 0;
   }
 }
