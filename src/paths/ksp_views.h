@@ -259,6 +259,11 @@ class ListIndex {
     const int64_t list = (n - 1) * A_ + (a - 1);
     return kOneLabel ? list : list * K_ + (k - 1);
   }
+  // The offset of slot k from slot 1 of the same place.
+  int64_t slot(int32_t k) const {
+    check_index("stored path table", 6, k, 1, kOneLabel ? 1 : K_);
+    return kOneLabel ? 0 : k - 1;
+  }
 
  private:
   int64_t N_, K_, A_;

@@ -133,18 +133,21 @@ void recost(Model& m, const Tree& tree, const Index& ix) {
 }
 
 // A stable exchange sort of each list's ranks by cost, cheapest first.
-void resort(Model& m, const Tree& tree) {
+template <class Index>
+void resort(Model& m, const Tree& tree, const Index& ix) {
   const int32_t K = m.KAY;
   // A list of one label has nothing to sort.
   if (K < 2) return;
-  const ksp::TreeIndex& ix = tree.ix;
+  // The ranks are bytes, whose stores may alias anything: the extents are
+  // read once.
+  const int32_t N = m.NOOFNODES, A = m.NOOFAPPROACH, T = m.NOOFPATHINT;
   auto slot = [&](int8_t v) -> int32_t { return (v < 1 || v > K) ? 1 : v; };
-  for (int32_t i = 1; i <= m.NOOFNODES; ++i) {
+  for (int32_t i = 1; i <= N; ++i) {
     if (!(tree.cost[ix(i, 1, 1, 1)] < KSP_EMPTY_COST)) continue;
     int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
-    if (used > m.NOOFAPPROACH) used = m.NOOFAPPROACH;
+    if (used > A) used = A;
     for (int32_t a = 1; a <= used; ++a) {
-      for (int32_t t = 1; t <= m.NOOFPATHINT; ++t) {
+      for (int32_t t = 1; t <= T; ++t) {
         const int64_t o = ix(i, t, 1, a);
         int8_t* rank = tree.rank + o;
         const float* cost = tree.cost + o;
@@ -165,6 +168,12 @@ void resort(Model& m, const Tree& tree) {
   }
 }
 
+template <class Index>
+void update(Model& m, const Tree& tree, const Index& ix) {
+  recost(m, tree, ix);
+  resort(m, tree, ix);
+}
+
 }  // namespace
 
 void KSPCOST_UPDATE(Model& m, int32_t destslot) {
@@ -178,12 +187,11 @@ void KSPCOST_UPDATE(Model& m, int32_t destslot) {
   // take two products instead of four, one with one label per list.
   const int64_t K = m.LABELOUTCOST.size(6);
   if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7)))
-    recost(m, tree, tree.ix);
+    update(m, tree, tree.ix);
   else if (K == 1)
-    recost(m, tree, ksp::ListIndex<true>(m.LABELOUTCOST));
+    update(m, tree, ksp::ListIndex<true>(m.LABELOUTCOST));
   else
-    recost(m, tree, ksp::ListIndex<false>(m.LABELOUTCOST));
-  resort(m, tree);
+    update(m, tree, ksp::ListIndex<false>(m.LABELOUTCOST));
 }
 
 }  // namespace mervalton
