@@ -248,6 +248,7 @@ class TreeIndex {
 template <bool kOneLabel>
 class ListIndex {
  public:
+  static constexpr bool kOneInterval = true;
   template <class T>
   explicit ListIndex(const FArray<T, 7>& a) : N_(a.size(4)), K_(a.size(6)), A_(a.size(7)) {}
 

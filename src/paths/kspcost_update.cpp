@@ -44,6 +44,15 @@ struct Tree {
 // the tree, so without it every label waits for memory in turn.
 constexpr int32_t kLookAhead = 8;
 
+// Whether the offsets are those of a tree of one interval.
+template <class Index>
+constexpr bool one_interval() {
+  if constexpr (requires { Index::kOneInterval; })
+    return Index::kOneInterval;
+  else
+    return false;
+}
+
 template <class Index>
 void recost(Model& m, const Tree& tree, const Index& ix) {
   const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
@@ -94,7 +103,9 @@ void recost(Model& m, const Tree& tree, const Index& ix) {
     }
     const Place& here = ring[n & (kRing - 1)];
     const int64_t o = here.o;
-    const int32_t a = here.a, t = here.t;
+    const int32_t a = here.a;
+    // A tree of one interval holds only labels of interval 1.
+    const int32_t t = one_interval<Index>() ? 1 : here.t;
     const int32_t j = tree.node[o];
     const int32_t k2 = tree.slot[o];
     const int32_t a2 = tree.approach[o];
