@@ -268,6 +268,7 @@ class TreeIndex {
 template <bool kOneLabel>
 class ListIndex {
  public:
+  static constexpr bool kOneInterval = true;
   template <class T>
   explicit ListIndex(const FArray<T, 7>& a) : N_(a.size(4)), K_(a.size(6)), A_(a.size(7)) {}
 
@@ -278,6 +279,11 @@ class ListIndex {
     check_index("stored path table", 7, a, 1, A_);
     const int64_t list = (n - 1) * A_ + (a - 1);
     return kOneLabel ? list : list * K_ + (k - 1);
+  }
+  // The offset of slot k from slot 1 of the same place.
+  int64_t slot(int32_t k) const {
+    check_index("stored path table", 6, k, 1, kOneLabel ? 1 : K_);
+    return kOneLabel ? 0 : k - 1;
   }
 
  private:

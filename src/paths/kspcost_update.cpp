@@ -44,6 +44,15 @@ struct Tree {
 // the tree, so without it every label waits for memory in turn.
 constexpr int32_t kLookAhead = 8;
 
+// Whether the offsets are those of a tree of one interval.
+template <class Index>
+constexpr bool one_interval() {
+  if constexpr (requires { Index::kOneInterval; })
+    return Index::kOneInterval;
+  else
+    return false;
+}
+
 template <class Index>
 void recost(Model& m, const Tree& tree, const Index& ix) {
   const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
@@ -94,7 +103,9 @@ void recost(Model& m, const Tree& tree, const Index& ix) {
     }
     const Place& here = ring[n & (kRing - 1)];
     const int64_t o = here.o;
-    const int32_t a = here.a, t = here.t;
+    const int32_t a = here.a;
+    // A tree of one interval holds only labels of interval 1.
+    const int32_t t = one_interval<Index>() ? 1 : here.t;
     const int32_t j = tree.node[o];
     const int32_t k2 = tree.slot[o];
     const int32_t a2 = tree.approach[o];
@@ -133,18 +144,21 @@ void recost(Model& m, const Tree& tree, const Index& ix) {
 }
 
 // A stable exchange sort of each list's ranks by cost, cheapest first.
-void resort(Model& m, const Tree& tree) {
+template <class Index>
+void resort(Model& m, const Tree& tree, const Index& ix) {
   const int32_t K = m.KAY;
   // A list of one label has nothing to sort.
   if (K < 2) return;
-  const ksp::TreeIndex& ix = tree.ix;
+  // The ranks are bytes, whose stores may alias anything: the extents are
+  // read once.
+  const int32_t N = m.NOOFNODES, A = m.NOOFAPPROACH, T = m.NOOFPATHINT;
   auto slot = [&](int8_t v) -> int32_t { return (v < 1 || v > K) ? 1 : v; };
-  for (int32_t i = 1; i <= m.NOOFNODES; ++i) {
+  for (int32_t i = 1; i <= N; ++i) {
     if (!(tree.cost[ix(i, 1, 1, 1)] < KSP_EMPTY_COST)) continue;
     int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
-    if (used > m.NOOFAPPROACH) used = m.NOOFAPPROACH;
+    if (used > A) used = A;
     for (int32_t a = 1; a <= used; ++a) {
-      for (int32_t t = 1; t <= m.NOOFPATHINT; ++t) {
+      for (int32_t t = 1; t <= T; ++t) {
         const int64_t o = ix(i, t, 1, a);
         int8_t* rank = tree.rank + o;
         const float* cost = tree.cost + o;
@@ -165,6 +179,12 @@ void resort(Model& m, const Tree& tree) {
   }
 }
 
+template <class Index>
+void update(Model& m, const Tree& tree, const Index& ix) {
+  recost(m, tree, ix);
+  resort(m, tree, ix);
+}
+
 }  // namespace
 
 void KSPCOST_UPDATE(Model& m, int32_t destslot) {
@@ -178,12 +198,11 @@ void KSPCOST_UPDATE(Model& m, int32_t destslot) {
   // take two products instead of four, one with one label per list.
   const int64_t K = m.LABELOUTCOST.size(6);
   if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7)))
-    recost(m, tree, tree.ix);
+    update(m, tree, tree.ix);
   else if (K == 1)
-    recost(m, tree, ksp::ListIndex<true>(m.LABELOUTCOST));
+    update(m, tree, ksp::ListIndex<true>(m.LABELOUTCOST));
   else
-    recost(m, tree, ksp::ListIndex<false>(m.LABELOUTCOST));
-  resort(m, tree);
+    update(m, tree, ksp::ListIndex<false>(m.LABELOUTCOST));
 }
 
 }  // namespace mervalton
