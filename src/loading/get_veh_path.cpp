@@ -2,6 +2,7 @@
 // end of a link, follow the successors of one label slot to the
 // destination. Loading, trip-chain restarts and en-route switching all take
 // their paths this way, so a tree that cannot be followed is reported here.
+#include <algorithm>
 #include <cstdint>
 
 #include "core/fortran_math.h"
@@ -17,12 +18,13 @@ namespace mervalton {
 
 namespace {
 
-// A label of the stored tables: node, label slot, approach slot; always at
-// path interval 1, the interval a simulation run's tables hold.
+// A label of the stored tables: node, path interval, label slot, approach
+// slot. A walk starts in interval 1, the interval that begins now.
 struct Label {
   int32_t node = 0;
   int32_t slot = 0;
   int32_t approach = 0;
+  int32_t interval = 1;
 };
 
 // The toll option, occupancy class and destination slot a walk reads.
@@ -32,8 +34,17 @@ struct TableKey {
   int32_t d = 0;
 };
 
-// The successor tables of one tree at interval 1, read at one offset: the
-// stored tables share one shape and layout.
+// The successor tables of one tree, read at one offset: the stored tables
+// share one shape and layout.
+//
+// With predicted travel times the tables hold several path intervals, and
+// a label's successor is the label of the interval in which the traveller
+// reaches the next node. The walk goes on in that interval: read in
+// interval 1 at every node, the chain would join labels priced for other
+// departure times, giving a vehicle a path no label costed, or one that
+// runs round in a circle between two nodes whose best routes go through
+// each other at different minutes. With one interval every successor lies
+// in it, whatever the tables hold there.
 class StoredTree {
  public:
   StoredTree(const Model& m, const TableKey& t) : ix_(m.PATHPOINTEROUT1) {
@@ -42,26 +53,31 @@ class StoredTree {
     nodes_ = ix_.base(p1, t.lt, t.ioc, t.d);
     slots_ = ix_.base(m.PATHPOINTEROUT2, t.lt, t.ioc, t.d);
     approaches_ = ix_.base(m.PATHPOINTEROUT3, t.lt, t.ioc, t.d);
+    intervals_ = ix_.base(m.PATHPOINTEROUT4, t.lt, t.ioc, t.d);
     N_ = p1.size(4);
+    T_ = p1.size(5);
     K_ = p1.size(6);
     A_ = p1.size(7);
   }
+
+  int64_t intervals() const { return T_; }
 
   // Whether label c lies within the tables (nothing does for a key outside
   // them).
   bool contains(const Label& c) const {
     return c.node >= 1 && c.node <= N_ && c.slot >= 1 && c.slot <= K_ && c.approach >= 1 &&
-           c.approach <= A_;
+           c.approach <= A_ && c.interval >= 1 && c.interval <= T_;
   }
 
   // The successor of label c. False where the tables hold none (an empty
   // slot carries zeros) or name a place outside themselves.
   bool successor(const Label& c, Label& next) const {
     if (!contains(c)) return false;
-    const int64_t at = ix_(c.node, 1, c.slot, c.approach);
+    const int64_t at = ix_(c.node, c.interval, c.slot, c.approach);
     next.approach = approaches_[at];
     next.slot = slots_[at];
     next.node = nodes_[at];
+    next.interval = T_ == 1 ? 1 : intervals_[at];
     return next.approach >= 1 && next.slot >= 1 && next.node >= 1 && contains(next);
   }
 
@@ -70,13 +86,15 @@ class StoredTree {
   const int32_t* nodes_ = nullptr;
   const int8_t* slots_ = nullptr;
   const int8_t* approaches_ = nullptr;
-  int64_t N_ = 0, K_ = 0, A_ = 0;
+  const int32_t* intervals_ = nullptr;
+  int64_t N_ = 0, T_ = 0, K_ = 0, A_ = 0;
 };
 
-// A walk visits each (node, slot, approach) at most once unless stale
-// pointers close a circle; past this many steps it has.
-int64_t walk_limit(const Model& m) {
-  return int64_t{m.NOOFNODES} * m.NOOFKPATHS * kNoOfApproach;
+// A walk visits each (node, interval, slot, approach) at most once unless
+// stale pointers close a circle; past this many steps it has.
+int64_t walk_limit(const Model& m, const StoredTree& tree) {
+  return int64_t{m.NOOFNODES} * m.NOOFKPATHS * kNoOfApproach *
+         std::max<int64_t>(tree.intervals(), 1);
 }
 
 // Slots fill from 1, so a drawn slot beyond the labels a node holds is
@@ -148,7 +166,7 @@ void GET_VEH_PATH(Model& m, int32_t v, int32_t link, int32_t mode, int32_t start
     const StoredTree tree(m, t);
     if (c.slot == 0) c.slot = 1;
     c.slot = filled_slot(tree, c);
-    const int64_t limit = walk_limit(m);
+    const int64_t limit = walk_limit(m, tree);
     for (int64_t steps = 1;; ++steps) {
       VHCATT_INSERT(m, v, p, 1, static_cast<float>(c.node));
       ++p;
@@ -177,7 +195,7 @@ void GET_VMS_PATH_COST(Model& m, int32_t v, int32_t link, int32_t /*third*/, int
   const StoredTree tree(m, t);
   if (!tree.contains(c)) stop_no_path(m, v, c.node);
   time = m.LABELOUT(t.lt, t.ioc, t.d, c.node, 1, c.slot, c.approach);
-  const int64_t limit = walk_limit(m);
+  const int64_t limit = walk_limit(m, tree);
   for (int64_t steps = 1; c.node != stop_node; ++steps) {
     Label next;
     if (!tree.successor(c, next) || steps > limit) stop_no_path(m, v, c.node);

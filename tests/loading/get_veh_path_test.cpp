@@ -11,16 +11,19 @@
 //
 // The labels at c arriving over link 1, K = 4, towards zone 1 (D1):
 //   slot 1: c e D1   slot 2: c f D1   slot 3: c f e D1   slot 4: c g D1
-// The tables hold a second path interval of zeros throughout: a walk that
-// read it would break.
+// Every label names its successor in interval 1, and the tables hold a
+// second path interval of zeros throughout: a walk that strayed into it
+// would break.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "draw_script.h"
+#include "driver/loop_steps.h"
 #include "loading/hand_network.h"
 #include "loading/loading.h"
 
@@ -222,7 +225,9 @@ TEST(GetVehPath, ABrokenChainStopsOrMarksThePathMissing) {
 
 // Stale successors that lead round in a circle (f to e to f ...) never
 // reach the destination: the walk gives up once it has taken more steps
-// than the tables have labels (7 nodes x 4 slots x 12 approaches), at e.
+// than the tables have labels (7 nodes x 2 intervals x 4 slots x 12
+// approaches = 672), at e: step 1 is at c, then f on even steps and e on
+// odd ones, and step 673 is odd.
 TEST(GetVehPath, ACircleOfSuccessorsIsABrokenChainNotAHang) {
   Tree n;
   n.put(3, 1, 2, 4, 2, 1);
@@ -237,7 +242,7 @@ TEST(GetVehPath, ACircleOfSuccessorsIsABrokenChainNotAHang) {
   s.m.CURDEST = 1;
   GET_VEH_PATH(s.m, Tree::v, 1, 1, 1);
   EXPECT_EQ(s.m.NNPATH(Tree::v), -1);
-  EXPECT_LE(s.m.VHCATT_ARRAY(Tree::v).PSize, 7 * 4 * 12 + 2 + 5);
+  EXPECT_LE(s.m.VHCATT_ARRAY(Tree::v).PSize, 7 * 2 * 4 * 12 + 2 + 5);
 }
 
 // A chain of nine nodes, 2 to the destination 10, from link 1 (1->2):
@@ -281,6 +286,84 @@ TEST(GetVehPath, ALongPathGrowsTheRecords) {
   GET_VEH_PATH(n.m, Line::v, 1, 1, 5);
   EXPECT_EQ(n.m.NNPATH(Line::v), 13);
   EXPECT_EQ(n.records(Line::v), (Nodes{0, 0, 0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0, 0}));
+}
+
+// Predicted link times that change from minute to minute, searched over
+// three one-minute path intervals and walked from link 1 (a -> c):
+//
+//   a(1) --1--> c(2) --2--> x(3) --5--> D(4)
+//                 |  <--4--   ^
+//                 +-----3-----+-> D      (3 and 5 destination connectors)
+//
+// c <-> x take 0.5 min each way and c -> D 10 min in every minute; x -> D
+// is given per minute. The search's rule: leaving in interval t over a link
+// of time L (no turn penalties here) reaches the next node in interval
+// trunc(L + t + 1), at most 3. By hand, with x -> D at 10, 1, 1:
+//   x3 = min(1, 0.5 + c3), c3 = min(10, 0.5 + x3): x3 = 1 (to D), c3 = 1.5
+//   x2 = min(1, 0.5 + c3 = 2)      = 1    straight to D
+//   c2 = min(10, 0.5 + x3 = 1.5)   = 1.5  via x, in interval 3
+//   x1 = min(10, 0.5 + c2 = 2)     = 2    back via c, in interval 2
+//   c1 = min(10, 0.5 + x2 = 1.5)   = 1.5  via x, in interval 2
+// Leaving c now the trip is c x D, 1.5 min. Read at interval 1 at every
+// node the same labels say c -> x -> c -> x ..., which never arrives.
+// With x -> D at 10 in every minute every node goes straight to D:
+//   c1 = min(10, 0.5 + x2) with x2 = min(10, 0.5 + c3) and c3 = 10: 10.
+struct PredictedMinutes : HandNetwork {
+  static constexpr int32_t v = 1;
+  PredictedMinutes() : HandNetwork(4, {{1, 2}, {2, 3}, {2, 4, 99}, {3, 2}, {3, 4, 99}}, {4}, 1) {
+    allocate_tables(1, 3);
+    m.PATHINTMINUTES = 1.0f;
+    m.PREDICT_STEP = 5;
+    m.PREDICT_OFFSET = 0;
+    m.SIMCLOCK = 600.0f;  // minute 10: the predicted tables are in force
+    for (int32_t b = 1; b <= m.NOOFARCS; ++b) {
+      m.TTIMEOFBACKLINK(b) = 1.0f;
+      for (int32_t s = 1; s <= 11; ++s) m.PENALTY(b, s) = 0.0f;
+    }
+    m.JDEST(v) = 1;
+    m.ISEC(v) = 1;
+  }
+  // The predictor's file of minute 10 for minutes 10, 11, 12, then the
+  // search that the path refresh makes.
+  void search(const float (&x_to_d)[3]) {
+    std::string text;
+    for (int32_t minute = 10; minute <= 12; ++minute) {
+      const float times[] = {1.0f, 0.5f, 10.0f, 0.5f, x_to_d[minute - 10]};
+      for (int32_t l = 1; l <= 5; ++l)
+        text += std::to_string(l) + " " + std::to_string(minute) + " " +
+                std::to_string(times[l - 1]) + "\n";
+    }
+    std::filesystem::create_directory(t.dir / "predictiveinfo");
+    t.dir.write("predictiveinfo/new_travel_time_10.dat", text);
+    CHECK_PREDICTIVEINFO(m);
+    KSPCOST_MAIN(m, 0);
+  }
+};
+
+TEST(GetVehPath, PredictedTablesAreWalkedThroughTheIntervalsTheLabelsName) {
+  struct Row {
+    const char* name;
+    float x_to_d[3];
+    Nodes path;  // c .. D
+    float time;  // the start label's, minutes
+  };
+  const std::vector<Row> rows = {
+      {"x to D fast from minute 11", {10.0f, 1.0f, 1.0f}, {2, 3, 4}, 1.5f},
+      {"x to D slow throughout", {10.0f, 10.0f, 10.0f}, {2, 4}, 10.0f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    PredictedMinutes n;
+    Model& m = n.m;
+    n.search(r.x_to_d);
+    m.IUSERPATH(PredictedMinutes::v) = 1;
+    GET_VEH_PATH(m, PredictedMinutes::v, 1, 1, 1);
+    EXPECT_EQ(n.path(PredictedMinutes::v), r.path);
+    float time = 0.0f;
+    GET_VMS_PATH_COST(m, PredictedMinutes::v, 1, 0, 0, 1, time);
+    EXPECT_EQ(time, r.time);
+    EXPECT_TRUE(n.error_log().empty());
+  }
 }
 
 TEST(GetVmsPathCost, GivesTheStoredTimeOfSlotOneAndWritesNoPath) {

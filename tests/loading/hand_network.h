@@ -86,7 +86,7 @@ struct HandNetwork {
   }
 
   // The stored path tables for K label slots (and, with predict = 2, a
-  // second path interval, which nothing of the loading may read).
+  // second path interval, which no label of put names).
   void allocate_tables(int32_t K, int32_t predict = 1) {
     m.NOOFKPATHS = K;
     m.PREDICTFLAG = predict > 1 ? 1 : 0;
@@ -95,12 +95,14 @@ struct HandNetwork {
     m.KAY = K;
   }
   // The stored successor of a label at path interval 1 of destination
-  // slot d: (node, slot, approach) -> (next node, next slot, next approach).
+  // slot d: (node, slot, approach) -> (next node, next slot, next approach),
+  // itself in interval 1 (0 with no successor, as in an empty slot).
   void put(int32_t node, int32_t slot, int32_t a, int32_t nnode, int32_t nslot, int32_t na,
            int32_t d = 1, int32_t ioc = 1) {
     m.PATHPOINTEROUT1(1, ioc, d, node, 1, slot, a) = nnode;
     m.PATHPOINTEROUT2(1, ioc, d, node, 1, slot, a) = static_cast<int8_t>(nslot);
     m.PATHPOINTEROUT3(1, ioc, d, node, 1, slot, a) = static_cast<int8_t>(na);
+    m.PATHPOINTEROUT4(1, ioc, d, node, 1, slot, a) = nnode == 0 ? 0 : 1;
   }
   void clear(int32_t node, int32_t slot, int32_t a) { put(node, slot, a, 0, 0, 0); }
 
