@@ -4,6 +4,8 @@
 // in the read-failure lines and starts the search for the last used record.
 #include "core/record_lists.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,42 @@
 namespace mervalton {
 
 namespace {
+
+// Blocks in steps of 16 bytes (one path record) up to 64 KB, so that the
+// sizes a growing list asks for are met exactly and a freed block serves
+// the next list of its size; a region is 32 MB, aligned to the 2 MB of a
+// huge page.
+constexpr size_t kGrain = 16;
+constexpr size_t kLargestBlock = size_t{64} << 10;
+constexpr size_t kRegionBytes = size_t{32} << 20;
+constexpr size_t kHugePage = size_t{2} << 20;
+
+struct PathStorage {
+  std::vector<std::vector<void*>> free_blocks =
+      std::vector<std::vector<void*>>(kLargestBlock / kGrain + 1);
+  char* next = nullptr;  // the unused rest of the newest region
+  char* end = nullptr;
+};
+
+PathStorage& path_storage() {
+  static PathStorage storage;  // regions live until the process ends
+  return storage;
+}
+
+size_t grains(size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
+
+void new_region(PathStorage& s) {
+  void* p = mmap(nullptr, kRegionBytes + kHugePage, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const auto base = reinterpret_cast<uintptr_t>(p);
+  char* start = reinterpret_cast<char*>((base + kHugePage - 1) & ~(kHugePage - 1));
+#ifdef MADV_HUGEPAGE
+  madvise(start, kRegionBytes, MADV_HUGEPAGE);  // a hint: 4 KB pages still work
+#endif
+  s.next = start;
+  s.end = start + kRegionBytes;
+}
 
 constexpr const char* pause_prompt = "Press Enter to continue";
 
@@ -217,6 +255,37 @@ void forget_read(Model& m, int32_t it) {
 }  // namespace
 
 // ---- path records of the vehicles ----
+
+void* path_storage_allocate(size_t bytes) {
+  if (bytes > kLargestBlock) return ::operator new(bytes);
+  const size_t g = grains(bytes);
+  PathStorage& s = path_storage();
+  std::vector<void*>& blocks = s.free_blocks[g];
+  if (!blocks.empty()) {
+    void* p = blocks.back();
+    blocks.pop_back();
+    return p;
+  }
+  const size_t size = g * kGrain;
+  if (s.next == nullptr || static_cast<size_t>(s.end - s.next) < size) new_region(s);
+  void* p = s.next;
+  s.next += size;
+  return p;
+}
+
+void path_storage_release(void* p, size_t bytes) noexcept {
+  if (p == nullptr) return;
+  if (bytes > kLargestBlock) {
+    ::operator delete(p);
+    return;
+  }
+  std::vector<void*>& blocks = path_storage().free_blocks[grains(bytes)];
+  try {
+    blocks.push_back(p);
+  } catch (const std::bad_alloc&) {
+    // The block is lost to reuse, nothing else.
+  }
+}
 
 void VHCATT_2DSETUP(Model& m, int32_t n) {
   table_setup<PathTable>(m, n);

@@ -4,6 +4,7 @@
 // its size is fatal. The growth rule shows in messages, so it is kept.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,9 +30,32 @@ struct BusAtt {
   int32_t STOPCODE = 0;
 };
 
+// Storage for the vehicles' path records, blocks carved from large regions
+// the kernel is asked to back with huge pages. The records of all vehicles
+// together are tens of megabytes read and written a vehicle at a time in
+// every step; in pages of 4 KB nearly every such touch also missed the
+// address translation cache. Freed blocks are kept by size class and
+// reused; very large blocks come from the ordinary heap.
+void* path_storage_allocate(size_t bytes);
+void path_storage_release(void* p, size_t bytes) noexcept;
+
+template <class T>
+struct PathStorageAllocator {
+  using value_type = T;
+  PathStorageAllocator() = default;
+  template <class U>
+  PathStorageAllocator(const PathStorageAllocator<U>&) noexcept {}
+  T* allocate(size_t n) { return static_cast<T*>(path_storage_allocate(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { path_storage_release(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PathStorageAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 // P holds positions 1..PSize at P[0..PSize-1].
 struct VhcAtt_1DArray {
-  std::vector<VhcAtt> P;
+  std::vector<VhcAtt, PathStorageAllocator<VhcAtt>> P;
   int32_t PSize = 0;
   int32_t NODESUM = 0;
 };

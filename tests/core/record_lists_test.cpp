@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -174,6 +175,40 @@ TEST_F(PathLists, SettingUpAgainReleasesTheOldTable) {
   EXPECT_EQ(m.VHCATT_ARRAY.size(1), 0);
   VHCATT_2DREMOVE(m);
   EXPECT_FALSE(m.VHCATT_ARRAY.allocated());
+}
+
+// The path records' own storage: blocks live side by side in one region,
+// so a fault in the carving shows as two lists sharing bytes, and a freed
+// block must serve only a list of its own size.
+TEST(PathStorage, BlocksDoNotOverlapAndAFreedBlockServesItsOwnSize) {
+  // Sizes in bytes: 16 (one record), 96 (six, the first growth of a list
+  // stored at position 1), 100 (rounded up to 112), 64 KB (the largest
+  // carved block) and 64 KB + 16 (from the ordinary heap).
+  const std::vector<size_t> sizes = {16, 96, 100, 65536, 65552, 16, 96};
+  std::vector<unsigned char*> blocks;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    auto* p = static_cast<unsigned char*>(path_storage_allocate(sizes[k]));
+    ASSERT_NE(p, nullptr);
+    std::fill(p, p + sizes[k], static_cast<unsigned char>(k + 1));
+    blocks.push_back(p);
+  }
+  for (size_t k = 0; k < sizes.size(); ++k)
+    for (size_t b = 0; b < sizes[k]; ++b)
+      ASSERT_EQ(blocks[k][b], k + 1) << "block " << k << " byte " << b << " was overwritten";
+
+  // 96 bytes freed: the next 96-byte block is that one, a 112-byte one is not.
+  path_storage_release(blocks[1], 96);
+  EXPECT_NE(path_storage_allocate(112), static_cast<void*>(blocks[1]));
+  EXPECT_EQ(path_storage_allocate(96), static_cast<void*>(blocks[1]));
+  path_storage_release(blocks[4], 65552);
+}
+
+// A list that grows keeps its records: stores at positions 1..60 of a list
+// set up with 10 move it to new blocks at 11 (room for 20), 21 (40) and 41
+// (80); every record must come along.
+TEST_F(PathLists, RecordsSurviveEveryGrowth) {
+  for (int32_t k = 1; k <= 60; ++k) VHCATT_INSERT(m, 1, k, 3, 0.5f * static_cast<float>(k));
+  for (int32_t k = 1; k <= 60; ++k) EXPECT_FLOAT_EQ(VHCATT_VALUE(m, 1, k, 3), 0.5f * k) << k;
 }
 
 TEST(TransferLists, GrowthReadFailureAndZeroingAfterAStep) {
