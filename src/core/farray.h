@@ -14,6 +14,8 @@
 #include <string>
 #include <type_traits>
 
+#include "core/huge_pages.h"
+
 namespace mervalton {
 
 // Index range lo..hi of one dimension; empty when hi < lo.
@@ -192,19 +194,30 @@ class FArray {
   static constexpr bool kPlain = std::is_trivially_default_constructible_v<T> &&
                                  std::is_trivially_destructible_v<T>;
   struct Release {
+    size_t mapped = 0;  // bytes of a table on its own mapping, else 0
     void operator()(T* p) const {
-      if constexpr (kPlain)
-        std::free(p);
-      else
+      if constexpr (kPlain) {
+        if (mapped != 0)
+          detail::huge_table_release(p, mapped);
+        else
+          std::free(p);
+      } else {
         delete[] p;
+      }
     }
   };
   using Storage = std::unique_ptr<T[], Release>;
   static Storage make_storage(size_t n) {
-    if constexpr (kPlain)
+    if constexpr (kPlain) {
+      const size_t bytes = n * sizeof(T);
+      if (bytes >= detail::kHugeTableBytes && detail::huge_table_scopes > 0) {
+        void* p = detail::huge_table_zeroed(bytes);
+        return p ? Storage(static_cast<T*>(p), Release{bytes}) : Storage(nullptr, Release{});
+      }
       return Storage(static_cast<T*>(std::calloc(n, sizeof(T))));
-    else
+    } else {
       return Storage(new (std::nothrow) T[n]());
+    }
   }
   Storage data_;
   int64_t count_ = 0;

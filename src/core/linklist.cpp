@@ -262,7 +262,7 @@ bool CREATE_VEHLIST_HEADS(Model& m, VehListFamily family, int32_t n) {
   try {
     if (rebuild) {
       // A new run: the previous run's lists and nodes are dropped with the pool.
-      std::vector<VEHLISTNODE> fresh(static_cast<size_t>(heads_end));
+      decltype(m.VEHLIST_POOL) fresh(static_cast<size_t>(heads_end));
       m.VEHLIST_POOL.swap(fresh);
       m.VEHLIST_FREE.clear();
       m.VEHLIST_NARCS = static_cast<int32_t>(narcs);

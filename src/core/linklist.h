@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/huge_pages.h"
+
 namespace mervalton {
 
 struct Model;
@@ -25,7 +27,9 @@ struct VEHLISTNODE {
 // like any other and a cursor can rest on it. An insertion never moves a
 // node; never hold a reference to a node across one.
 struct VehicleListState {
-  std::vector<VEHLISTNODE> VEHLIST_POOL{1};  // element 0 is the null node
+  // Element 0 is the null node. Every step walks the lists of every link,
+  // so a pool of megabytes lies on huge pages.
+  std::vector<VEHLISTNODE, HugePageAllocator<VEHLISTNODE>> VEHLIST_POOL{1};
   // Released nodes, reused first. A released node reads as an empty tail,
   // so a walker left on one stops.
   std::vector<int32_t> VEHLIST_FREE;

@@ -4,8 +4,6 @@
 // in the read-failure lines and starts the search for the last used record.
 #include "core/record_lists.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
+#include "core/huge_pages.h"
 #include "core/memory_check.h"
 #include "core/run_stop.h"
 #include "model/model.h"
@@ -31,7 +30,6 @@ namespace {
 constexpr size_t kGrain = 16;
 constexpr size_t kLargestBlock = size_t{64} << 10;
 constexpr size_t kRegionBytes = size_t{32} << 20;
-constexpr size_t kHugePage = size_t{2} << 20;
 
 struct PathStorage {
   std::vector<std::vector<void*>> free_blocks =
@@ -48,14 +46,9 @@ PathStorage& path_storage() {
 size_t grains(size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
 
 void new_region(PathStorage& s) {
-  void* p = mmap(nullptr, kRegionBytes + kHugePage, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  const auto base = reinterpret_cast<uintptr_t>(p);
-  char* start = reinterpret_cast<char*>((base + kHugePage - 1) & ~(kHugePage - 1));
-#ifdef MADV_HUGEPAGE
-  madvise(start, kRegionBytes, MADV_HUGEPAGE);  // a hint: 4 KB pages still work
-#endif
+  // A region is never given back: freed blocks serve the next lists.
+  char* start = static_cast<char*>(detail::huge_table_zeroed(kRegionBytes));
+  if (!start) throw std::bad_alloc();
   s.next = start;
   s.end = start + kRegionBytes;
 }

@@ -133,6 +133,7 @@ void allocate_impact_records(Model& m) {
 }  // namespace
 
 void ALLOCATE_KOLT_VEHICLE(Model& m) {
+  const HugePageTables per_vehicle_fields;
   set_vehicle_capacity(m);
   const int32_t v = m.MAXVEHICLES;
 
