@@ -59,7 +59,8 @@ class BuildInputs {
 // and stops when the values differ: some input changed that the inputs
 // gathered do not hold.
 template <class Build>
-void build_unless_kept(KeptCostTable& k, FArray<float, 4>& a, const char* name, Build&& build) {
+void build_unless_kept(KeptCostTable& k, [[maybe_unused]] FArray<float, 4>& a,
+                       [[maybe_unused]] const char* name, Build&& build) {
   if (k.built && k.now == k.inputs) {
 #ifdef MERVALTON_CHECK_BOUNDS
     const std::vector<float> kept(a.begin(), a.end());
