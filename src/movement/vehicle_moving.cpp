@@ -87,6 +87,19 @@ LinkStep link_step(const Model& m, int32_t l, float t) {
   return k;
 }
 
+// Minutes to the link end in the step from xpar miles before it. A link at
+// a standstill: a vehicle at the stop line is at the end at once, any other
+// stays where it is for the whole step.
+float time_to_end(float xpar, float speed, float step) {
+  if (speed > 0.0f) return xpar / speed;
+  return xpar > 0.0f ? step : 0.0f;
+}
+
+void set_step_times(Model& m, int32_t v, float tocross, float step) {
+  m.TOCROSS(v) = tocross;
+  m.TLEFT(v) = step - tocross;
+}
+
 // The link-end sequence. True when the vehicle left the link.
 bool reach_link_end(Model& m, LinkEnd& e) {
   const int32_t l = e.l, v = e.v;
@@ -123,14 +136,6 @@ bool move_vehicle(Model& m, LinkEnd& e, const LinkStep& k) {
   const float advance = k.advance;
   const float xparold = m.XPAR(v);
   float xparnew = xparold - advance;
-  if (speed > 0.0f) {
-    m.TOCROSS(v) = xparold / speed;
-  } else {
-    // A link at a standstill: a vehicle at the stop line is at the end at
-    // once, any other stays where it is for the whole step.
-    m.TOCROSS(v) = xparold > 0.0f ? step : 0.0f;
-  }
-  m.TLEFT(v) = step - m.TOCROSS(v);
 
   if (k.counted && xparold > k.half && k.half >= xparnew) {
     m.ACCUVOL(l) += 1;
@@ -138,6 +143,7 @@ bool move_vehicle(Model& m, LinkEnd& e, const LinkStep& k) {
   }
 
   if (k.may_carry_bus && m.VEHCLASS2(v) == 7) {
+    set_step_times(m, v, time_to_end(xparold, speed, step), step);
     int32_t busheld = 0;
     BUS_IMPACT(m, l, v, xparnew, busheld);
     if (busheld == 1) return false;
@@ -152,6 +158,10 @@ bool move_vehicle(Model& m, LinkEnd& e, const LinkStep& k) {
     add_detector_occupancy(m, k.ramps, xparold, xparnew);
     return false;
   }
+  // The step's times are read only at the link end (the crossing request,
+  // a stop, an arrival) and in the transfer of the vehicles that asked to
+  // cross in this step, so a vehicle that stays on its link is not given them.
+  set_step_times(m, v, time_to_end(xparold, speed, step), step);
   return reach_link_end(m, e);
 }
 

@@ -70,9 +70,12 @@ void file_request(Model& m, const LinkEnd& e) {
   const int32_t r = e.nextlink;
   m.INTOO(r).NTRAN += 1;
   const int32_t k = m.INTOO(r).NTRAN;
+  // The first field grows the link's records when they are full; the
+  // record then exists, and its other two fields are written in place.
   TRANLINK_INSERT(m, r, k, 1, e.v);
-  TRANLINK_INSERT(m, r, k, 2, e.l);
-  TRANLINK_INSERT(m, r, k, 3, e.vehorder);
+  TranLink& rec = m.TRANLINK_ARRAY(r).P.at(static_cast<size_t>(k) - 1);
+  rec.FROMLINK = e.l;
+  rec.VEHORDER = e.vehorder;
 }
 
 // The wait at the stop line: the rest of the step is queue time.

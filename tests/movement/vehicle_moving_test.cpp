@@ -89,9 +89,11 @@ TEST(VehicleMovingAdvance, Boundaries) {
     float tocross, tleft, xpar_after, ttilnow, distance;
     int32_t nreach;
   };
+  // The step's times are only read at a link end, so a vehicle that stays
+  // keeps the ones it had (-1 and -2 here, set before the step).
   const Case cases[] = {
       // stays: the whole step on the link
-      {"stays", 0.5f, 1.0f, -0.9f, 0.45f, 0.1f, 0.05f, 0},
+      {"stays", 0.5f, -1.0f, -2.0f, 0.45f, 0.1f, 0.05f, 0},
       // exactly at the end after the step counts as reaching it
       {"ends on the stop line", 0.05f, 0.1f, 0.0f, 0.05f, 0.1f, 0.05f, 1},
       // a vehicle waiting at the stop line is at the end at once
@@ -104,7 +106,8 @@ TEST(VehicleMovingAdvance, Boundaries) {
     // Link 9 is full, so a vehicle at the end waits there.
     m.CAPTOT(5) = 0.0f;
     const int32_t v = n.add_vehicle(5, cs.xpar, {6, 8, 9});
-    m.TLEFT(v) = 0.0f;
+    m.TOCROSS(v) = -1.0f;
+    m.TLEFT(v) = -2.0f;
     VEHICLE_MOVING(m, 0.0f);
     EXPECT_FLOAT_EQ(m.TOCROSS(v), cs.tocross);
     EXPECT_EQ(m.INTOO(5).NREACH, cs.nreach);
