@@ -153,17 +153,17 @@ void write_trajectory_body(Model& m, UnitFile& f, int32_t v, const VehicleLineVa
   const size_t titles = kExit.size() + kLink.size() + kStop.size() + kClose.size() + 4;
   RecordBuffer b(m.report_line, ten_per_line_room(x.nodes) + 3 * ten_per_line_room(x.times) + titles);
   ten_per_line(b, x.nodes, [&](char* field, int32_t k) {
-    put_int(field, external_node(m, rec(k).PATHNODE), kFieldWidth);
+    put_int_sized<kFieldWidth>(field, external_node(m, rec(k).PATHNODE));
   });
   b.line(kExit);
   ten_per_line(b, x.times,
-               [&](char* field, int32_t k) { put_fixed(field, rec(k).ACCUTIME, kFieldWidth, 2); });
+               [&](char* field, int32_t k) { put_fixed_sized<kFieldWidth, 2>(field, rec(k).ACCUTIME); });
   b.line(kLink);
   ten_per_line(b, x.times,
-               [&](char* field, int32_t k) { put_fixed(field, rec(k).LINKTIME, kFieldWidth, 2); });
+               [&](char* field, int32_t k) { put_fixed_sized<kFieldWidth, 2>(field, rec(k).LINKTIME); });
   b.line(kStop);
   ten_per_line(b, x.times,
-               [&](char* field, int32_t k) { put_fixed(field, rec(k).ACCUSTOP, kFieldWidth, 2); });
+               [&](char* field, int32_t k) { put_fixed_sized<kFieldWidth, 2>(field, rec(k).ACCUSTOP); });
   b.line(kClose);
   b.write_to(f);
 }
