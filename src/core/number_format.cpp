@@ -200,6 +200,8 @@ template <int W>
 void put_int_sized(char* field, int64_t v) {
   put_int_body(field, v, W);
 }
+template void put_int_sized<2>(char*, int64_t);
+template void put_int_sized<4>(char*, int64_t);
 template void put_int_sized<7>(char*, int64_t);
 
 void append_int(std::string& out, int64_t v, int w) {
@@ -393,6 +395,8 @@ void put_fixed_sized(char* field, double x) {
   put_fixed_body(field, x, W, D);
 }
 template void put_fixed_sized<7, 2>(char*, double);
+template void put_fixed_sized<8, 2>(char*, double);
+template void put_fixed_sized<10, 2>(char*, double);
 
 void append_fixed(std::string& out, double x, int w, int d) {
   if (w > 0) {

@@ -23,7 +23,9 @@ void put_int(char* field, int64_t v, int w);
 void put_fixed(char* field, double x, int w, int d);
 // The same for a width and decimals fixed where the field is written, so
 // that their tests are made once when the program is built; made for the
-// fields of the per-vehicle records (seven columns, two decimals).
+// fields of the per-vehicle records (integers in two, four and seven
+// columns, reals in seven with two decimals) and of the link series (eight
+// and ten columns, two decimals).
 template <int W>
 void put_int_sized(char* field, int64_t v);
 template <int W, int D>

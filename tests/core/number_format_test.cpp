@@ -74,6 +74,13 @@ std::string put_into(int w, Put put) {
   return buf.substr(1, static_cast<size_t>(w));
 }
 
+// The integer fields made for constant widths, by width.
+void put_int_of_width(char* f, int64_t v, int w) {
+  if (w == 2) put_int_sized<2>(f, v);
+  if (w == 4) put_int_sized<4>(f, v);
+  if (w == 7) put_int_sized<7>(f, v);
+}
+
 // Integer fields: right-justified, asterisks when the digits and sign do not
 // fit, as wide as needed for a width of 0.
 TEST(NumberFormat, IntegerFieldsByHand) {
@@ -94,6 +101,14 @@ TEST(NumberFormat, IntegerFieldsByHand) {
       {INT64_MAX, 22, "   9223372036854775807"},
       {INT64_MIN, 0, "-9223372036854775808"},  // its magnitude has no int64 of its own
       {5, 41, "                                        5"},  // 40 blanks, then the digit
+      {7, 2, " 7"},
+      {-7, 2, "-7"},
+      {-10, 2, "**"},  // the sign makes three characters
+      {100, 2, "**"},
+      {-999, 4, "-999"},
+      {12345, 4, "****"},
+      {-123456, 7, "-123456"},
+      {10000000, 7, "*******"},
   };
   for (const Case& c : cases) {
     std::string s = "|";
@@ -102,8 +117,9 @@ TEST(NumberFormat, IntegerFieldsByHand) {
     if (c.w > 0) {
       EXPECT_EQ(put_into(c.w, [&](char* f) { put_int(f, c.v, c.w); }), c.want);
     }
-    if (c.w == 7) {
-      EXPECT_EQ(put_into(7, [&](char* f) { put_int_sized<7>(f, c.v); }), c.want) << c.v;
+    if (c.w == 2 || c.w == 4 || c.w == 7) {
+      EXPECT_EQ(put_into(c.w, [&](char* f) { put_int_of_width(f, c.v, c.w); }), c.want)
+          << c.v << " w=" << c.w;
     }
   }
 }
@@ -218,10 +234,15 @@ TEST(NumberFormat, FixedFieldsOfEveryWidthAgreeWithExactExpansion) {
         if (gen() % 2) x = -x;
         ASSERT_EQ(put_into(w, [&](char* f) { put_fixed(f, x, w, d); }), exact_field(x, w, d))
             << x << " w=" << w << " d=" << d;
-        if (w == 7 && d == 2) {
-          ASSERT_EQ(put_into(7, [&](char* f) { put_fixed_sized<7, 2>(f, x); }),
-                    exact_field(x, 7, 2))
-              << x;
+        if (d == 2 && (w == 7 || w == 8 || w == 10)) {
+          ASSERT_EQ(put_into(w,
+                             [&](char* f) {
+                               if (w == 7) put_fixed_sized<7, 2>(f, x);
+                               if (w == 8) put_fixed_sized<8, 2>(f, x);
+                               if (w == 10) put_fixed_sized<10, 2>(f, x);
+                             }),
+                    exact_field(x, w, 2))
+              << x << " w=" << w;
         }
       }
     }
