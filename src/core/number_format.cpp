@@ -161,7 +161,7 @@ char* blank_field(std::string& out, size_t width) {
 
 // Blanks over the w columns at `field`, laid before the digits overwrite
 // the end of them. The compiler makes a byte loop of blanks a call of
-// memset, the dearest part of a seven-column field; the widths of the large
+// memset, the dearest step of a seven-column field; the widths of the large
 // files take two overlapping stores instead.
 [[gnu::always_inline]] inline void blank_columns(char* field, int w) {
   constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
