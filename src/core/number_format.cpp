@@ -159,9 +159,21 @@ char* blank_field(std::string& out, size_t width) {
   return out.data() + old + width;
 }
 
-// Blanks from `field` up to p, where the text of a field begins.
-[[gnu::always_inline]] inline void blanks_before(char* field, char* p) {
-  while (p > field) *--p = ' ';
+// Blanks over the w columns at `field`, laid before the digits overwrite
+// the end of them. The compiler makes a byte loop of blanks a call of
+// memset, the dearest step of a seven-column field; the widths of the large
+// files take two overlapping stores instead.
+[[gnu::always_inline]] inline void blank_columns(char* field, int w) {
+  constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (w >= 8 && w <= 16) {
+    std::memcpy(field, kBlanks, 8);
+    std::memcpy(field + w - 8, kBlanks, 8);
+  } else if (w >= 4 && w < 8) {
+    std::memcpy(field, kBlanks, 4);
+    std::memcpy(field + w - 4, kBlanks, 4);
+  } else {
+    std::memset(field, ' ', static_cast<size_t>(w));
+  }
 }
 
 // The magnitude of the most negative value is still an unsigned number.
@@ -169,18 +181,28 @@ uint64_t magnitude(int64_t v) {
   return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
 }
 
-}  // namespace
-
-void put_int(char* field, int64_t v, int w) {
+[[gnu::always_inline]] inline void put_int_body(char* field, int64_t v, int w) {
   const uint64_t mag = magnitude(v);
   if (!fits(mag, w - (v < 0 ? 1 : 0))) {
     put_stars(field, w);
     return;
   }
+  blank_columns(field, w);
   char* p = digits_ending_at(field + w, mag);
   if (v < 0) *--p = '-';
-  blanks_before(field, p);
 }
+
+}  // namespace
+
+void put_int(char* field, int64_t v, int w) { put_int_body(field, v, w); }
+
+template <int W>
+void put_int_sized(char* field, int64_t v) {
+  put_int_body(field, v, W);
+}
+template void put_int_sized<2>(char*, int64_t);
+template void put_int_sized<4>(char*, int64_t);
+template void put_int_sized<7>(char*, int64_t);
 
 void append_int(std::string& out, int64_t v, int w) {
   if (w > 0) {
@@ -293,6 +315,7 @@ template <class U>
     put_stars(field, w);
     return;
   }
+  blank_columns(field, w);
   char* p = field + w;
   uint64_t whole = q;
   if (q <= UINT32_MAX) {
@@ -308,7 +331,6 @@ template <class U>
   else if (d < room)
     *--p = '0';
   if (neg) *--p = '-';
-  blanks_before(field, p);
 }
 
 // The text of the values whose scaled digits pass 64 bits, or with more
@@ -326,9 +348,8 @@ std::string fixed_text_exact(double x, int w, int d) {
 
 const char* not_finite_text(double x) { return std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"); }
 
-}  // namespace
-
-void put_fixed(char* field, double x, int w, int d) {
+// put_fixed for what scaled_round's 64-bit form cannot take.
+[[gnu::noinline]] void put_fixed_wide(char* field, double x, int w, int d) {
   if (!std::isfinite(x)) {
     put_right(field, not_finite_text(x), w);
     return;
@@ -340,6 +361,42 @@ void put_fixed(char* field, double x, int w, int d) {
   }
   put_scaled(field, q, std::signbit(x), w, d);
 }
+
+// The fields of the large files have at most three decimals and values
+// between 2**-11 and 2**52, or zero: |x| = M * 2**-s with M below 2**53 and
+// s from 1 to 63, so M * 10**d + 2**(s-1) stays below 2**64 and the
+// rounding of scaled_round needs no 128 bits.
+[[gnu::always_inline]] inline void put_fixed_body(char* field, double x, int w, int d) {
+  const auto bits = std::bit_cast<uint64_t>(x);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+  if (d >= 0 && d <= 3) {
+    if (biased >= 1075 - 63 && biased <= 1075 - 1) {
+      const uint64_t mant = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+      const int sh = 1075 - biased;
+      const uint64_t q = (mant * kPow10[d] + (uint64_t{1} << (sh - 1))) >> sh;
+      put_scaled(field, q, (bits >> 63) != 0, w, d);
+      return;
+    }
+    // A zero has no sign in its field.
+    if ((bits << 1) == 0) {
+      put_scaled(field, 0, false, w, d);
+      return;
+    }
+  }
+  put_fixed_wide(field, x, w, d);
+}
+
+}  // namespace
+
+void put_fixed(char* field, double x, int w, int d) { put_fixed_body(field, x, w, d); }
+
+template <int W, int D>
+void put_fixed_sized(char* field, double x) {
+  put_fixed_body(field, x, W, D);
+}
+template void put_fixed_sized<7, 2>(char*, double);
+template void put_fixed_sized<8, 2>(char*, double);
+template void put_fixed_sized<10, 2>(char*, double);
 
 void append_fixed(std::string& out, double x, int w, int d) {
   if (w > 0) {

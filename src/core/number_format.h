@@ -21,6 +21,15 @@ void append_fixed(std::string& out, double x, int w, int d);
 // lines formed in a buffer sized beforehand.
 void put_int(char* field, int64_t v, int w);
 void put_fixed(char* field, double x, int w, int d);
+// The same for a width and decimals fixed where the field is written, so
+// that their tests are made once when the program is built; made for the
+// fields of the per-vehicle records (integers in two, four and seven
+// columns, reals in seven with two decimals) and of the link series (eight
+// and ten columns, two decimals).
+template <int W>
+void put_int_sized(char* field, int64_t v);
+template <int W, int D>
+void put_fixed_sized(char* field, double x);
 
 // Appends x as Ew.d: "0.ddddE+ee", right-justified in w columns.
 void append_exp(std::string& out, double x, int w, int d);

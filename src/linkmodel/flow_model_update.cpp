@@ -15,36 +15,47 @@ namespace mervalton {
 
 namespace {
 
+// What the speed-density curve of link l takes from its flow model and the
+// weather: the same for the whole link and for its moving part, so it is
+// read once for both.
+struct Curve {
+  float kb, kj, a, vmin, vf, intercept;
+  int8_t type;
+};
+
+Curve link_curve(const Model& m, int32_t l) {
+  const int32_t fm = m.FLOWMODELNUM(l);
+  const MGREENS_REC& g = m.MGREENS(fm);
+  Curve c{};
+  c.kb = static_cast<float>(g.MG_BREAKDENSITY) * m.LINKWAF(l, 3);
+  c.kj = static_cast<float>(g.MG_JAMDENSITY) * m.LINKWAF(l, 4);
+  c.a = g.MG_ALPHA * m.LINKWAF(l, 5);
+  c.vmin = static_cast<float>(g.MG_MINSPEED) * m.LINKWAF(l, 2);
+  c.vf = static_cast<float>(m.SPEEDLIMIT(l) + m.VFADJUST(l)) * m.LINKWAF(l, 8);
+  c.intercept = static_cast<float>(g.MG_SPEEDINTERCEPT) * m.LINKWAF(l, 1);
+  c.type = m.FLOWMODELTYPE(fm);
+  return c;
+}
+
 // Speed in miles per minute at density k; false when the model's type has
 // no congested curve (the caller keeps its previous speed). wz_drop lowers
 // the intercept of a two-regime curve in a work zone.
-bool curve_speed(const Model& m, int32_t l, float k, float wz_drop, float& speed) {
-  const int32_t fm = m.FLOWMODELNUM(l);
-  const MGREENS_REC& g = m.MGREENS(fm);
-  const float kb = static_cast<float>(g.MG_BREAKDENSITY) * m.LINKWAF(l, 3);
-  const float kj = static_cast<float>(g.MG_JAMDENSITY) * m.LINKWAF(l, 4);
-  const float a = g.MG_ALPHA * m.LINKWAF(l, 5);
-  const float vmin = static_cast<float>(g.MG_MINSPEED) * m.LINKWAF(l, 2);
-  const float vf = static_cast<float>(m.SPEEDLIMIT(l) + m.VFADJUST(l)) * m.LINKWAF(l, 8);
-  if (k <= kb) {
-    speed = vf / 60.0f;
-  } else if (k <= kj) {
+bool curve_speed(const Curve& c, float k, float wz_drop, float& speed) {
+  if (k <= c.kb) {
+    speed = c.vf / 60.0f;
+  } else if (k <= c.kj) {
     float vi;
-    if (m.FLOWMODELTYPE(fm) == 1)
-      vi = static_cast<float>(g.MG_SPEEDINTERCEPT) * m.LINKWAF(l, 1) - wz_drop;
-    else if (m.FLOWMODELTYPE(fm) == 2)
-      vi = vf;
+    if (c.type == 1)
+      vi = c.intercept - wz_drop;
+    else if (c.type == 2)
+      vi = c.vf;
     else
       return false;
-    speed = ((vi - vmin) / 60.0f) * powf(1.0f - k / kj, a) + vmin / 60.0f;
+    speed = ((vi - c.vmin) / 60.0f) * powf(1.0f - k / c.kj, c.a) + c.vmin / 60.0f;
   } else {
-    speed = vmin / 60.0f;
+    speed = c.vmin / 60.0f;
   }
   return true;
-}
-
-float free_flow_speed(const Model& m, int32_t l) {
-  return static_cast<float>(m.SPEEDLIMIT(l) + m.VFADJUST(l)) * m.LINKWAF(l, 8);
 }
 
 // Work zones by link (the highest-numbered active zone of each link), and
@@ -90,45 +101,53 @@ float work_zone_drop(const Model& m, int32_t l) {
   return j > 0 ? static_cast<float>(m.WORKZONE(j).WZ_SPEEDDROP) : 0.0f;
 }
 
+// The link's values are formed in locals and stored once: every store to
+// one of the link arrays would make the compiler read the others again.
 void update_link(Model& m, int32_t l) {
-  m.CTMP(l) = 0.0f;
-  m.VTMP(l) = 0.0f;
+  const float xl = m.XL(l);
   const float lane_miles = static_cast<float>(m.NLANES(l)) * m.S(l);
-  const bool usable = m.XL(l) / lane_miles > 0.1f;
-  m.C(l) = usable ? m.PARTOTAL(l) / m.XL(l) : 0.0f;
-  float free_len = m.XL(l) - static_cast<float>(m.VEHICLE_QUEUE(l)) * m.QVEHLENGTH / 5280.0f;
+  const bool usable = xl / lane_miles > 0.1f;
+  float c = usable ? m.PARTOTAL(l) / xl : 0.0f;
+  float free_len = xl - static_cast<float>(m.VEHICLE_QUEUE(l)) * m.QVEHLENGTH / 5280.0f;
   // A queue that fills the link leaves no moving part: it keeps the room of
   // one queued vehicle per lane, so that density and time stay finite.
   if (free_len <= 0.0f) free_len = static_cast<float>(m.NLANES(l)) * m.QVEHLENGTH / 5280.0f;
-  m.CTMP(l) = (m.PARTOTAL(l) - m.VEHICLE_QUEUE_PCE(l)) / free_len;
-  m.C(l) = std::min(m.C(l), m.CMAX(l));
-  m.CTMP(l) = std::min(m.CTMP(l), m.CMAX(l));
+  float ctmp = (m.PARTOTAL(l) - m.VEHICLE_QUEUE_PCE(l)) / free_len;
+  c = std::min(c, m.CMAX(l));
+  ctmp = std::min(ctmp, m.CMAX(l));
+  m.C(l) = c;
+  m.CTMP(l) = ctmp;
 
-  const float vf = free_flow_speed(m, l) / 60.0f;
+  const Curve curve = link_curve(m, l);
+  const float vf = curve.vf / 60.0f;
+  float v = m.V(l);
+  float vtmp = 0.0f;
   float speed = 0.0f;
-  if (curve_speed(m, l, m.C(l), work_zone_drop(m, l), speed))
-    m.V(l) = speed;
+  if (curve_speed(curve, c, work_zone_drop(m, l), speed))
+    v = speed;
   else
     m.units.write_line(Units::ERROR_LOG, free_line("error in flow_model_update"));
-  m.V(l) = std::min(m.V(l), vf);
-  if (curve_speed(m, l, m.CTMP(l), 0.0f, speed))
-    m.VTMP(l) = speed;
+  v = std::min(v, vf);
+  if (curve_speed(curve, ctmp, 0.0f, speed))
+    vtmp = speed;
   else
     m.units.write_line(Units::ERROR_LOG, free_line("error in flow_model_update"));
-  m.VTMP(l) = std::min(m.VTMP(l), vf);
+  vtmp = std::min(vtmp, vf);
   if (m.SNOWACCUFLAG) {
-    m.V(l) = m.V(l) * m.SPEEDREDUCTION(l);
-    m.VTMP(l) = m.VTMP(l) * m.SPEEDREDUCTION(l);
+    v = v * m.SPEEDREDUCTION(l);
+    vtmp = vtmp * m.SPEEDREDUCTION(l);
   }
+  m.V(l) = v;
+  m.VTMP(l) = vtmp;
 
   // Lane space taken by an incident, a work zone, snow or a dwelling bus
   // narrows the link but leaves its length: the moving part's lane-miles
   // run on the lanes left, so that the cut never makes the link look
   // shorter, and an empty link keeps its length over its speed.
-  const float lanes = m.XL(l) > 0.0f && m.XL(l) < lane_miles ? m.XL(l) / m.S(l)
-                                                             : static_cast<float>(m.NLANES(l));
+  const float lanes =
+      xl > 0.0f && xl < lane_miles ? xl / m.S(l) : static_cast<float>(m.NLANES(l));
   // A standing moving part never clears: it gets the time of a closed link.
-  const float t = m.VTMP(l) > 0.0f ? free_len / (lanes * m.VTMP(l)) : BIGPENALTY * 10.0f;
+  const float t = vtmp > 0.0f ? free_len / (lanes * vtmp) : BIGPENALTY * 10.0f;
   const int32_t b = m.FORTOBACKLINK(l);
   m.TTIMEOFBACKLINK(b) = t;
   m.STATMPT(l) = t;

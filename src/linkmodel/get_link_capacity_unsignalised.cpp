@@ -20,22 +20,30 @@ constexpr int8_t MOVE_RIGHT = 3;
 
 }  // namespace
 
+// Neither the left-turn rate nor a draw changes the link's rate or its
+// movements: they are read once, and each pool is rounded before it is
+// stored, so that no draw makes the compiler read the link's arrays again.
 void uncontrolled(Model& m, int32_t l) {
   const bool turn_pools = m.LINK_IDEN(l) == LINKTYPE_5;
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+  const float rate = m.MAXFLOWRATE(l);
+  const int32_t moves = m.LLINK(l, 12);
+  for (int32_t k = 1; k <= moves; ++k) {
     const float g = static_cast<float>(m.GREEN(l, k));
     const int8_t code = m.MOVE(l, k);
     if (turn_pools && code == MOVE_LEFT) {
       // One lane's saturation flow, whatever opposes it.
       GET_LEFT_CAPACITY(m, l, 0);
-      m.LEFT_CAPACITY(l) = g * m.LEFT_CAPACITY(l);
-      round_stochastically(m, m.LEFT_CAPACITY(l));
+      float left = g * m.LEFT_CAPACITY(l);
+      round_stochastically(m, left);
+      m.LEFT_CAPACITY(l) = left;
     } else if (turn_pools && code == MOVE_RIGHT) {
-      m.RIGHT_CAPACITY(l) = g * m.MAXFLOWRATE(l);
-      round_stochastically(m, m.RIGHT_CAPACITY(l));
+      float right = g * rate;
+      round_stochastically(m, right);
+      m.RIGHT_CAPACITY(l) = right;
     } else {
-      m.CAPACITY(l, k) = g * m.MAXFLOWRATE(l);
-      round_stochastically(m, m.CAPACITY(l, k));
+      float pool = g * rate;
+      round_stochastically(m, pool);
+      m.CAPACITY(l, k) = pool;
     }
   }
 }

@@ -115,22 +115,45 @@ void write_speed_block(Model& m, int32_t n) {
   write_block(m, kSpeedUnit, n, 8, [&](int32_t l) { return m.V(l) * 60.0f; });
 }
 
+namespace {
+
+// The values of a block, ten to a line, into the buffer at `at`; returns
+// the end. The widths the files use have their own field writers.
+template <class Put>
+char* put_block_values(char* at, const FArray<float, 1>& values, int32_t n, int width, Put put) {
+  for (int32_t p = 1; p <= n; ++p) {
+    put(at, values(p));
+    at += width;
+    if (p % 10 == 0 || p == n) *at++ = '\n';
+  }
+  return at;
+}
+
+}  // namespace
+
+// The block is formed whole in one buffer and reaches the file in one
+// write: a line feed, the clock line, the value lines, a line feed.
 void write_link_block(Model& m, int unit, int32_t i, const FArray<float, 1>& values, int width) {
   std::string& s = m.block_line;
   UnitFile& f = m.units.at(unit);
-  f.write_line("");
-  s.clear();
-  append_fixed(s, static_cast<float>(i) * m.SIMINTERVAL, 8, 1);
-  f.write_line(s);
-  s.clear();
-  for (int32_t p = 1; p <= m.NOOFARCS_FILE; ++p) {
-    append_fixed(s, values(p), width, 2);
-    if (p % 10 == 0 || p == m.NOOFARCS_FILE) {
-      f.write_line(s);
-      s.clear();
-    }
+  const int32_t n = std::max(m.NOOFARCS_FILE, 0);
+  const int32_t value_lines = (n + 9) / 10;
+  s.resize(1 + 9 + static_cast<size_t>(n) * static_cast<size_t>(std::max(width, 0)) +
+           static_cast<size_t>(value_lines) + 1);
+  char* at = s.data();
+  *at++ = '\n';
+  put_fixed(at, static_cast<float>(i) * m.SIMINTERVAL, 8, 1);
+  at += 8;
+  *at++ = '\n';
+  if (width == 8) {
+    at = put_block_values(at, values, n, 8, [](char* f8, float x) { put_fixed_sized<8, 2>(f8, x); });
+  } else if (width == 10) {
+    at = put_block_values(at, values, n, 10, [](char* f10, float x) { put_fixed_sized<10, 2>(f10, x); });
+  } else {
+    at = put_block_values(at, values, n, width, [width](char* fw, float x) { put_fixed(fw, x, width, 2); });
   }
-  f.write_line("");
+  *at++ = '\n';
+  f.write_lines(std::string_view(s.data(), static_cast<size_t>(at - s.data())), 3 + value_lines);
 }
 
 void LINK_PERFORMANCE(Model& m, int32_t i, float t0, float t1) {

@@ -60,8 +60,14 @@ class RecordBuffer {
     text(l);
     end_line();
   }
-  void int_field(int64_t v, int w) { put_int(take(static_cast<size_t>(w)), v, w); }
-  void fixed_field(double x, int w, int d) { put_fixed(take(static_cast<size_t>(w)), x, w, d); }
+  template <int W>
+  void int_field(int64_t v) {
+    put_int_sized<W>(take(W), v);
+  }
+  template <int W, int D>
+  void fixed_field(double x) {
+    put_fixed_sized<W, D>(take(W), x);
+  }
   void write_to(UnitFile& f) {
     text_.resize(used_);
     f.write_lines(text_, lines_);
@@ -115,31 +121,31 @@ void write_vehicle_line(Model& m, UnitFile& f, int32_t v, int32_t tag, const Veh
   // Every field has its fixed width: 164 columns.
   RecordBuffer b(m.report_line, 164);
   b.text("Veh #");
-  b.int_field(v, 7);
+  b.int_field<7>(v);
   b.text(" Tag=");
-  b.int_field(tag, 2);
+  b.int_field<2>(tag);
   b.text(" OrigZ=");
-  b.int_field(m.JORIGIN(v), 4);
+  b.int_field<4>(m.JORIGIN(v));
   b.text(" DestZ=");
-  b.int_field(m.JDEST(v), 4);
+  b.int_field<4>(m.JDEST(v));
   b.text(" Class=");
-  b.int_field(m.VEHCLASS(v), 2);
+  b.int_field<2>(m.VEHCLASS(v));
   b.text(" UstmN=");
-  b.int_field(upstream, 7);
+  b.int_field<7>(upstream);
   b.text(" DownN=");
-  b.int_field(path_external_node(m, v, 1), 7);
+  b.int_field<7>(path_external_node(m, v, 1));
   b.text(" DestN=");
-  b.int_field(path_external_node(m, v, last), 7);
+  b.int_field<7>(path_external_node(m, v, last));
   b.text(" STime=");
-  b.fixed_field(m.STIME(v), 7, 2);
+  b.fixed_field<7, 2>(m.STIME(v));
   b.text(" Total Travel Time=");
-  b.fixed_field(x.travel, 7, 2);
+  b.fixed_field<7, 2>(x.travel);
   b.text(" # of Nodes=");
-  b.int_field(x.node_count, 4);
+  b.int_field<4>(x.node_count);
   b.text(" VehType");
-  b.int_field(m.VEHCLASS2(v), 2);
+  b.int_field<2>(m.VEHCLASS2(v));
   b.text(" LOO");
-  b.int_field(m.IOC(v), 2);
+  b.int_field<2>(m.IOC(v));
   b.write_line_to(f);
 }
 
@@ -153,17 +159,17 @@ void write_trajectory_body(Model& m, UnitFile& f, int32_t v, const VehicleLineVa
   const size_t titles = kExit.size() + kLink.size() + kStop.size() + kClose.size() + 4;
   RecordBuffer b(m.report_line, ten_per_line_room(x.nodes) + 3 * ten_per_line_room(x.times) + titles);
   ten_per_line(b, x.nodes, [&](char* field, int32_t k) {
-    put_int(field, external_node(m, rec(k).PATHNODE), kFieldWidth);
+    put_int_sized<kFieldWidth>(field, external_node(m, rec(k).PATHNODE));
   });
   b.line(kExit);
   ten_per_line(b, x.times,
-               [&](char* field, int32_t k) { put_fixed(field, rec(k).ACCUTIME, kFieldWidth, 2); });
+               [&](char* field, int32_t k) { put_fixed_sized<kFieldWidth, 2>(field, rec(k).ACCUTIME); });
   b.line(kLink);
   ten_per_line(b, x.times,
-               [&](char* field, int32_t k) { put_fixed(field, rec(k).LINKTIME, kFieldWidth, 2); });
+               [&](char* field, int32_t k) { put_fixed_sized<kFieldWidth, 2>(field, rec(k).LINKTIME); });
   b.line(kStop);
   ten_per_line(b, x.times,
-               [&](char* field, int32_t k) { put_fixed(field, rec(k).ACCUSTOP, kFieldWidth, 2); });
+               [&](char* field, int32_t k) { put_fixed_sized<kFieldWidth, 2>(field, rec(k).ACCUSTOP); });
   b.line(kClose);
   b.write_to(f);
 }

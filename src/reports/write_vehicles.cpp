@@ -135,7 +135,7 @@ void write_vehicle(Model& m, UnitFile& vf, UnitFile& pf, int32_t v, int32_t numb
   const VhcAtt_1DArray& list = m.VHCATT_ARRAY(v);
   for (int32_t j = 1; j <= values; ++j) {
     const int32_t node = j == 1 ? upstream_node(m, v) : external_node(m, path_node(list, j - 1));
-    put_int(at, node, kPathField);
+    put_int_sized<kPathField>(at, node);
     at += kPathField;
     if (j % kNodesPerPathLine == 0 || j == values) *at++ = '\n';
   }

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <random>
+#include <string>
 
 namespace mervalton {
 namespace {
@@ -72,6 +74,13 @@ std::string put_into(int w, Put put) {
   return buf.substr(1, static_cast<size_t>(w));
 }
 
+// The integer fields made for constant widths, by width.
+void put_int_of_width(char* f, int64_t v, int w) {
+  if (w == 2) put_int_sized<2>(f, v);
+  if (w == 4) put_int_sized<4>(f, v);
+  if (w == 7) put_int_sized<7>(f, v);
+}
+
 // Integer fields: right-justified, asterisks when the digits and sign do not
 // fit, as wide as needed for a width of 0.
 TEST(NumberFormat, IntegerFieldsByHand) {
@@ -92,6 +101,14 @@ TEST(NumberFormat, IntegerFieldsByHand) {
       {INT64_MAX, 22, "   9223372036854775807"},
       {INT64_MIN, 0, "-9223372036854775808"},  // its magnitude has no int64 of its own
       {5, 41, "                                        5"},  // 40 blanks, then the digit
+      {7, 2, " 7"},
+      {-7, 2, "-7"},
+      {-10, 2, "**"},  // the sign makes three characters
+      {100, 2, "**"},
+      {-999, 4, "-999"},
+      {12345, 4, "****"},
+      {-123456, 7, "-123456"},
+      {10000000, 7, "*******"},
   };
   for (const Case& c : cases) {
     std::string s = "|";
@@ -99,6 +116,10 @@ TEST(NumberFormat, IntegerFieldsByHand) {
     EXPECT_EQ(s, std::string("|") + c.want) << c.v << " w=" << c.w;
     if (c.w > 0) {
       EXPECT_EQ(put_into(c.w, [&](char* f) { put_int(f, c.v, c.w); }), c.want);
+    }
+    if (c.w == 2 || c.w == 4 || c.w == 7) {
+      EXPECT_EQ(put_into(c.w, [&](char* f) { put_int_of_width(f, c.v, c.w); }), c.want)
+          << c.v << " w=" << c.w;
     }
   }
 }
@@ -152,6 +173,78 @@ TEST(NumberFormat, FixedFieldsByHand) {
     if (c.w > 0) {
       EXPECT_EQ(put_into(c.w, [&](char* f) { put_fixed(f, c.x, c.w, c.d); }), c.want)
           << c.x << " w=" << c.w << " d=" << c.d;
+    }
+    if (c.w == 7 && c.d == 2) {
+      EXPECT_EQ(put_into(7, [&](char* f) { put_fixed_sized<7, 2>(f, c.x); }), c.want) << c.x;
+    }
+  }
+}
+
+// A field of w columns as the rules read: the exact digits with their sign
+// (none for a value that rounds to zero), the zero before the point dropped
+// only when the field has no room for it, asterisks when even then the text
+// is too wide.
+std::string exact_field(double x, int w, int d) {
+  const std::string digits = fixed_digits(x, d);
+  const std::string sign =
+      std::signbit(x) && digits.find_first_not_of("0.") != std::string::npos ? "-" : "";
+  std::string text = sign + digits;
+  if (static_cast<int>(text.size()) > w && digits.size() > 1 && digits[0] == '0' &&
+      digits[1] == '.')
+    text = sign + digits.substr(1);
+  if (static_cast<int>(text.size()) > w) return std::string(static_cast<size_t>(w), '*');
+  return std::string(static_cast<size_t>(w) - text.size(), ' ') + text;
+}
+
+// Fields of fixed width, as the large files write them, on values around
+// the bounds of the 64-bit rounding (2**-11 and 2**52), halves of the last
+// decimal, values that just fill or overflow the field, and both signs.
+TEST(NumberFormat, FixedFieldsOfEveryWidthAgreeWithExactExpansion) {
+  std::mt19937_64 gen(777);
+  std::uniform_real_distribution<double> mag(-5.0, 17.0);
+  const double edges[] = {0.0,
+                          std::ldexp(1.0, -11),
+                          std::nextafter(std::ldexp(1.0, -11), 0.0),
+                          std::ldexp(1.0, -12),
+                          std::ldexp(1.0, 52),
+                          std::nextafter(std::ldexp(1.0, 52), 0.0),
+                          0.0005,
+                          0.005,
+                          0.05,
+                          0.5,
+                          9.995,
+                          99.995,
+                          999.995,
+                          9999.995,
+                          4503599627370495.5,
+                          1e-300};
+  for (int w = 1; w <= 20; ++w) {
+    for (int d = 0; d <= 4; ++d) {
+      for (int i = 0; i < 1500; ++i) {
+        double x;
+        if (i < static_cast<int>(std::size(edges))) {
+          x = edges[i];
+        } else if (i % 3 == 0) {
+          x = static_cast<float>(std::pow(10.0, mag(gen)));  // single precision
+        } else if (i % 3 == 1) {
+          x = static_cast<double>(gen() % 2000000) / 8.0;  // halves and quarters
+        } else {
+          x = std::pow(10.0, mag(gen));
+        }
+        if (gen() % 2) x = -x;
+        ASSERT_EQ(put_into(w, [&](char* f) { put_fixed(f, x, w, d); }), exact_field(x, w, d))
+            << x << " w=" << w << " d=" << d;
+        if (d == 2 && (w == 7 || w == 8 || w == 10)) {
+          ASSERT_EQ(put_into(w,
+                             [&](char* f) {
+                               if (w == 7) put_fixed_sized<7, 2>(f, x);
+                               if (w == 8) put_fixed_sized<8, 2>(f, x);
+                               if (w == 10) put_fixed_sized<10, 2>(f, x);
+                             }),
+                    exact_field(x, w, 2))
+              << x << " w=" << w;
+        }
+      }
     }
   }
 }
