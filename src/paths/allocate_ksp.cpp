@@ -45,7 +45,9 @@ void release(Model& m, A& a, const char* msg) {
 // each destination slot and class pair's tree together in the same order,
 // so that storing, numbering and re-costing one tree stay within it; the
 // cost tables keep one link's intervals together, approach slot after
-// approach slot.
+// approach slot. The numbering keeps each of its four columns in one
+// stretch: the re-costing of a tree of one interval and one label per list
+// reads two of them.
 void set_layouts(Model& m) {
   for (auto* a : {&m.LABEL, &m.LABELCOST}) a->set_order({3, 2, 4, 1});
   for (auto* a : {&m.LABELPOINTER, &m.DEQUELABEL2}) a->set_order({3, 2, 4, 1});
@@ -56,7 +58,7 @@ void set_layouts(Model& m) {
     a->set_order({6, 5, 7, 4, 1, 2, 3});
   for (auto* a : {&m.PATHPOINTEROUT2, &m.PATHPOINTEROUT3, &m.LABELPOINTEROUT})
     a->set_order({6, 5, 7, 4, 1, 2, 3});
-  m.PP.set_order({5, 4, 1, 2, 3});
+  m.PP.set_order({4, 5, 1, 2, 3});
   m.TRACK.set_order({2, 1});
   m.TTPENALTY.set_order({2, 3, 1});
   m.TTMARGINAL.set_order({1, 3, 2});

@@ -143,6 +143,94 @@ void recost(Model& m, const Tree& tree, const Index& ix) {
   }
 }
 
+// The same for a tree of one interval and one label per list, with one
+// path interval, whose numbering columns each lie in one stretch: a label's
+// place is (n - 1) A + a - 1 from its node and approach slot columns alone,
+// worked out for the fetch ahead and again at its turn (the columns are
+// then near), and the terms of the last label are formed again once after
+// the loop, so the loop carries fewer values.
+void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
+  const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
+  const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
+  if (total < 2) return;
+  ksp::check_index("PP", 4, total, 1, m.PP.size(4));
+  // Label n's node, slot, approach slot and interval at n - 1 of each.
+  const int64_t pc = m.PP.stride(5);
+  const int32_t* pp_node = &m.PP(lt, ioc, d, 1, 1);
+  const int32_t* pp_slot = pp_node + pc;
+  const int32_t* pp_approach = pp_node + 2 * pc;
+  const int32_t* pp_interval = pp_node + 3 * pc;
+  const int32_t nodes = m.NOOFNODES, kay = m.KAY;
+  const int32_t* backpointr = &m.BACKPOINTR(1);
+  const int64_t last_pointer = m.BACKPOINTR.size(1);
+  const float* linktime = &m.TTIMEOFBACKLINK(1);
+  const int64_t pen_b = m.PENALTY.stride(1), pen_a = m.PENALTY.stride(2);
+  const float* penalty = &m.PENALTY(1, 1);
+  const int64_t cost_b = m.COST.stride(1);
+  ksp::check_index("COST", 4, 1, 1, m.COST.size(4));
+  const float* link_cost = &m.COST(1, lt, ioc, 1);
+  auto place = [&](int64_t e) {
+    return ix(pp_node[e], pp_interval[e], pp_slot[e], pp_approach[e]);
+  };
+  // The link a label leaves by and its successor's place; link 0 when the
+  // successor columns name no place of the tables (the label is left
+  // alone).
+  struct Step {
+    int32_t b;
+    int64_t next;
+  };
+  auto step = [&](int64_t o) -> Step {
+    const int32_t j = tree.node[o];
+    const int32_t k2 = tree.slot[o];
+    const int32_t a2 = tree.approach[o];
+    const int32_t t2 = tree.interval[o];
+    if (!(j > 0 && k2 > 0 && a2 > 0 && t2 > 0)) return {0, 0};
+    if (j > nodes || k2 > kay) return {0, 0};
+    ksp::check_index("BACKPOINTR", 1, j + 1, 1, last_pointer);
+    if (a2 > backpointr[j] - backpointr[j - 1]) return {0, 0};
+    const int32_t b = backpointr[j - 1] + a2 - 1;
+    ksp::check_index("TTIMEOFBACKLINK", 1, b, 1, m.TTIMEOFBACKLINK.size(1));
+    ksp::check_index("PENALTY", 1, b, 1, m.PENALTY.size(1));
+    // With one path interval every arrival falls in it, whatever the sum.
+    return {b, ix(j, 1, k2, a2)};
+  };
+  // Being at the node without an arrival link has no penalty column when
+  // the node has eleven entering links; such a start turns for free.
+  auto penalty_of = [&](int32_t b, int32_t a) -> float {
+    if (a > kPenaltySlots) return 0.0f;
+    ksp::check_index("PENALTY", 2, a, 1, m.PENALTY.size(2));
+    return penalty[(b - 1) * pen_b + (a - 1) * pen_a];
+  };
+  int32_t last = 0;
+  for (int32_t n = 2; n <= total; ++n) {
+    if (n + kLookAhead <= total) {
+      const int64_t oa = place(n - 1 + kLookAhead);
+      __builtin_prefetch(tree.node + oa);
+      __builtin_prefetch(tree.slot + oa);
+      __builtin_prefetch(tree.approach + oa);
+      __builtin_prefetch(tree.interval + oa);
+      __builtin_prefetch(tree.cost + oa, 1);
+    }
+    const int64_t o = place(n - 1);
+    const Step st = step(o);
+    if (st.b == 0) continue;
+    const int32_t b = st.b;
+    const float pen = penalty_of(b, pp_approach[n - 1]);
+    const float time = linktime[b - 1];
+    const double cost = static_cast<double>(tree.cost[st.next]) + static_cast<double>(time) +
+                        static_cast<double>(pen) + static_cast<double>(link_cost[(b - 1) * cost_b]);
+    tree.cost[o] = static_cast<float>(cost);
+    last = n;
+  }
+  // The terms of the last label re-costed stay behind, as they always have.
+  if (last > 0) {
+    const int32_t b = step(place(last - 1)).b;
+    m.KSP_BACKLINK = b;
+    m.KSP_PENALTY = penalty_of(b, pp_approach[last - 1]);
+    m.KSP_LINKTIME = linktime[b - 1];
+  }
+}
+
 // A stable exchange sort of each list's ranks by cost, cheapest first.
 template <class Index>
 void resort(Model& m, const Tree& tree, const Index& ix) {
@@ -199,7 +287,11 @@ void KSPCOST_UPDATE(Model& m, int32_t destslot) {
   const int64_t K = m.LABELOUTCOST.size(6);
   if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7)))
     update(m, tree, tree.ix);
-  else if (K == 1)
+  else if (K == 1 && m.NOOFPATHINT == 1 && m.PP.stride(4) == 1) {
+    const ksp::ListIndex<true> ix(m.LABELOUTCOST);
+    recost_single(m, tree, ix);
+    resort(m, tree, ix);
+  } else if (K == 1)
     update(m, tree, ksp::ListIndex<true>(m.LABELOUTCOST));
   else
     update(m, tree, ksp::ListIndex<false>(m.LABELOUTCOST));

@@ -276,8 +276,16 @@ TEST_P(KspTreesAgainstFrozenSearch, NumberingAndRecostingAreTheSame) {
     }
     for (int32_t d = 1; d <= D; ++d)
       for (m.CURIOC = 1; m.CURIOC <= 2; ++m.CURIOC) {
+        // The terms of the last label re-costed stay behind; a tree with
+        // none leaves what was there.
+        m.KSP_BACKLINK = o.KSP_BACKLINK = -1;
+        m.KSP_PENALTY = o.KSP_PENALTY = -1.0f;
+        m.KSP_LINKTIME = o.KSP_LINKTIME = -1.0f;
         KSPCOST_UPDATE(m, d);
         oracle::KSPCOST_UPDATE(m, o, d);
+        EXPECT_EQ(m.KSP_BACKLINK, o.KSP_BACKLINK) << "destination slot " << d;
+        EXPECT_EQ(m.KSP_PENALTY, o.KSP_PENALTY) << "destination slot " << d;
+        EXPECT_EQ(m.KSP_LINKTIME, o.KSP_LINKTIME) << "destination slot " << d;
       }
     SCOPED_TRACE("re-costing round " + std::to_string(round));
     expect_same_stored(m, o);

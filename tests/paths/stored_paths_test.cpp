@@ -62,6 +62,74 @@ TEST_F(FiveNodes, RecostingFollowsTheCurrentTimesAndResortsTheRanks) {
   EXPECT_EQ(rank(2, 1, 2), 2);
 }
 
+// One label per list and one interval, as every generated grid and a run
+// without predicted times have; the tree is laid by hand on the five-node
+// network of FiveNodes (l1 1-2, l2 1-3, l3 2-3, l4 2-5, l5 3-5). A label
+// (node, approach slot) names its successor (node, slot, approach slot,
+// interval); every path runs 1 -l1- 2 -l3- 3 -l5- 5.
+TEST(OneLabelTree, RecostingFollowsTheNumberingAndKeepsTheLastLabelsTerms) {
+  PathTestModel tm;
+  Model& m = tm.m();
+  build_network(m, 5, {{1, 2}, {1, 3}, {2, 3}, {2, 5}, {3, 5}});
+  set_static_run(m, 1, 1);
+  m.DESTINATION(1) = 5;
+  ALLOCATE_KSP(m, 0);
+  m.KAY = 1;
+  m.CURLT = m.CURIOC = m.CURDESTSLOT = 1;
+  m.KSP_DESTNODE = 5;
+  // Approach slots in ascending link number: node 2 l1 = 1, start 2;
+  // node 3 l2 = 1, l3 = 2, start 3; node 5 l4 = 1, l5 = 2.
+  auto lay = [&](int32_t n, int32_t a, int32_t j, int32_t a2, float c) {
+    m.PATHPOINTEROUT1(1, 1, 1, n, 1, 1, a) = j;
+    m.PATHPOINTEROUT2(1, 1, 1, n, 1, 1, a) = 1;
+    m.PATHPOINTEROUT3(1, 1, 1, n, 1, 1, a) = static_cast<int8_t>(a2);
+    m.PATHPOINTEROUT4(1, 1, 1, n, 1, 1, a) = 1;
+    m.LABELOUTCOST(1, 1, 1, n, 1, 1, a) = c;
+  };
+  for (int32_t a = 1; a <= 3; ++a) lay(3, a, 5, 2, 2.0f);
+  lay(2, 1, 3, 2, 3.0f);
+  lay(2, 2, 3, 2, 3.0f);
+  lay(1, 1, 2, 1, 4.0f);
+  m.LABELOUTCOST(1, 1, 1, 4, 1, 1, 1) = KSP_EMPTY_COST;  // node 4 not reached
+  KSPCOST_PRIORITIES(m);
+
+  // Walked by hand: (1,1) -> (2,1) -> (3,2) -> destination pop as 2, 3, 4;
+  // node 2's start slot ends on (3,2); node 3's two other slots are chains
+  // of one.
+  const std::vector<Label> want = {{3, 1, 2, 1}, {2, 1, 1, 1}, {1, 1, 1, 1},
+                                   {2, 1, 2, 1}, {3, 1, 1, 1}, {3, 1, 3, 1}};
+  ASSERT_EQ(m.TOTALPRIORITY(1, 1, 1), 7);
+  for (int32_t n = 2; n <= 7; ++n) {
+    const Label got = {m.PP(1, 1, 1, n, 1), m.PP(1, 1, 1, n, 2), m.PP(1, 1, 1, n, 3),
+                       m.PP(1, 1, 1, n, 4)};
+    EXPECT_EQ(got, want[static_cast<size_t>(n - 2)]) << n;
+  }
+
+  // l5 takes 4 minutes, the turn onto it from l2 half a minute, l3 has a
+  // price of a quarter, and the last label numbered loses its successor's
+  // interval: it is left alone, and the terms left behind are those of
+  // number 6, (3,1).
+  const int32_t b1 = m.FORTOBACKLINK(1), b3 = m.FORTOBACKLINK(3), b5 = m.FORTOBACKLINK(5);
+  m.PENALTY.fill(0.0f);
+  m.TTIMEOFBACKLINK(b1) = 1.0f;
+  m.TTIMEOFBACKLINK(b3) = 1.0f;
+  m.TTIMEOFBACKLINK(b5) = 4.0f;
+  m.PENALTY(b5, 1) = 0.5f;
+  m.COST(b3, 1, 1, 1) = 0.25f;
+  m.PATHPOINTEROUT4(1, 1, 1, 3, 1, 1, 3) = 0;
+  KSPCOST_UPDATE(m, 1);
+  auto cost = [&](int32_t n, int32_t a) { return m.LABELOUTCOST(1, 1, 1, n, 1, 1, a); };
+  EXPECT_FLOAT_EQ(cost(3, 2), 4.0f);   // 0 + 4
+  EXPECT_FLOAT_EQ(cost(3, 1), 4.5f);   // 0 + 4 + 0.5
+  EXPECT_FLOAT_EQ(cost(3, 3), 2.0f);   // kept
+  EXPECT_FLOAT_EQ(cost(2, 1), 5.25f);  // 4 + 1 + 0.25
+  EXPECT_FLOAT_EQ(cost(2, 2), 5.25f);
+  EXPECT_FLOAT_EQ(cost(1, 1), 6.25f);  // 5.25 + 1
+  EXPECT_EQ(m.KSP_BACKLINK, b5);
+  EXPECT_FLOAT_EQ(m.KSP_PENALTY, 0.5f);
+  EXPECT_FLOAT_EQ(m.KSP_LINKTIME, 4.0f);
+}
+
 TEST_F(FiveNodes, ConnectivityReadsSlotOneAtTheLinkEnd) {
   // l1 ends at node 2 arriving from 1, whose slot 1 holds the prohibited
   // turn (100005 minutes): not connected, although slot 2 would be.
@@ -77,7 +145,7 @@ TEST(Connectivity, ThousandMinutesIsTheLimitAndConnectorsAreLeftAlone) {
   set_static_run(m, 1, 1);
   ALLOCATE_KSP(m, 0);
   m.CONNECTIVITY.fill(7);
-  m.LABELOUT(1, 1, 1, 2, 1, 1, 1) = 1000.0f;  // end of l1
+  m.LABELOUT(1, 1, 1, 2, 1, 1, 1) = 1000.0f;   // end of l1
   m.LABELOUT(1, 1, 1, 3, 1, 1, 2) = 1000.01f;  // end of l3
   NETWORK_CHECK(m, 1);
   EXPECT_EQ(m.CONNECTIVITY(1, 1), 1);
