@@ -1,8 +1,8 @@
 // What vehicle movement keeps between vehicles and steps: the run's
 // vehicle-minutes, the scratch path of the optional-detour response, the
 // step count that lets that response refresh the cost tables once per
-// step, and the metered ramps listed by the link that carries their
-// freeway detector.
+// step, the metered ramps listed by the link that carries their freeway
+// detector, and the nodes where a trip may end.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,9 @@ struct MovementState {
   // detector_ramp_start[p + 1] - 1], in ascending ramp number.
   std::vector<int32_t> detector_ramp_start;
   std::vector<int32_t> detector_ramps;
+  // 1 at every node where some destination lies, by internal node number,
+  // made afresh in every step; a node beyond it may be one.
+  std::vector<uint8_t> destination_at_node;
 };
 
 }  // namespace mervalton

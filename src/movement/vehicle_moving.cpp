@@ -5,6 +5,8 @@
 // walked in ascending number and each list in entry order, because the
 // crossing requests, and every random draw, follow that order.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "core/free_format.h"
@@ -19,7 +21,25 @@ namespace {
 
 constexpr float kFeetPerMile = 5280.0f;
 
+// Whether a vehicle's trip may end at node n. Later runs know some stops
+// by the path position where they were reached, at any node.
+bool trip_may_end_at(const Model& m, int32_t n) {
+  return m.ITERATION != 0 || may_be_destination_node(m, n);
+}
+
+bool stops_or_arrives(Model& m, const LinkEnd& e, int32_t n) {
+#ifdef MERVALTON_CHECK_BOUNDS
+  if (!trip_may_end_at(m, n) && stop_or_arrive(m, e, n)) {
+    std::fprintf(stderr, "vehicle %d ended a trip at node %d, where no destination lies\n", e.v,
+                 n);
+    std::abort();
+  }
+#endif
+  return trip_may_end_at(m, n) && stop_or_arrive(m, e, n);
+}
+
 void clear_step_state(Model& m) {
+  mark_destination_nodes(m);
   std::fill(m.NODE_SEQUENCE_TMP.begin(), m.NODE_SEQUENCE_TMP.end(), 0);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) m.INTOO(l).NTRAN = 0;
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) m.INTOO(l).NREACH = 0;
@@ -109,7 +129,7 @@ bool reach_link_end(Model& m, LinkEnd& e) {
   // XPAR stays: an arrival or a wait sets it to 0, a crossing sets it on
   // the new link, and a dwelling vehicle keeps it until its dwell ends.
 
-  if (stop_or_arrive(m, e, m.IDNOD(l))) return true;
+  if (stops_or_arrives(m, e, m.IDNOD(l))) return true;
 
   int32_t next = 0;
   GETLINK(m, e.t, v, l, m.ICURRNT(v), next, 1);
@@ -120,7 +140,7 @@ bool reach_link_end(Model& m, LinkEnd& e) {
 
   // A next link that ends at the stop or destination (a destination
   // connector) is never entered: the vehicle stops or arrives here.
-  if (stop_or_arrive(m, e, m.IDNOD(e.nextlink))) return true;
+  if (stops_or_arrives(m, e, m.IDNOD(e.nextlink))) return true;
 
   respond_to_signs(m, e);
   request_or_hold(m, e);
@@ -166,6 +186,18 @@ bool move_vehicle(Model& m, LinkEnd& e, const LinkStep& k) {
 }
 
 }  // namespace
+
+// Every stop and destination a vehicle heads for is some destination's
+// node, so at any other node the first run's stop and arrival tests fail
+// for every vehicle, and need not read its stops.
+void mark_destination_nodes(Model& m) {
+  int32_t top = std::max(m.NOOFNODES, 0);
+  for (const int32_t n : m.DESTINATION) top = std::max(top, n);
+  std::vector<uint8_t>& mark = m.destination_at_node;
+  mark.assign(static_cast<size_t>(top) + 1, 0);
+  for (const int32_t n : m.DESTINATION)
+    if (n >= 0) mark[static_cast<size_t>(n)] = 1;
+}
 
 void build_detector_ramp_lists(Model& m) {
   const int32_t links = std::max<int32_t>(m.NOOFARCS_FILE, 0);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/model.h"
 
@@ -27,6 +28,17 @@ inline bool is_heavy(int32_t type) {
 // Destination node of zone z: the virtual node of the destination serving it.
 inline int32_t destination_node(const Model& m, int32_t z) {
   return m.DESTINATION(m.MASTERDEST(z));
+}
+
+// Marks the nodes where some destination lies (destination_at_node),
+// afresh in every step.
+void mark_destination_nodes(Model& m);
+
+// Whether some destination may lie at node n: false only where the marks
+// say none does.
+inline bool may_be_destination_node(const Model& m, int32_t n) {
+  const std::vector<uint8_t>& mark = m.destination_at_node;
+  return n < 0 || static_cast<size_t>(n) >= mark.size() || mark[static_cast<size_t>(n)] != 0;
 }
 
 // Jam density of link l, vehicles per lane-mile, as a real.

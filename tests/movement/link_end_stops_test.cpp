@@ -91,6 +91,30 @@ TEST(LinkEndStops, ArrivalAtTheEndOfTheLink) {
   EXPECT_EQ(testing::ran1_draws_since(before, s.m), 0);
 }
 
+// Where destinations lie is taken afresh at every step: a zone whose
+// destination is moved to node 3 (the end of link 2) between two steps has
+// its vehicle arrive there in the second, while one of another zone that
+// reaches the same node goes on and asks to cross into link 3.
+TEST(LinkEndStops, DestinationsTakenAfreshEachStep) {
+  Stops s;
+  Model& m = s.m;
+  // Both 0.03 mile before the end of link 2: at the link's speed they reach
+  // it 0.06 minute into the step, as at_end_of_3 does on link 3.
+  const int32_t stays = s.n.add_vehicle(2, 0.03f, {3, 4, 5}, 1);
+  const int32_t arrives = s.n.add_vehicle(2, 0.03f, {3, 4}, 3);
+  m.XPAR(stays) = m.XPAR(arrives) = 5.0f;  // nowhere near the end in the first step
+  VEHICLE_MOVING(m, 0.0f);
+  ASSERT_EQ(m.INTOO(2).NREACH, 0);
+  m.XPAR(stays) = m.XPAR(arrives) = 0.03f;
+  m.DESTINATION(3) = 3;
+  VEHICLE_MOVING(m, 1.0f);
+  EXPECT_EQ(m.NOTIN(arrives), 1);
+  EXPECT_FLOAT_EQ(m.ATIME(arrives), 1.06f);
+  EXPECT_EQ(m.NOTIN(stays), 0);
+  EXPECT_EQ(s.n.on_link(2), (std::vector<int32_t>{stays}));
+  EXPECT_EQ(m.INTOO(3).NTRAN, 1);
+}
+
 // A vehicle waiting at the stop line that is given the connector as its
 // next link arrives at the start of the step.
 TEST(LinkEndStops, WaitingVehicleArrivesAtTheStepStart) {
