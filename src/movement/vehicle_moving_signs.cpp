@@ -137,10 +137,16 @@ void mark_events(Model& m, int32_t v) {
 
 void respond_to_signs(Model& m, LinkEnd& e) {
   const int32_t v = e.v;
+  // Without signs the class is not needed: a read of a per-vehicle table
+  // the rest of the link end does not touch in the first run.
+  if (m.NOOFVMS < 1) {
+    mark_events(m, v);
+    return;
+  }
   const int32_t cls = m.VEHCLASS(v);
   // Equilibrium and system-optimal vehicles keep the paths the assignment
   // gives them.
-  if (cls == 2 || cls == 3 || m.NOOFVMS < 1) {
+  if (cls == 2 || cls == 3) {
     mark_events(m, v);
     return;
   }
