@@ -97,6 +97,7 @@ struct Priced {
   // One re-costing, the tables forced to be built at every call or not;
   // the time of the tables and of the trees' re-costing are added apart.
   void recost(bool force, double& tables, double& trees) {
+    mervalton::begin_recost_round(m);
     for (int32_t r = 1; r <= m.NOOFDEST_KSP; ++r)
       for (m.CURLT = 1; m.CURLT <= m.NOOFLT; ++m.CURLT)
         for (m.CURIOC = 1; m.CURIOC <= m.NOOFIOC; ++m.CURIOC) {
@@ -109,6 +110,7 @@ struct Priced {
           mervalton::KSPCOST_UPDATE(m, r);
           trees += seconds_since(t0);
         }
+    mervalton::end_recost_round(m);
   }
 };
 

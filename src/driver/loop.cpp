@@ -72,6 +72,10 @@ void refresh_paths(Model& m, int32_t i) {
     LINK_PRICING(m);
     KSPCOST_MAIN(m, 0);
   } else if (every(i, m.KSPUPDATEINTERVAL) && m.SEQLOADFLAG == 0) {
+    // Between the calls of the round only the risk factors and the pricing
+    // run; the pricing rebuilds the same costs and closes the same links at
+    // every call, so the link terms of the first re-costing hold for all.
+    begin_recost_round(m);
     for (int32_t r = 1; r <= m.NOOFDEST_KSP; ++r) {
       if (!m.DESTINATION.contains(r) || m.DESTINATION(r) == 0) continue;
       for (m.CURLT = 1; m.CURLT <= m.NOOFLT; ++m.CURLT) {
@@ -82,6 +86,7 @@ void refresh_paths(Model& m, int32_t i) {
         }
       }
     }
+    end_recost_round(m);
   }
 }
 

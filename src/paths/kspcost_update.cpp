@@ -1,6 +1,11 @@
 // Between full searches the stored paths keep their shape; only their costs
 // follow the current link times, turn penalties and prices, each label
 // after its successor, and the cost ranks are sorted again.
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #include "driver/call_trace.h"
 #include "model/model.h"
 #include "paths/ksp_views.h"
@@ -143,6 +148,54 @@ void recost(Model& m, const Tree& tree, const Index& ix) {
   }
 }
 
+// Forms the link terms of every backward link b at (b - 1) W: its time,
+// then the penalty from approach slots 1 to A (none from a slot above the
+// eleven penalty columns: such a start turns for free), then the price of
+// each class pair, toll option first, for the first path interval.
+void form_terms(const Model& m, int32_t A, std::vector<float>& terms, int64_t& width) {
+  const int64_t L = m.TTIMEOFBACKLINK.size(1);
+  const int32_t LT = static_cast<int32_t>(m.COST.size(2)), IOC = static_cast<int32_t>(m.COST.size(3));
+  const int64_t W = 1 + A + int64_t{LT} * IOC;
+  terms.resize(static_cast<size_t>(L * W));
+  float* row = terms.data();
+  for (int32_t b = 1; b <= L; ++b, row += W) {
+    row[0] = m.TTIMEOFBACKLINK(b);
+    for (int32_t a = 1; a <= A; ++a) row[a] = a <= kPenaltySlots ? m.PENALTY(b, a) : 0.0f;
+    for (int32_t lt = 1; lt <= LT; ++lt)
+      for (int32_t ioc = 1; ioc <= IOC; ++ioc) row[A + (lt - 1) * IOC + ioc] = m.COST(b, lt, ioc, 1);
+  }
+  width = W;
+}
+
+#ifdef MERVALTON_CHECK_BOUNDS
+[[noreturn]] void kept_terms_failure() {
+  std::fprintf(stderr,
+               "re-costing round: the link terms kept from its first destination differ from "
+               "those formed now\n");
+  std::abort();
+}
+#endif
+
+// The terms for this call: formed afresh outside a round and at a round's
+// first call, kept for the rest of it. The checked build forms them at
+// every call and stops where kept ones differ.
+void take_terms(Model& m, int32_t A) {
+  if (!m.recost_round || !m.recost_terms_formed) {
+    form_terms(m, A, m.recost_terms, m.recost_terms_width);
+    m.recost_terms_formed = m.recost_round;
+    return;
+  }
+#ifdef MERVALTON_CHECK_BOUNDS
+  std::vector<float> now;
+  int64_t width = 0;
+  form_terms(m, A, now, width);
+  if (width != m.recost_terms_width || now.size() != m.recost_terms.size()) kept_terms_failure();
+  for (size_t i = 0; i < now.size(); ++i)
+    if (std::bit_cast<uint32_t>(now[i]) != std::bit_cast<uint32_t>(m.recost_terms[i]))
+      kept_terms_failure();
+#endif
+}
+
 // The same for a tree of one interval and one label per list, with one
 // path interval, whose numbering columns each lie in one stretch: a label's
 // place is (n - 1) A + a - 1 from its node and approach slot columns alone,
@@ -163,12 +216,16 @@ void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
   const int32_t nodes = m.NOOFNODES, kay = m.KAY;
   const int32_t* backpointr = &m.BACKPOINTR(1);
   const int64_t last_pointer = m.BACKPOINTR.size(1);
-  const float* linktime = &m.TTIMEOFBACKLINK(1);
-  const int64_t pen_b = m.PENALTY.stride(1), pen_a = m.PENALTY.stride(2);
-  const float* penalty = &m.PENALTY(1, 1);
-  const int64_t cost_b = m.COST.stride(1);
   ksp::check_index("COST", 4, 1, 1, m.COST.size(4));
-  const float* link_cost = &m.COST(1, lt, ioc, 1);
+  ksp::check_index("COST", 2, lt, 1, m.COST.size(2));
+  ksp::check_index("COST", 3, ioc, 1, m.COST.size(3));
+  const int32_t A = static_cast<int32_t>(m.LABELOUTCOST.size(7));
+  take_terms(m, A);
+  // Link b's terms from (b - 1) W on: time, penalties by approach slot,
+  // prices by class pair.
+  const float* terms = m.recost_terms.data();
+  const int64_t W = m.recost_terms_width;
+  const int64_t price_at = A + int64_t{lt - 1} * m.COST.size(3) + ioc;
   auto place = [&](int64_t e) {
     return ix(pp_node[e], pp_interval[e], pp_slot[e], pp_approach[e]);
   };
@@ -194,12 +251,9 @@ void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
     // With one path interval every arrival falls in it, whatever the sum.
     return {b, ix(j, 1, k2, a2)};
   };
-  // Being at the node without an arrival link has no penalty column when
-  // the node has eleven entering links; such a start turns for free.
   auto penalty_of = [&](int32_t b, int32_t a) -> float {
-    if (a > kPenaltySlots) return 0.0f;
-    ksp::check_index("PENALTY", 2, a, 1, m.PENALTY.size(2));
-    return penalty[(b - 1) * pen_b + (a - 1) * pen_a];
+    ksp::check_index("approach slot", 1, a, 1, A);
+    return terms[(b - 1) * W + a];
   };
   int32_t last = 0;
   for (int32_t n = 2; n <= total; ++n) {
@@ -215,10 +269,13 @@ void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
     const Step st = step(o);
     if (st.b == 0) continue;
     const int32_t b = st.b;
-    const float pen = penalty_of(b, pp_approach[n - 1]);
-    const float time = linktime[b - 1];
+    const float* row = terms + (b - 1) * W;
+    const int32_t a = pp_approach[n - 1];
+    ksp::check_index("approach slot", 1, a, 1, A);
+    const float pen = row[a];
+    const float time = row[0];
     const double cost = static_cast<double>(tree.cost[st.next]) + static_cast<double>(time) +
-                        static_cast<double>(pen) + static_cast<double>(link_cost[(b - 1) * cost_b]);
+                        static_cast<double>(pen) + static_cast<double>(row[price_at]);
     tree.cost[o] = static_cast<float>(cost);
     last = n;
   }
@@ -227,7 +284,7 @@ void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
     const int32_t b = step(place(last - 1)).b;
     m.KSP_BACKLINK = b;
     m.KSP_PENALTY = penalty_of(b, pp_approach[last - 1]);
-    m.KSP_LINKTIME = linktime[b - 1];
+    m.KSP_LINKTIME = terms[(b - 1) * W];
   }
 }
 
@@ -295,6 +352,16 @@ void KSPCOST_UPDATE(Model& m, int32_t destslot) {
     update(m, tree, ksp::ListIndex<true>(m.LABELOUTCOST));
   else
     update(m, tree, ksp::ListIndex<false>(m.LABELOUTCOST));
+}
+
+void begin_recost_round(Model& m) {
+  m.recost_round = true;
+  m.recost_terms_formed = false;
+}
+
+void end_recost_round(Model& m) {
+  m.recost_round = false;
+  m.recost_terms_formed = false;
 }
 
 }  // namespace mervalton

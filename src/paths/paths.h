@@ -36,6 +36,12 @@ void KSPCOST_INTEGRATE(Model& m);
 void KSPCOST_PRIORITIES(Model& m);
 // Re-costs the stored labels of a slot from the current link state.
 void KSPCOST_UPDATE(Model& m, int32_t destslot);
+// A round of re-costings of every destination and class pair. Between the
+// two calls nothing may write the link times, turn penalties or prices
+// other than the pricing that rebuilds the same values for every
+// destination: the re-costings take the link terms the first of them formed.
+void begin_recost_round(Model& m);
+void end_recost_round(Model& m);
 
 // Connectivity of every real link to destination slot d, and the
 // diagnostic walk for a link that does not reach its destination.

@@ -49,6 +49,17 @@ struct PathSearchState {
   int32_t DEQUEHEAD = 0;
   int32_t DEQUETAIL = 0;
 
+  // The link terms the re-costing of a one-interval tree reads: for each
+  // backward link its time, its turn penalty from each approach slot and
+  // its price for each class pair, side by side, so that a label reads one
+  // line of them rather than one of each of three tables. Inside a round
+  // of the interval loop (begin_recost_round) they are formed once, after
+  // the first destination's pricing; outside one, at every call.
+  std::vector<float> recost_terms;
+  int64_t recost_terms_width = 0;
+  bool recost_round = false;
+  bool recost_terms_formed = false;
+
   // The element order of these arrays in memory is set by ALLOCATE_KSP
   // (allocate_ksp.cpp); their subscripts are always those written here.
 

@@ -67,31 +67,37 @@ TEST_F(FiveNodes, RecostingFollowsTheCurrentTimesAndResortsTheRanks) {
 // network of FiveNodes (l1 1-2, l2 1-3, l3 2-3, l4 2-5, l5 3-5). A label
 // (node, approach slot) names its successor (node, slot, approach slot,
 // interval); every path runs 1 -l1- 2 -l3- 3 -l5- 5.
-TEST(OneLabelTree, RecostingFollowsTheNumberingAndKeepsTheLastLabelsTerms) {
+struct OneLabelTree : ::testing::Test {
   PathTestModel tm;
   Model& m = tm.m();
-  build_network(m, 5, {{1, 2}, {1, 3}, {2, 3}, {2, 5}, {3, 5}});
-  set_static_run(m, 1, 1);
-  m.DESTINATION(1) = 5;
-  ALLOCATE_KSP(m, 0);
-  m.KAY = 1;
-  m.CURLT = m.CURIOC = m.CURDESTSLOT = 1;
-  m.KSP_DESTNODE = 5;
-  // Approach slots in ascending link number: node 2 l1 = 1, start 2;
-  // node 3 l2 = 1, l3 = 2, start 3; node 5 l4 = 1, l5 = 2.
-  auto lay = [&](int32_t n, int32_t a, int32_t j, int32_t a2, float c) {
-    m.PATHPOINTEROUT1(1, 1, 1, n, 1, 1, a) = j;
-    m.PATHPOINTEROUT2(1, 1, 1, n, 1, 1, a) = 1;
-    m.PATHPOINTEROUT3(1, 1, 1, n, 1, 1, a) = static_cast<int8_t>(a2);
-    m.PATHPOINTEROUT4(1, 1, 1, n, 1, 1, a) = 1;
-    m.LABELOUTCOST(1, 1, 1, n, 1, 1, a) = c;
-  };
-  for (int32_t a = 1; a <= 3; ++a) lay(3, a, 5, 2, 2.0f);
-  lay(2, 1, 3, 2, 3.0f);
-  lay(2, 2, 3, 2, 3.0f);
-  lay(1, 1, 2, 1, 4.0f);
-  m.LABELOUTCOST(1, 1, 1, 4, 1, 1, 1) = KSP_EMPTY_COST;  // node 4 not reached
-  KSPCOST_PRIORITIES(m);
+  OneLabelTree() {
+    build_network(m, 5, {{1, 2}, {1, 3}, {2, 3}, {2, 5}, {3, 5}});
+    set_static_run(m, 1, 1);
+    m.DESTINATION(1) = 5;
+    ALLOCATE_KSP(m, 0);
+    m.KAY = 1;
+    m.CURLT = m.CURIOC = m.CURDESTSLOT = 1;
+    m.KSP_DESTNODE = 5;
+    // Approach slots in ascending link number: node 2 l1 = 1, start 2;
+    // node 3 l2 = 1, l3 = 2, start 3; node 5 l4 = 1, l5 = 2.
+    auto lay = [&](int32_t n, int32_t a, int32_t j, int32_t a2, float c) {
+      m.PATHPOINTEROUT1(1, 1, 1, n, 1, 1, a) = j;
+      m.PATHPOINTEROUT2(1, 1, 1, n, 1, 1, a) = 1;
+      m.PATHPOINTEROUT3(1, 1, 1, n, 1, 1, a) = static_cast<int8_t>(a2);
+      m.PATHPOINTEROUT4(1, 1, 1, n, 1, 1, a) = 1;
+      m.LABELOUTCOST(1, 1, 1, n, 1, 1, a) = c;
+    };
+    for (int32_t a = 1; a <= 3; ++a) lay(3, a, 5, 2, 2.0f);
+    lay(2, 1, 3, 2, 3.0f);
+    lay(2, 2, 3, 2, 3.0f);
+    lay(1, 1, 2, 1, 4.0f);
+    m.LABELOUTCOST(1, 1, 1, 4, 1, 1, 1) = KSP_EMPTY_COST;  // node 4 not reached
+    KSPCOST_PRIORITIES(m);
+  }
+  float cost(int32_t n, int32_t a) { return m.LABELOUTCOST(1, 1, 1, n, 1, 1, a); }
+};
+
+TEST_F(OneLabelTree, RecostingFollowsTheNumberingAndKeepsTheLastLabelsTerms) {
 
   // Walked by hand: (1,1) -> (2,1) -> (3,2) -> destination pop as 2, 3, 4;
   // node 2's start slot ends on (3,2); node 3's two other slots are chains
@@ -118,7 +124,6 @@ TEST(OneLabelTree, RecostingFollowsTheNumberingAndKeepsTheLastLabelsTerms) {
   m.COST(b3, 1, 1, 1) = 0.25f;
   m.PATHPOINTEROUT4(1, 1, 1, 3, 1, 1, 3) = 0;
   KSPCOST_UPDATE(m, 1);
-  auto cost = [&](int32_t n, int32_t a) { return m.LABELOUTCOST(1, 1, 1, n, 1, 1, a); };
   EXPECT_FLOAT_EQ(cost(3, 2), 4.0f);   // 0 + 4
   EXPECT_FLOAT_EQ(cost(3, 1), 4.5f);   // 0 + 4 + 0.5
   EXPECT_FLOAT_EQ(cost(3, 3), 2.0f);   // kept
@@ -128,6 +133,46 @@ TEST(OneLabelTree, RecostingFollowsTheNumberingAndKeepsTheLastLabelsTerms) {
   EXPECT_EQ(m.KSP_BACKLINK, b5);
   EXPECT_FLOAT_EQ(m.KSP_PENALTY, 0.5f);
   EXPECT_FLOAT_EQ(m.KSP_LINKTIME, 4.0f);
+}
+
+// Each round takes the link terms as they stand at its first re-costing
+// (after that destination's pricing, which may close links), and a call
+// after a round takes them as they stand then. Every path runs 1 -l1- 2 -l3- 3 -l5- 5.
+TEST_F(OneLabelTree, ARoundTakesTheLinkTermsOfItsFirstCall) {
+  const int32_t b1 = m.FORTOBACKLINK(1), b3 = m.FORTOBACKLINK(3), b5 = m.FORTOBACKLINK(5);
+  m.PENALTY.fill(0.0f);
+  m.TTIMEOFBACKLINK(b1) = 1.0f;
+  m.TTIMEOFBACKLINK(b3) = 1.0f;
+  m.TTIMEOFBACKLINK(b5) = 2.0f;
+  m.PENALTY(b3, 1) = 0.5f;  // at node 2 from l1 onto l3
+  m.COST(b5, 1, 1, 1) = 0.25f;
+  begin_recost_round(m);
+  KSPCOST_UPDATE(m, 1);
+  EXPECT_FLOAT_EQ(cost(1, 1), 4.75f);  // (2 + 0.25) + (1 + 0.5) + 1
+  end_recost_round(m);
+
+  begin_recost_round(m);  // the next round forms its own
+  m.TTIMEOFBACKLINK(b5) = 4.0f;  // as the round's first pricing may close a link
+  KSPCOST_UPDATE(m, 1);
+  EXPECT_FLOAT_EQ(cost(3, 2), 4.25f);  // 0 + 4 + 0.25
+  EXPECT_FLOAT_EQ(cost(2, 1), 5.75f);  // 4.25 + 1 + 0.5
+  EXPECT_FLOAT_EQ(cost(1, 1), 6.75f);  // 5.75 + 1
+  KSPCOST_UPDATE(m, 1);  // the round's next call, nothing changed
+  EXPECT_FLOAT_EQ(cost(1, 1), 6.75f);
+  EXPECT_FLOAT_EQ(m.KSP_LINKTIME, 4.0f);  // the last label numbered, (3,3), leaves by l5
+#ifdef MERVALTON_CHECK_BOUNDS
+  // A writer inside the round breaks what the round relies on: the checked
+  // build stops rather than re-costing by stale terms.
+  m.PENALTY(b3, 1) = 1.5f;
+  EXPECT_DEATH(KSPCOST_UPDATE(m, 1), "link terms kept from its first destination differ");
+  m.PENALTY(b3, 1) = 0.5f;
+#endif
+  end_recost_round(m);
+
+  m.TTIMEOFBACKLINK(b3) = 3.0f;
+  KSPCOST_UPDATE(m, 1);  // after the round: the terms as they are now
+  EXPECT_FLOAT_EQ(cost(2, 1), 7.75f);  // 4.25 + 3 + 0.5
+  EXPECT_FLOAT_EQ(cost(1, 1), 8.75f);  // 7.75 + 1
 }
 
 TEST_F(FiveNodes, ConnectivityReadsSlotOneAtTheLinkEnd) {
