@@ -4,6 +4,7 @@
 // node into the head, so a walker resting on the head sees the next vehicle.
 #include "core/linklist.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -251,6 +252,96 @@ bool remove_vehicle(Model& m, int32_t head, int32_t vehicle, int32_t& pred, int3
 }
 
 }  // namespace
+
+namespace {
+
+#ifdef MERVALTON_CHECK_BOUNDS
+// The vehicles of every list of every family, head by head, each list
+// ended by -1: what a layout must leave as it found it.
+std::vector<int32_t> listed_vehicles(const Model& m, int32_t heads) {
+  std::vector<int32_t> out;
+  const size_t n = m.VEHLIST_POOL.size();
+  std::vector<uint8_t> seen(n, 0);
+  for (int32_t h = 1; h < heads; ++h) {
+    for (int32_t i = h; i != 0 && !seen[static_cast<size_t>(i)]; i = m.LISTNODE(i).NEXT) {
+      seen[static_cast<size_t>(i)] = 1;
+      out.push_back(m.LISTNODE(i).VHCID);
+    }
+    out.push_back(-1);
+  }
+  return out;
+}
+
+[[noreturn]] void bad_layout(const char* what, int64_t i) {
+  std::fprintf(stderr, "vehicle list layout: %s (%lld)\n", what, static_cast<long long>(i));
+  std::abort();
+}
+#endif
+
+}  // namespace
+
+void lay_out_vehicle_lists(Model& m) {
+  const size_t n = m.VEHLIST_POOL.size();
+  const int32_t heads = 1 + 3 * std::max(m.VEHLIST_NARCS, 0);
+  if (n <= static_cast<size_t>(heads)) return;
+  auto& fresh = m.VEHLIST_LAYOUT;
+  std::vector<int32_t>& to = m.VEHLIST_NEW_INDEX;
+  try {
+    fresh.resize(n);
+    to.assign(n, 0);  // 0: not placed yet (the null node and the heads keep theirs)
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+#ifdef MERVALTON_CHECK_BOUNDS
+  const std::vector<int32_t> before = listed_vehicles(m, heads);
+#endif
+  const VEHLISTNODE* old = m.VEHLIST_POOL.data();
+  for (int32_t h = 0; h < heads; ++h) to[static_cast<size_t>(h)] = h;
+  int32_t next = heads;
+  // Each node is written once its successor's place is known: the
+  // successor is placed right behind it unless it already has a place.
+  for (int32_t h = 1; h < heads; ++h) {
+    int32_t i = h;
+    for (;;) {
+      const int32_t s = old[i].NEXT;
+#ifdef MERVALTON_CHECK_BOUNDS
+      if (s < 0 || static_cast<size_t>(s) >= n) bad_layout("link outside the pool", s);
+#endif
+      const bool follow = s >= heads && to[static_cast<size_t>(s)] == 0;
+      if (follow) to[static_cast<size_t>(s)] = next++;
+      fresh[static_cast<size_t>(to[static_cast<size_t>(i)])] =
+          VEHLISTNODE{old[i].VHCID, s == 0 ? 0 : to[static_cast<size_t>(s)]};
+      if (!follow) break;
+      i = s;
+    }
+  }
+  // Nodes on no list keep their order behind the lists; each is placed
+  // before any is written, as one may link to a later one.
+  const int32_t listed_end = next;
+  for (size_t i = static_cast<size_t>(heads); i < n; ++i)
+    if (to[i] == 0) to[i] = next++;
+  fresh[0] = old[0];
+  if (listed_end < static_cast<int32_t>(n)) {
+    for (size_t i = static_cast<size_t>(heads); i < n; ++i) {
+      const int32_t t = to[i];
+      if (t < listed_end) continue;
+      const int32_t s = old[i].NEXT;
+      fresh[static_cast<size_t>(t)] = VEHLISTNODE{old[i].VHCID, s == 0 ? 0 : to[static_cast<size_t>(s)]};
+    }
+  }
+  const auto moved = [&](int32_t& i) {
+    if (i > 0 && static_cast<size_t>(i) < n) i = to[static_cast<size_t>(i)];
+  };
+  for (int32_t* c : {&m.MTXJ_CURSOR, &m.MTXJ_TAIL, &m.MTXJ_PREV, &m.MTQJ_TAIL, &m.MTQJ_FRONT,
+                     &m.MTQJ_NEXT, &m.MTQJ_CURSOR, &m.TRIPCHAIN_CURSOR, &m.TRIPCHAIN_TAIL})
+    moved(*c);
+  for (int32_t& i : m.VEHLIST_FREE) moved(i);
+  for (int32_t& i : m.VEHLIST_LINK_TAIL) moved(i);
+  m.VEHLIST_POOL.swap(fresh);
+#ifdef MERVALTON_CHECK_BOUNDS
+  if (listed_vehicles(m, heads) != before) bad_layout("a list changed", 0);
+#endif
+}
 
 bool CREATE_VEHLIST_HEADS(Model& m, VehListFamily family, int32_t n) {
   ++m.VEHLIST_EDITS;

@@ -49,6 +49,11 @@ struct VehicleListState {
   std::vector<int32_t> VEHLIST_ENTRIES;
   std::vector<int64_t> VEHLIST_ENTRY_LINKS;
 
+  // Working storage of lay_out_vehicle_lists, kept between its calls: the
+  // pool being laid out and each old node's new index.
+  std::vector<VEHLISTNODE, HugePageAllocator<VEHLISTNODE>> VEHLIST_LAYOUT;
+  std::vector<int32_t> VEHLIST_NEW_INDEX;
+
   // Module cursors: pool indices.
   int32_t MTXJ_CURSOR = 0;
   int32_t MTXJ_TAIL = 0;
@@ -78,6 +83,30 @@ enum class VehListFamily { LinkVeh, EntQue, TripChain };
 bool CREATE_VEHLIST_HEADS(Model& m, VehListFamily family, int32_t n);
 // Points each of the nine cursors at a fresh node of its own.
 void POINT_VEHLIST_CURSORS(Model& m);
+
+// Renumbers the pool's nodes so that each link's vehicle list, after its
+// head, lies in consecutive nodes, the links' lists one after the other in
+// link order, then the entry queues and the trip-chain lists, then every
+// other node (released ones, the cursors' own) in its old order. Every
+// list keeps its vehicles and their order, and every stored node index
+// (links between nodes, cursors, released nodes, kept tails) follows its
+// node, so nothing a list operation does or reads changes; only where the
+// nodes lie does. Between calls, lists grow and shrink node by node from
+// wherever a released node was, and a walk of every list would otherwise
+// jump about the pool once per vehicle. Never call it while a caller holds
+// a node index of its own. Without memory for the new pool nothing moves.
+void lay_out_vehicle_lists(Model& m);
+
+// Whether the pool is large enough for its layout to pay: from 1 MB (the
+// walks of a smaller pool hardly ever miss the nearer caches). The checked
+// build lays out every pool, so that every run it makes checks the layout.
+inline bool vehicle_lists_outgrow_cache(const VehicleListState& s) {
+#ifdef MERVALTON_CHECK_BOUNDS
+  return s.VEHLIST_POOL.size() > 1;
+#else
+  return s.VEHLIST_POOL.size() * sizeof(VEHLISTNODE) >= (size_t{1} << 20);
+#endif
+}
 
 void MTXJ_INSERT(Model& m, int32_t link, int32_t vehicle);
 void MTXJ_REMOVE(Model& m, int32_t link, int32_t vehicle);

@@ -375,6 +375,10 @@ void VEHICLE_TRANSFER(Model& m, int32_t i, float t0, float t1) {
     if (r + kPrefetchLinks <= m.NOOFARCS) prefetch_crossings(m, r + kPrefetchLinks);
     serve_link(m, r, t0);
   }
+  // The recount, the next step's movement and the link passes walk every
+  // list in link order; a pool that fits the processor's nearer caches is
+  // walked fast wherever its nodes lie.
+  if (vehicle_lists_outgrow_cache(m)) lay_out_vehicle_lists(m);
   recount_links(m);
   clear_requests(m);
 }

@@ -324,6 +324,73 @@ TEST_F(Lists, EntryQueueInsertFromAnEmptyHead) {
   expect_shape(h, {5, 6, 7});
 }
 
+// What a caller can see of the lists: every list's vehicles, and for each
+// cursor the vehicles from its node on (a cursor resting on a released
+// node reads an empty tail).
+std::vector<std::vector<int32_t>> seen_lists(Model& m, int32_t n) {
+  std::vector<std::vector<int32_t>> out;
+  for (int32_t l = 1; l <= n; ++l)
+    for (int32_t h : {m.LINKVEHLIST(l), m.ENTQUEVEHLIST(l), m.TRIPCHAINLIST(l)})
+      out.push_back(vehicles(m, h));
+  for (int32_t c : {m.MTXJ_CURSOR, m.MTXJ_TAIL, m.MTXJ_PREV, m.MTQJ_TAIL, m.MTQJ_FRONT,
+                    m.MTQJ_NEXT, m.MTQJ_CURSOR, m.TRIPCHAIN_CURSOR, m.TRIPCHAIN_TAIL}) {
+    std::vector<int32_t> from{c == 0 ? -1 : m.LISTNODE(c).VHCID};
+    for (int32_t i = c, k = 0; i != 0 && k < 64; i = m.LISTNODE(i).NEXT, ++k)
+      from.push_back(m.LISTNODE(i).VHCID);
+    out.push_back(from);
+  }
+  return out;
+}
+
+// One model laid out now and then, one never: the same operations must
+// leave the same lists, cursors and console lines, whatever the nodes'
+// indices, as released nodes are reused and cursors rest on released or
+// cursor-own nodes. After a layout each link's list, behind its head, lies
+// in consecutive nodes, link after link.
+TEST_F(Lists, LayoutChangesNoListNorWhatTheCursorsRead) {
+  TestModel other;
+  Model& b = other.m();
+  ASSERT_TRUE(fresh_lists(b, 3));
+  uint32_t seed = 12345;
+  auto draw = [&](size_t k) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<size_t>((seed >> 16) % k);
+  };
+  auto pick = [&](const std::vector<int32_t>& listed) {
+    return listed.empty() ? 1 : listed[draw(listed.size())];
+  };
+  for (int32_t op = 0; op < 600; ++op) {
+    const int32_t l = 1 + static_cast<int32_t>(draw(3));
+    const size_t kind = draw(10);
+    const int32_t on_link = pick(vehicles(b, b.LINKVEHLIST(l)));
+    const int32_t dwelling = pick(vehicles(b, b.TRIPCHAINLIST(l)));
+    for (Model* x : {&m, &b}) {
+      if (kind < 4) {
+        MTXJ_INSERT(*x, l, 1000 + op);
+      } else if (kind < 7) {
+        MTXJ_REMOVE(*x, l, on_link);  // on an empty list: its error line
+      } else if (kind == 7) {
+        x->MTQJ_TAIL = 0;
+        MTQJ_INSERT(*x, l, 1000 + op);
+      } else if (kind == 8) {
+        if (op % 2 == 0) MTQJ_REMOVE(*x, l, 0); else MTQJ_INSFRONT(*x, l, 1000 + op);
+      } else {
+        if (op % 2 == 0) TRIPCHAIN_INSERT(*x, l, 1000 + op); else TRIPCHAIN_REMOVE(*x, l, dwelling);
+      }
+    }
+    if (op % 37 == 0) {
+      lay_out_vehicle_lists(m);
+      int32_t expect_next = 1 + 3 * 3;  // behind the null node and the nine heads
+      for (int32_t k = 1; k <= 3; ++k)
+        for (int32_t i = m.LISTNODE(m.LINKVEHLIST(k)).NEXT; i != 0; i = m.LISTNODE(i).NEXT)
+          ASSERT_EQ(i, expect_next++) << "link " << k << " after operation " << op;
+    }
+    ASSERT_EQ(seen_lists(m, 3), seen_lists(b, 3)) << "after operation " << op;
+  }
+  EXPECT_EQ(console(), other.console->written);
+  EXPECT_EQ(m.VEHLIST_POOL.size(), b.VEHLIST_POOL.size());
+}
+
 TEST_F(Lists, NewHeadsForANewRunDropTheOldLists) {
   MTXJ_INSERT(m, 1, 3);
   m.MTQJ_TAIL = m.ENTQUEVEHLIST(3);
