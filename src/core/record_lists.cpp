@@ -335,6 +335,32 @@ float VHCATT_VALUE(Model& m, int32_t it, int32_t index1d, int32_t field) {
   }
 }
 
+int32_t path_node_at(Model& m, int32_t it, int32_t index1d) {
+  // A real number holds every whole number up to 2**24 exactly, so within
+  // that the round trip gives the node back unchanged.
+  constexpr int32_t kExact = 1 << 24;
+  PathNodeRead* read = remembered_read(m, it);
+  int32_t node = 0;
+  if (read && index1d >= 1 && read->pos == index1d) {
+    node = read->node;
+  } else {
+    // Within the list's size the read is that of record_for_read, which
+    // is left for the stop past it.
+    const VhcAtt_1DArray& list = m.VHCATT_ARRAY(it);
+    node = index1d >= 1 && index1d <= list.PSize
+               ? list.P[static_cast<size_t>(index1d - 1)].PATHNODE
+               : record_for_read<PathTable>(m, it, index1d).PATHNODE;
+    if (read) *read = {index1d, node};
+  }
+  return node >= -kExact && node <= kExact ? node : NINT(static_cast<float>(node));
+}
+
+VhcAtt& path_record_for_write(Model& m, int32_t it, int32_t index1d) {
+  VhcAtt_1DArray& list = m.VHCATT_ARRAY(it);
+  if (index1d >= 1 && index1d <= list.PSize) return list.P[static_cast<size_t>(index1d - 1)];
+  return grown_for<PathTable>(m, it, index1d).P[static_cast<size_t>(index1d - 1)];
+}
+
 int32_t VHCATT_SIZE(Model& m, int32_t it) {
   return list_size<PathTable>(m, it);
 }

@@ -93,6 +93,14 @@ void VHCATT_SETUP(Model& m, int32_t it, int32_t newsize);
 void VHCATT_INSERT(Model& m, int32_t it, int32_t index1d, int32_t field, float value);
 float VHCATT_VALUE(Model& m, int32_t it, int32_t index1d, int32_t field);
 int32_t VHCATT_SIZE(Model& m, int32_t it);
+// The node at path position index1d as NINT(VHCATT_VALUE(m, it, index1d, 1))
+// gives it, remembered the same way, without the round trip through a real
+// number where that is exact.
+int32_t path_node_at(Model& m, int32_t it, int32_t index1d);
+// The record at path position index1d, the list grown first as VHCATT_INSERT
+// grows it, for writing fields 2 to 4 (a node is written by the insert,
+// which forgets the remembered read). Valid until the list next grows.
+VhcAtt& path_record_for_write(Model& m, int32_t it, int32_t index1d);
 void VHCATT_CLEAR(Model& m, int32_t it, int32_t from);
 void VHCATT_REMOVE(Model& m, int32_t it);
 void VHCATT_2DREMOVE(Model& m);

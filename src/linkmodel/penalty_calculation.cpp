@@ -18,7 +18,7 @@
 namespace mervalton {
 
 int32_t next_link_from_path(Model& m, int32_t v, int32_t from) {
-  const int32_t n = NINT(VHCATT_VALUE(m, v, m.ICURRNT(v) + 1, 1));
+  const int32_t n = path_node_at(m, v, m.ICURRNT(v) + 1);
   if (n < 1 || n > m.NOOFNODES) return 0;
   for (int32_t p = m.BACKPOINTR(n); p <= m.BACKPOINTR(n + 1) - 1; ++p)
     if (m.UNODEOFBACKLINK(p) == from) return m.BACKTOFORLINK(p);

@@ -85,7 +85,7 @@ void switch_path(Model& m, int32_t v, int32_t l) {
 }  // namespace
 
 int32_t path_node(Model& m, int32_t v, int32_t k) {
-  return NINT(VHCATT_VALUE(m, v, k, 1));
+  return path_node_at(m, v, k);
 }
 
 float remaining_path_cost(Model& m, int32_t v, int32_t l, int32_t first, int32_t last,

@@ -95,19 +95,29 @@ int32_t longest_waiting(Model& m, int32_t r, int32_t n) {
 
 // Path times at the crossed node p: time since departure, stopped time
 // (with the dwell when the node is the stop being headed for) and the time
-// spent on the link just left.
+// spent on the link just left. The list grows once, as the first of three
+// inserts would grow it; the reads in between neither grow nor move it.
 void record_node_times(Model& m, int32_t v, float t) {
   const int32_t p = m.ICURRNT(v);
   const float since = t - m.STIME(v);
-  VHCATT_INSERT(m, v, p, 3, since);
+  VhcAtt& rec = path_record_for_write(m, v, p);
+  rec.ACCUTIME = since;
   const int32_t g =
       (m.LOADINGMODE == kLoadModeODTable || m.NOOFINTDST(v) == 1) ? 1 : m.DESTVISIT(v);
   float stopped = m.TTSTOP(v);
   if (path_node(m, v, p) == destination_node(m, m.INTDESTZONE(v, g)))
     stopped += m.INTDESTDWELL(v, g);
-  VHCATT_INSERT(m, v, p, 2, stopped);
-  const float link_time = p == 1 ? m.TTILNOW(v) : since - VHCATT_VALUE(m, v, p - 1, 3);
-  VHCATT_INSERT(m, v, p, 4, link_time);
+  rec.ACCUSTOP = stopped;
+  if (p == 1) {
+    rec.LINKTIME = m.TTILNOW(v);
+    return;
+  }
+#ifdef MERVALTON_CHECK_BOUNDS
+  const float before = VHCATT_VALUE(m, v, p - 1, 3);
+#else
+  const float before = (&rec)[-1].ACCUTIME;  // the list reaches p, so p - 1 too
+#endif
+  rec.LINKTIME = since - before;
 }
 
 void count_outflow(Model& m, int32_t f, int32_t r) {

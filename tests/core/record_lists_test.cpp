@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fortran_math.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "test_support.h"
@@ -73,6 +74,38 @@ TEST_F(PathLists, PathNodesRoundHalvesAwayFromZero) {
     EXPECT_EQ(VHCATT_VALUE(m, 3, p, 1), out) << in;
     ++p;
   }
+}
+
+// The whole-number reader gives what the real reader gives rounded back:
+// up to 2**24 every node itself; beyond, the nearest real, ties to even
+// (2**24 + 1 lies halfway between 2**24 and 2**24 + 2, whose last bit is
+// odd, so 2**24; 2**24 + 3 halfway between 2**24 + 2 and 2**24 + 4, so the
+// latter).
+TEST_F(PathLists, NodeReadAsAWholeNumberMatchesTheRealRoundedBack) {
+  const std::vector<std::pair<int32_t, int32_t>> cases{{7, 7},
+                                                       {-3, -3},
+                                                       {16777216, 16777216},
+                                                       {16777217, 16777216},
+                                                       {16777219, 16777220},
+                                                       {-16777217, -16777216}};
+  int32_t p = 1;
+  for (const auto& [stored, read] : cases) {
+    m.VHCATT_ARRAY(3).P[static_cast<size_t>(p) - 1].PATHNODE = stored;
+    EXPECT_EQ(path_node_at(m, 3, p), read) << stored;
+    EXPECT_EQ(path_node_at(m, 3, p), NINT(VHCATT_VALUE(m, 3, p, 1))) << stored;
+    ++p;
+  }
+  EXPECT_THROW(path_node_at(m, 3, 11), RunStopped);
+}
+
+// The record for writing grows its list as a store past the size does.
+TEST_F(PathLists, TheRecordForWritingGrowsAsTheInsertDoes) {
+  path_record_for_write(m, 2, 11).LINKTIME = 2.5f;
+  EXPECT_EQ(m.VHCATT_ARRAY(2).PSize, 16);
+  EXPECT_EQ(VHCATT_VALUE(m, 2, 11, 4), 2.5f);
+  path_record_for_write(m, 2, 16).ACCUSTOP = 1.0f;  // within the size: no growth
+  EXPECT_EQ(m.VHCATT_ARRAY(2).PSize, 16);
+  EXPECT_EQ(VHCATT_VALUE(m, 2, 16, 2), 1.0f);
 }
 
 TEST_F(PathLists, UnknownFieldStoresNothingButStillGrows) {
@@ -153,8 +186,12 @@ TEST_F(PathLists, ANodeReadAgainSeesEveryChangeToThePath) {
     r.apply(m);
     if (r.node < 0.0f) {
       EXPECT_THROW(VHCATT_VALUE(m, 1, 2, 1), RunStopped);
+      EXPECT_THROW(path_node_at(m, 1, 2), RunStopped);
     } else {
+      // Both readers, each after the other has remembered the read.
+      EXPECT_EQ(path_node_at(m, 1, 2), static_cast<int32_t>(r.node));
       EXPECT_EQ(VHCATT_VALUE(m, 1, 2, 1), r.node);
+      EXPECT_EQ(path_node_at(m, 1, 2), static_cast<int32_t>(r.node));
     }
   }
 }
