@@ -12,8 +12,11 @@ namespace mervalton {
 namespace {
 // The C library ignores a buffer size given without a buffer and writes in
 // blocks of the file system's 4 KB, a system call each: the 40 MB of the
-// trajectories took ten thousand of them.
-constexpr size_t OUT_BUFFER = size_t{64} << 10;
+// trajectories took ten thousand of them. Writes of 64 KB took more system
+// time than those of 4 KB where the files are small (the kernel then fills
+// a file's cache in larger pieces of memory); 32 KB gained on every network
+// timed.
+constexpr size_t OUT_BUFFER = size_t{32} << 10;
 }
 
 UnitFile::UnitFile(int unit, std::filesystem::path path, std::string name)
