@@ -10,7 +10,13 @@
 namespace mervalton {
 
 namespace {
-constexpr size_t OUT_BUFFER = 1 << 20;
+// The C library ignores a buffer size given without a buffer and writes in
+// blocks of the file system's 4 KB, a system call each: the 40 MB of the
+// trajectories took ten thousand of them. Writes of 64 KB took more system
+// time than those of 4 KB where the files are small (the kernel then fills
+// a file's cache in larger pieces of memory); 32 KB gained on every network
+// timed.
+constexpr size_t OUT_BUFFER = size_t{32} << 10;
 }
 
 UnitFile::UnitFile(int unit, std::filesystem::path path, std::string name)
@@ -98,7 +104,10 @@ void UnitFile::start_writing() {
   loaded_ = false;
   buf_.clear();
   pos_ = 0;
-  if (out_) std::setvbuf(out_, nullptr, _IOFBF, OUT_BUFFER);
+  if (out_) {
+    if (!out_buffer_) out_buffer_ = std::make_unique_for_overwrite<char[]>(OUT_BUFFER);
+    std::setvbuf(out_, out_buffer_.get(), _IOFBF, OUT_BUFFER);
+  }
 }
 
 void UnitFile::write_line(std::string_view line) {

@@ -75,6 +75,7 @@ class UnitFile {
   size_t pos_ = 0;
   int64_t line_no_ = 0;
   std::FILE* out_ = nullptr;
+  std::unique_ptr<char[]> out_buffer_;  // outlives every stream that writes through it
   bool flush_each_line_ = false;
 };
 

@@ -128,6 +128,43 @@ TEST(Units, ABlockOfLinesWritesLikeItsLinesOneByOne) {
   EXPECT_EQ(d.read("scenario.dat"), "a\nB\n\nC\nD\n");
 }
 
+// A file of many buffers' worth, of lines and blocks of every length up to
+// several buffers, reads back byte for byte, both through the unit itself
+// (which must first hand over what it holds) and from the disk after closing.
+TEST(Units, AFileLargerThanTheBufferReadsBackAsWritten) {
+  TempDir d;
+  Units u(d.path());
+  ASSERT_TRUE(u.open(18, "VehTrajectory.dat", OpenStatus::Unknown, UnitUse::Output));
+  std::string expected;
+  int64_t lines = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string line(static_cast<size_t>(i % 97), static_cast<char>('a' + i % 26));
+    if (i % 3 == 0) {
+      u.write_line(18, line);
+      expected += line + "\n";
+      ++lines;
+    } else {
+      // Blocks from a few bytes up to about 300 KB, past any buffer size.
+      const std::string block(static_cast<size_t>((i * 131) % 4000) * (i % 50 == 1 ? 80 : 1), 'x');
+      const std::string text = block + "\n" + line + "\n";
+      u.at(18).write_lines(text, 2);
+      expected += text;
+      lines += 2;
+    }
+  }
+  EXPECT_EQ(u.at(18).line_number(), lines);
+  u.at(18).rewind();
+  std::string read_back;
+  std::string_view l;
+  while (u.at(18).next_line(l)) (read_back += l) += '\n';
+  EXPECT_EQ(read_back.size(), expected.size());
+  EXPECT_TRUE(read_back == expected);
+  u.close_all();
+  const std::string on_disk = d.read("VehTrajectory.dat");
+  EXPECT_EQ(on_disk.size(), expected.size());
+  EXPECT_TRUE(on_disk == expected);
+}
+
 TEST(Units, AUnitWrittenBeforeOpeningLandsInFortN) {
   TempDir d;
   Units u(d.path());
