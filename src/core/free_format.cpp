@@ -312,7 +312,7 @@ FreeRecord& FreeRecord::operator<<(std::string_view t) {
 
 std::string_view FreeRecord::text() {
   if (!any_) {
-    s_.assign(" ");
+    s_.assign(1, ' ');  // the C-string form meets a false overlap warning of the compiler
     any_ = true;
   }
   return s_;
