@@ -188,12 +188,39 @@ GenLayout congested() {  // 5 x 5, 4000 cars in 10 minutes: links fill to their 
   return s;
 }
 
+GenLayout three_paths_longer_steps() {  // the cleared grid, K = 3, 10-second steps
+  GenLayout s = cleared_grid();
+  s.seed = 13;
+  s.kpaths = 3;
+  s.step_seconds = 10;
+  s.recost_steps = 3;
+  return s;
+}
+
+// "scenario.dat" of a generated network with every user class among the
+// cars (pre-specified, system optimal, user equilibrium, en-route
+// information, sign-responsive) and a fifth of "demand.dat" as trucks,
+// which take the cars' class shares; one simulation, no iteration.
+void classes_and_trucks(const TempDir& d) {
+  auto lines = d.lines("scenario.dat");
+  ASSERT_GE(lines.size(), 7u);
+  lines.resize(5);
+  lines.push_back("2");
+  lines.push_back("    1    0 0.800  1 0.300 0.200 0.300 0.100 0.100");
+  lines.push_back("    2    0 0.200  0 0.000 0.000 0.000 0.000 0.000");
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  d.write("scenario.dat", text);
+}
+
 struct Case {
   const char* name;
   const char* example;  // or nullptr for a generated network
   GenLayout layout;
   bool all_arrive;          // the run ends with every vehicle out
   double least_fill;        // the fullest link reaches this share of its storage
+  void (*edit)(const TempDir&) = nullptr;  // changes to the generated files
+  int drawn_types = 1;      // vehicle types drawn from "demand.dat", one draw each
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -209,6 +236,7 @@ TEST_P(WholeRunProperties, VehiclesAreConservedAndLinksKeepToStorageAndCurve) {
     series_every_step(t.dir);
   } else {
     demand = bench::write_gen_network(t.dir.path(), c.layout).vehicles;
+    if (c.edit) c.edit(t.dir);
   }
   Model& m = t.m();
   ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
@@ -242,6 +270,11 @@ TEST_P(WholeRunProperties, VehiclesAreConservedAndLinksKeepToStorageAndCurve) {
   EXPECT_EQ(static_cast<int64_t>(records.size()), generated);
   const auto buses = std::count_if(records.begin(), records.end(),
                                    [](const Trajectory& r) { return r.type == 7; });
+  if (c.drawn_types > 1) {  // the edit took: trucks drive among the cars
+    EXPECT_GT(std::count_if(records.begin(), records.end(),
+                            [](const Trajectory& r) { return r.type == 2; }),
+              0);
+  }
   const std::string vehicles = t.dir.read("output_vehicle.dat");
   EXPECT_EQ(std::stoll(vehicles.substr(0, vehicles.find('\n'))), generated - buses);
   if (c.all_arrive) {
@@ -251,11 +284,12 @@ TEST_P(WholeRunProperties, VehiclesAreConservedAndLinksKeepToStorageAndCurve) {
     EXPECT_GT(inside, 0);
   }
   // Each zone's expected vehicles of a step are rounded at random, one
-  // draw each: the count stays within two standard deviations' worth of
-  // the sum of those draws (at most a quarter each) of the tables' total.
+  // draw each (and type): the count stays within two standard deviations'
+  // worth of the sum of those draws (at most a quarter each) of the
+  // tables' total.
   if (!c.example && c.all_arrive) {
     const double draws = c.layout.minutes * 60.0 / c.layout.step_seconds *
-                         static_cast<double>(m.NOOFZONES);
+                         static_cast<double>(m.NOOFZONES) * c.drawn_types;
     EXPECT_NEAR(static_cast<double>(generated), demand, 2.0 * std::sqrt(draws));
   }
 
@@ -306,6 +340,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"events_example", "events", {}, true, 0.0},
                       Case{"generated_grid", nullptr, cleared_grid(), true, 0.05},
                       Case{"generated_priced_grid", nullptr, priced_grid(), true, 0.05},
+                      Case{"generated_grid_three_paths_10s_steps", nullptr,
+                           three_paths_longer_steps(), true, 0.05},
+                      Case{"generated_grid_all_classes_and_trucks", nullptr, cleared_grid(), true,
+                           0.05, classes_and_trucks, 2},
                       Case{"generated_grid_cut_short", nullptr, cut_short(), false, 0.05},
                       Case{"generated_congested_grid", nullptr, congested(), false, 0.9}),
     [](const auto& info) { return std::string(info.param.name); });
