@@ -5,6 +5,7 @@
 // links, so that the path search has one start node per zone. The file is
 // read four times because what each pass needs becomes known at different
 // points of the input.
+#include <algorithm>
 #include <cmath>
 
 #include "core/fixed_layout.h"
@@ -35,7 +36,11 @@ ZoneRecord read_zone(Model& m, int32_t z) {
   FreeRead r(m.units.at(ORIGIN_UNIT));
   r >> k.zone >> k.links >> k.weighted;
   if (r.end() != ReadStatus::Ok) stop_reading(m);
-  m.NOOFGENLINKSPERZONE(z) = k.links;
+  // A count of 0 or below gives the zone no generation links. It is kept as
+  // 0, the one count every reader of the table takes for a zone without
+  // them: a negative count would slip past their tests and have vehicles
+  // drawn onto a link position below the first.
+  m.NOOFGENLINKSPERZONE(z) = std::max(k.links, 0);
   // The zone tables have room for 1000 generation links per zone.
   if (k.links > MAX_GENLINKS_PER_ZONE)
     STOP_RUN(m, "Error in origin.dat",

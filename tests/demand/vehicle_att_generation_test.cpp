@@ -297,6 +297,15 @@ TEST(VehicleGeneration, UnconnectedLinksAndZonesWithoutLinksStopTheRun) {
        {free_line("No generation link is found for zone ", 2,
                   ", which has positive demand to be generated.")},
        1},
+      // A negative count of links gives the zone none, as 0 does (it drew
+      // its cars onto link position -1 before).
+      {"cars from a zone with a negative count of links",
+       {"1 1 0", "1 10 1.0", "2 -1 0"},
+       [](Model&) {},
+       {0.1f, 0.5f, 0.5f, 0.5f, 0.5f},
+       {free_line("No generation link is found for zone ", 2,
+                  ", which has positive demand to be generated.")},
+       1},
       // The same for trucks: every pass reports it and stops after it.
       {"trucks from a zone without links",
        {"1 1 0", "1 10 1.0", "2 0 0"},
