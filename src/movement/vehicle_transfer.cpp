@@ -64,14 +64,16 @@ Room admission_room(Model& m, int32_t r) {
       std::min(m.INTOO(r).NREACH, NINT(m.AVEOUTFLOW(r) * 60.0f * m.SIMINTERVAL));
   // Successors with smaller numbers were served already: what r sent them
   // has left it. Of those still to come only half the allowance is counted.
-  int32_t x = 0;
+  // The sum is taken in 64 bits: a link grown without bound (an event that
+  // adds lane-miles) has a free room at the top of the 32-bit range.
+  int64_t x = 0;
   if (m.TOPOCONT(r) == 0)
-    x = free_room + allowance;
+    x = int64_t{free_room} + allowance;
   else if (m.TOPOCONT(r) == m.LLINK(r, 12))
     x = free_room;
   else
     x = INT(static_cast<float>(free_room) + 0.5f * static_cast<float>(allowance));
-  room.limit = std::min({m.INTOO(r).NTRAN, storage, x});
+  room.limit = static_cast<int32_t>(std::min<int64_t>({m.INTOO(r).NTRAN, storage, x}));
   if (room.limit < 1) room.limit = 0;
   return room;
 }

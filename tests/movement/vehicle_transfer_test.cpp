@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/fortran_math.h"
 #include "linkmodel/linkmodel.h"
 #include "movement/movement_fixture.h"
 
@@ -64,6 +65,10 @@ TEST(VehicleTransferLimits, AdmissionLimit) {
       // free room -3 + allowance 2 = -1: nobody
       {"never below zero", &kNoneServed, 0.2f, 53, 0, 5, 0.25f, 10, 0},
       {"no more than ask", &kNoneServed, 0.2f, 0, 0, 0, 0.0f, 7, 7},
+      // an event that adds lane-miles without bound (a severity of -1e30):
+      // free room and storage at the top of the counts' range, plus the
+      // allowance, still let every request in
+      {"room beyond the counts' range", &kNoneServed, 1e30f, 0, 0, 5, 0.25f, 10, 10},
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
@@ -86,7 +91,7 @@ TEST(VehicleTransferLimits, AdmissionLimit) {
     EXPECT_EQ(static_cast<int32_t>(n.on_link(r).size()), cs.admitted);
     EXPECT_EQ(static_cast<int32_t>(n.on_link(from).size()), cs.waiting - cs.admitted);
     EXPECT_EQ(m.OUTFLOW(from), cs.admitted);
-    EXPECT_EQ(m.LINFREE(r), static_cast<int32_t>(250.0f * cs.xl) - cs.npar);
+    EXPECT_EQ(m.LINFREE(r), INT(250.0f * cs.xl - static_cast<float>(cs.npar)));
   }
 }
 
