@@ -9,10 +9,10 @@ namespace mervalton {
 int32_t path_interval(const Model& m, float x) {
   // The quotient is held in single precision before it is rounded, halves
   // away from zero; a time past the search horizon falls in its last
-  // interval.
+  // interval, one beyond the integer range too.
   const float q = x / m.SIMINTERVAL / static_cast<float>(m.AGGINTERVAL);
-  const int32_t p = NINT(q) + 1;
-  return p > m.NOOFPATHINT ? m.NOOFPATHINT : p;
+  const int64_t p = int64_t{NINT(q)} + 1;
+  return p > m.NOOFPATHINT ? m.NOOFPATHINT : static_cast<int32_t>(p);
 }
 
 PathIntervalSpan path_interval_span(const Model& m, float start, float end) {

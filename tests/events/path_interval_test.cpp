@@ -27,6 +27,7 @@ TEST(PathInterval, RoundsTheQuotientHalfAwayFromZeroAndCapsAtTheLast) {
       {0.5f, 10, 12, 2.4f, 1},    // 0.48 -> 0
       {0.5f, 10, 12, 2.5f, 2},    // 0.5 -> 1
       {0.5f, 10, 12, 1000.0f, 12},  // past the horizon: the last interval
+      {0.5f, 10, 12, 1e30f, 12},  // beyond the integer range too (a window ending at 1e30)
       {0.5f, 10, 1, 7.5f, 1},     // one interval holds every time
       {0.5f, 10, 12, -2.5f, 0},   // -0.5 rounds away from zero to -1
       {0.5f, 10, 12, -7.5f, -1},  // -1.5 -> -2
