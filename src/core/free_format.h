@@ -50,7 +50,8 @@ class FreeRead {
   bool ok() const { return status_ == ReadStatus::Ok; }
   ReadStatus status() const { return status_; }
   // A read with no status of its own: any failure stops the program with a
-  // console line naming the file, the record and what was expected.
+  // line naming the file, the record and what was expected, on the console
+  // and in the error log.
   void end_or_stop(RunEnv& env, std::string_view expected);
   // Record number where the statement is (for messages).
   int64_t line_number() const { return f_.line_number(); }

@@ -33,8 +33,9 @@ void stop_read_error(RunEnv& env, std::string_view file, int64_t line,
   msg += std::to_string(line);
   msg += ": expected ";
   msg += expected;
+  // A batch user reads the log, not the console: the line goes to both.
   env.console(msg);
-  throw RunStopped({msg});
+  STOP_RUN_LINES(env, {msg});
 }
 
 void console_pause(RunEnv& env, std::string_view prompt) {

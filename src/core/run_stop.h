@@ -38,8 +38,8 @@ void log_error(RunEnv& env, std::string_view line);
 // Writes one line to the warning log and goes on.
 void log_warning(RunEnv& env, std::string_view line);
 
-// A read with no status of its own failed: the console says which file,
-// which record and what was expected; nothing goes to the error log.
+// A read with no status of its own failed: one line says which file, which
+// record and what was expected, on the console and in the error log.
 [[noreturn]] void stop_read_error(RunEnv& env, std::string_view file, int64_t line,
                                   std::string_view expected);
 

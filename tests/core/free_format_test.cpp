@@ -130,6 +130,7 @@ TEST(FreeRead, TextValues) {
 
 TEST(FreeRead, NoStatusReadStopsWithFileAndLine) {
   TestModel t;
+  t.m().units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
   t.dir.write("scenario.dat", "1 2\nabc\n");
   t.m().units.open(43, "scenario.dat", OpenStatus::Old, UnitUse::Input);
   UnitFile& f = t.m().units.at(43);
@@ -149,7 +150,8 @@ TEST(FreeRead, NoStatusReadStopsWithFileAndLine) {
   }
   ASSERT_EQ(t.console->written.size(), 1u);
   EXPECT_EQ(t.console->written[0], "Read error in scenario.dat, line 2: expected the seed");
-  EXPECT_FALSE(t.dir.exists("ErrorLog.dat"));
+  // A batch user reads the log, not the console.
+  EXPECT_EQ(t.dir.read("ErrorLog.dat"), "Read error in scenario.dat, line 2: expected the seed\n");
 }
 
 // Free-format output: one blank, integers in 12 columns, reals in 15, a

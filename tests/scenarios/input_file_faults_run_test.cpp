@@ -1,0 +1,126 @@
+// Whole runs of the events example with one input file changed the way a
+// user's editor or a slip of the keyboard changes it: a record that cannot
+// be read stops the run with one line on the console and the same line in
+// "ErrorLog.dat".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "scenarios/example_run.h"
+#include "test_support.h"
+
+namespace mervalton::testing {
+namespace {
+
+struct WholeRun {
+  int status = -1;
+  std::map<std::string, std::string> files;  // every file of the directory afterwards
+  std::vector<std::string> console;
+  std::vector<std::string> lines(const std::string& name) const {
+    std::vector<std::string> out;
+    auto it = files.find(name);
+    if (it == files.end()) return out;
+    std::string l;
+    for (char c : it->second) {
+      if (c == '\n') {
+        out.push_back(l);
+        l.clear();
+      } else {
+        l.push_back(c);
+      }
+    }
+    if (!l.empty()) out.push_back(l);
+    return out;
+  }
+};
+
+// The events example with `file` replaced by `text` (none when `file` is
+// empty).
+WholeRun run_events(const std::string& file = "", const std::string& text = "") {
+  TestModel t;
+  copy_example(t, "events");
+  if (!file.empty()) t.dir.write(file, text);
+  WholeRun r;
+  r.status = run_program(t.m());
+  r.files = outputs(t.dir.path());
+  r.console = t.console->written;
+  return r;
+}
+
+std::string example_file(const std::string& name) {
+  std::ifstream in(example("events") / name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// `text` with its first line replaced.
+std::string with_first_line(const std::string& text, const std::string& first) {
+  return first + text.substr(text.find('\n'));
+}
+
+// ---- read errors --------------------------------------------------------
+
+struct ReadErrorCase {
+  const char* name;
+  const char* file;
+  std::string text;
+  std::string line;  // the one line on the console and at the end of the error log
+  friend void PrintTo(const ReadErrorCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReadErrors : public ::testing::TestWithParam<ReadErrorCase> {};
+
+// A batch user reads the error log, not the console: the read error's line
+// is in both, once, and ends the log; the run ends with status 1.
+TEST_P(ReadErrors, StopWithTheirLineOnTheConsoleAndInTheErrorLog) {
+  const ReadErrorCase& c = GetParam();
+  const WholeRun r = run_events(c.file, c.text);
+  EXPECT_EQ(r.status, 1);
+  ASSERT_FALSE(r.console.empty());
+  EXPECT_EQ(r.console.back(), c.line);
+  const auto log = r.lines("ErrorLog.dat");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), c.line);
+  EXPECT_EQ(std::count(log.begin(), log.end(), c.line), 1);
+  EXPECT_EQ(r.files.count("Executing"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ReadErrors,
+    ::testing::Values(
+        ReadErrorCase{"SystemHorizon", "system.dat", "thirty\n0 1\n10 10 1.0 1\n0\n0\n",
+                      "Read error in system.dat, line 1: expected the planning horizon"},
+        ReadErrorCase{"SystemEndsEarly", "system.dat", "30\n",
+                      "Read error in system.dat, line 2: expected the iteration limit and the "
+                      "loading mode (the file ends first)"},
+        ReadErrorCase{"OutputOptionSwitch", "output_option.dat",
+                      "0 10\n1 10\n0 ten\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n10\n",
+                      "Read error in output_option.dat, line 3: expected an output switch and "
+                      "its period"},
+        ReadErrorCase{"PricingTolledLinks", "pricing.dat",
+                      "0.0 0.0 0.0 10.0\n0.0 one\n1 10 20 1\n0.0 30.0 0 0.5\n",
+                      "Read error in pricing.dat, line 2: expected freeway bias and the number "
+                      "of tolled links"},
+        ReadErrorCase{"WeatherFactor", "WAF.dat",
+                      with_first_line(example_file("WAF.dat"), "1 1.0 0.0 x 0.0 0.0 0.0"),
+                      "Read error in WAF.dat, line 1: expected a factor number and six "
+                      "coefficients"},
+        ReadErrorCase{"WeatherPeriods", "weather.dat",
+                      with_first_line(example_file("weather.dat"), "one"),
+                      "Read error in weather.dat, line 1: expected the number of network "
+                      "weather periods"},
+        ReadErrorCase{"ScenarioTypeCount", "scenario.dat",
+                      "0.2 1.0 12345 1 0\n0.5\n6\n50 10\n0 30\nsix\n",
+                      "Read error in scenario.dat, line 6: expected the number of vehicle "
+                      "types"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mervalton::testing
