@@ -40,6 +40,13 @@ bool UnitFile::load() {
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) buf_.append(chunk, n);
     std::fclose(f);
   }
+  // Spreadsheets and editors on other systems put a UTF-8 byte-order mark
+  // before the first record; read as part of it, it turns the first value
+  // into a bad one. The mark stays in the buffer, so positions remain
+  // those of the file on disk, and the first record begins after it.
+  static constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+  first_ = buf_.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
+  if (pos_ < first_) pos_ = first_;
   loaded_ = true;
   return true;
 }
@@ -78,19 +85,19 @@ void UnitFile::rewind() {
 }
 
 void UnitFile::backspace() {
-  if (out_ || !loaded_ || pos_ == 0) return;
+  if (out_ || !loaded_ || pos_ <= first_) return;
   // Step over the line feed that ended the last record, then back to the
   // start of that record.
   size_t p = pos_;
-  if (p > 0 && buf_[p - 1] == '\n') --p;
-  while (p > 0 && buf_[p - 1] != '\n') --p;
+  if (buf_[p - 1] == '\n') --p;
+  while (p > first_ && buf_[p - 1] != '\n') --p;
   pos_ = p;
   if (line_no_ > 0) --line_no_;
 }
 
 void UnitFile::start_writing() {
   if (out_) return;
-  if (loaded_ && pos_ > 0) {
+  if (loaded_ && pos_ > first_) {
     // Keep what lies before the current position, drop the rest.
     std::error_code ec;
     std::filesystem::resize_file(path_, pos_, ec);

@@ -37,7 +37,8 @@ class UnitFile {
   const std::string& name() const { return name_; }
   const std::filesystem::path& path() const { return path_; }
 
-  // Reading. Records are lines; one trailing carriage return is dropped.
+  // Reading. Records are lines; one trailing carriage return is dropped,
+  // and so is a UTF-8 byte-order mark at the very start of the file.
   // At its end when no further record follows (a final line feed does not
   // begin a record).
   bool at_eof();
@@ -73,6 +74,7 @@ class UnitFile {
   std::string buf_;
   bool loaded_ = false;
   size_t pos_ = 0;
+  size_t first_ = 0;  // where the first record begins: after a byte-order mark
   int64_t line_no_ = 0;
   std::FILE* out_ = nullptr;
   std::unique_ptr<char[]> out_buffer_;  // outlives every stream that writes through it

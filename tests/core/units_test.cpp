@@ -84,6 +84,62 @@ TEST(Units, RecordsEndOfFileRewindAndBackspace) {
   EXPECT_TRUE(u.at(42).at_eof());  // the final line feed begins no record
 }
 
+// Editors on other systems begin a file with a UTF-8 byte-order mark. It
+// is no part of the first record: the records, their numbers and a step
+// back to the first are those of the file without it. A mark anywhere else
+// is data.
+TEST(Units, AByteOrderMarkAtTheStartIsNoPartOfTheFirstRecord) {
+  const std::string mark = "\xEF\xBB\xBF";
+  TempDir d;
+  d.write("demand.dat", mark + "2 1.0\r\n" + mark + "x\n");
+  Units u(d.path());
+  ASSERT_TRUE(u.open(42, "demand.dat", OpenStatus::Old, UnitUse::Input));
+  UnitFile& f = u.at(42);
+  std::string_view l;
+  ASSERT_TRUE(f.next_line(l));
+  EXPECT_EQ(l, "2 1.0");
+  EXPECT_EQ(f.line_number(), 1);
+  f.backspace();
+  EXPECT_EQ(f.line_number(), 0);
+  f.backspace();  // nothing before the first record, the mark included
+  ASSERT_TRUE(f.next_line(l));
+  EXPECT_EQ(l, "2 1.0");
+  ASSERT_TRUE(f.next_line(l));
+  EXPECT_EQ(l, mark + "x");
+  EXPECT_EQ(f.line_number(), 2);
+  EXPECT_TRUE(f.at_eof());
+  f.rewind();
+  ASSERT_TRUE(f.next_line(l));
+  EXPECT_EQ(l, "2 1.0");
+
+  // A file of nothing but the mark holds no record.
+  d.write("vms.dat", mark);
+  ASSERT_TRUE(u.open(44, "vms.dat", OpenStatus::Old, UnitUse::Input));
+  EXPECT_TRUE(u.at(44).at_eof());
+  EXPECT_FALSE(u.at(44).next_line(l));
+}
+
+// Positions stay those of the file on disk: a line written after the first
+// record keeps the mark and that record; one written before any record is
+// read replaces the whole file, as in a file without a mark.
+TEST(Units, WritingInAMarkedFileKeepsWhatLiesBefore) {
+  const std::string mark = "\xEF\xBB\xBF";
+  TempDir d;
+  d.write("a.dat", mark + "a\nb\n");
+  d.write("b.dat", mark + "a\nb\n");
+  Units u(d.path());
+  ASSERT_TRUE(u.open(43, "a.dat", OpenStatus::Old, UnitUse::Input));
+  ASSERT_TRUE(u.open(45, "b.dat", OpenStatus::Old, UnitUse::Input));
+  std::string_view l;
+  ASSERT_TRUE(u.at(43).next_line(l));
+  u.write_line(43, "B");
+  ASSERT_FALSE(u.at(45).at_eof());
+  u.write_line(45, "B");
+  u.close_all();
+  EXPECT_EQ(d.read("a.dat"), mark + "a\nB\n");
+  EXPECT_EQ(d.read("b.dat"), "B\n");
+}
+
 TEST(Units, WritingAfterReadingReplacesTheRest) {
   TempDir d;
   d.write("scenario.dat", "a\nb\nc\n");

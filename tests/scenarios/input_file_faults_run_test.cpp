@@ -1,10 +1,12 @@
 // Whole runs of the events example with one input file changed the way a
 // user's editor or a slip of the keyboard changes it: a record that cannot
 // be read stops the run with one line on the console and the same line in
-// "ErrorLog.dat".
+// "ErrorLog.dat"; a file saved with a UTF-8 byte-order mark reads exactly as
+// without it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -121,6 +123,57 @@ INSTANTIATE_TEST_SUITE_P(
                       "Read error in scenario.dat, line 6: expected the number of vehicle "
                       "types"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- byte-order marks ---------------------------------------------------
+
+const std::string kMark = "\xEF\xBB\xBF";
+
+class ByteOrderMark : public ::testing::TestWithParam<std::string> {};
+
+// Every output byte is that of the run on the unmarked files; only the
+// marked input itself differs.
+TEST_P(ByteOrderMark, AtTheStartOfAnInputChangesNoOutput) {
+  const std::string file = GetParam();
+  const WholeRun plain = run_events();
+  ASSERT_EQ(plain.status, 0);
+  const WholeRun marked = run_events(file, kMark + example_file(file));
+  EXPECT_EQ(marked.status, 0) << marked.files.at("ErrorLog.dat");
+  ASSERT_EQ(marked.files.size(), plain.files.size());
+  for (const auto& [name, bytes] : plain.files) {
+    if (name == file) continue;
+    ASSERT_EQ(marked.files.count(name), 1u) << name;
+    EXPECT_TRUE(marked.files.at(name) == bytes) << name << " differs";
+  }
+  EXPECT_EQ(marked.files.at(file), kMark + example_file(file));
+}
+
+// Every input of the example: a mark misread "scenario.dat", "demand.dat",
+// "incident.dat", "control.dat", "vms.dat", "bus.dat", "WorkZone.dat" and
+// "ramp.dat" without a word, and stopped the run on "network.dat".
+std::vector<std::string> events_inputs() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(example("events")))
+    if (e.path().extension() == ".dat") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(EventsInputs, ByteOrderMark, ::testing::ValuesIn(events_inputs()),
+                         [](const auto& info) {
+                           const std::string& n = info.param;
+                           return n.substr(0, n.find('.'));
+                         });
+
+// A mark inside a file is no mark of the file: the first value of the
+// second record of "system.dat" is then no number, a read error as before.
+TEST(ByteOrderMarkInside, IsReadAsData) {
+  const WholeRun r = run_events("system.dat", "30\n" + kMark + "0 1\n10 10 1.0 1\n0\n0\n");
+  EXPECT_EQ(r.status, 1);
+  const auto log = r.lines("ErrorLog.dat");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(),
+            "Read error in system.dat, line 2: expected the iteration limit and the loading mode");
+}
 
 }  // namespace
 }  // namespace mervalton::testing
