@@ -2,7 +2,8 @@
 // user's editor or a slip of the keyboard changes it: a record that cannot
 // be read stops the run with one line on the console and the same line in
 // "ErrorLog.dat"; a file saved with a UTF-8 byte-order mark reads exactly as
-// without it.
+// without it; a count of a first record too large for its variable drops
+// its feature as a count of 0 does, and says so in "Warning.dat".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "driver/driver.h"
@@ -174,6 +176,57 @@ TEST(ByteOrderMarkInside, IsReadAsData) {
   EXPECT_EQ(log.back(),
             "Read error in system.dat, line 2: expected the iteration limit and the loading mode");
 }
+
+// ---- unreadable counts --------------------------------------------------
+
+struct CountCase {
+  const char* file;
+  const char* field;
+  friend void PrintTo(const CountCase& c, std::ostream* os) { *os << c.file; }
+};
+
+class UnreadableCount
+    : public ::testing::TestWithParam<std::tuple<CountCase, const char*>> {};
+
+// The count keeps the 0 it held, so the run is the run with a count of 0,
+// file by file, except for the one warning that names file, line and
+// field at the head of "Warning.dat".
+TEST_P(UnreadableCount, DropsItsFeatureAsZeroDoesWithOneWarning) {
+  const auto& [c, value] = GetParam();
+  const std::string original = example_file(c.file);
+  const WholeRun zero = run_events(c.file, with_first_line(original, "0"));
+  const WholeRun bad = run_events(c.file, with_first_line(original, value));
+  EXPECT_EQ(bad.status, zero.status);
+  std::vector<std::string> warnings = {std::string("Warning: ") + c.file +
+                                       ", line 1: " + c.field +
+                                       " could not be read and is taken as 0"};
+  for (const auto& l : zero.lines("Warning.dat")) warnings.push_back(l);
+  EXPECT_EQ(bad.lines("Warning.dat"), warnings);
+  ASSERT_EQ(bad.files.size(), zero.files.size());
+  for (const auto& [name, bytes] : zero.files) {
+    if (name == c.file || name == "Warning.dat") continue;
+    ASSERT_EQ(bad.files.count(name), 1u) << name;
+    EXPECT_TRUE(bad.files.at(name) == bytes) << name << " differs";
+  }
+  // The warning raises the end-of-input question.
+  EXPECT_NE(std::find(bad.console.begin(), bad.console.end(),
+                      "There are warning messages recorded in warning.dat"),
+            bad.console.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstRecords, UnreadableCount,
+    ::testing::Combine(::testing::Values(CountCase{"incident.dat", "the number of incidents"},
+                                         CountCase{"vms.dat", "the number of message signs"},
+                                         CountCase{"bus.dat", "the number of buses"},
+                                         CountCase{"control.dat", "the number of signal plans"}),
+                       ::testing::Values("2147483648", "1e20")),
+    [](const auto& info) {
+      std::string f = std::get<0>(info.param).file;
+      return f.substr(0, f.find('.')) + (std::string(std::get<1>(info.param)) == "1e20"
+                                             ? "_1e20"
+                                             : "_2147483648");
+    });
 
 }  // namespace
 }  // namespace mervalton::testing
