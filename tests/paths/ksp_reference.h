@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "paths_fixture.h"
+#include "seeded_draws.h"
 
 namespace mervalton::testing {
 
@@ -37,7 +38,7 @@ struct RandomCase {
 // probability 0.45, a few doubled; sometimes node 1 has no entering link.
 inline RandomCase random_case(uint32_t seed) {
   std::mt19937 rng(seed);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto pick = [&](int lo, int hi) { return draw_int(rng, lo, hi); };
   RandomCase c;
   c.n = pick(4, 7);
   c.K = pick(1, 3);
@@ -74,18 +75,16 @@ inline void set_up_random(Model& m, const RandomCase& c, uint32_t seed) {
   const int32_t L = m.NOOFARCS, P = c.P;
 
   std::mt19937 rng(seed * 7919u + 1u);
-  auto real = [&](float lo, float hi) {
-    return std::uniform_real_distribution<float>(lo, hi)(rng);
-  };
+  auto real = [&](float lo, float hi) { return draw_real(rng, lo, hi); };
   const float pens[] = {0.0f, 0.0f, 0.4f, 1.7f, 3.1f, 99999.0f};
   for (int32_t b = 1; b <= L; ++b)
     for (int32_t t = 1; t <= P; ++t) {
       m.TTIME(b, t) = real(0.5f, 5.0f);
       const float prices[] = {0.0f, 0.0f, 0.5f, 1.25f};
-      m.COST(b, 1, 1, t) = prices[std::uniform_int_distribution<int>(0, 3)(rng)];
+      m.COST(b, 1, 1, t) = draw_from(rng, prices);
       if (c.risk) m.RISK(b, 1, 1, t) = real(0.0f, 0.5f);
       for (int32_t a = 1; a <= 12; ++a) {
-        m.TTPENALTY(b, t, a) = pens[std::uniform_int_distribution<int>(0, 5)(rng)];
+        m.TTPENALTY(b, t, a) = draw_from(rng, pens);
         m.TTMARGINAL(t, b, a) = m.TTIME(b, t) + m.TTPENALTY(b, t, a) + real(0.0f, 1.0f);
       }
     }
