@@ -113,7 +113,17 @@ inline int32_t indegree(const Model& m, int32_t n) {
 // ascending.
 using WalkCosts = std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<float>>;
 
-inline WalkCosts cheapest_walk_costs(const Model& m, const RandomCase& c) {
+// One term of the reference's step made wrong on purpose, to show that the
+// comparison with the search notices a broken relaxation.
+enum class BrokenStep {
+  None,
+  MarginalOfNextSlot,  // the turn's marginal time read one approach slot off
+  ArrivalOneLater,     // the walk goes on one path interval later than its link leads
+  PriceLeftOut,        // the link's price not added
+};
+
+inline WalkCosts cheapest_walk_costs(const Model& m, const RandomCase& c,
+                                     BrokenStep broken = BrokenStep::None) {
   const int32_t L = m.NOOFARCS, P = c.P, K = c.K;
   WalkCosts W;
   for (int32_t t = 1; t <= P; ++t)
@@ -135,15 +145,18 @@ inline WalkCosts cheapest_walk_costs(const Model& m, const RandomCase& c) {
             if (b <= indegree(m, j)) {
               const float pen = m.TTPENALTY(bl, t, b);
               const int32_t tt = ref_entry(pen, kRandomPathInt, t, P);
-              const int32_t T = ref_arrival(m.TTIME(bl, tt), pen, kRandomPathInt, t, P);
-              const double mar = m.TTMARGINAL(t, bl, b);
+              int32_t T = ref_arrival(m.TTIME(bl, tt), pen, kRandomPathInt, t, P);
+              if (broken == BrokenStep::ArrivalOneLater) T = std::min(T + 1, P);
+              const int32_t bm = broken == BrokenStep::MarginalOfNextSlot ? std::min(b + 1, 12) : b;
+              const double mar = m.TTMARGINAL(t, bl, bm);
               const double w = c.risk ? mar * (1.0 + double(m.RISK(bl, 1, 1, tt))) : mar;
-              for (float x : W[{i, T, al}])
-                cand.push_back(static_cast<float>((w + x) + double(m.COST(bl, 1, 1, tt))));
+              const double price = broken == BrokenStep::PriceLeftOut ? 0.0 : m.COST(bl, 1, 1, tt);
+              for (float x : W[{i, T, al}]) cand.push_back(static_cast<float>((w + x) + price));
             } else {
-              const int32_t T = std::min(t + 1, P);
-              for (float x : W[{i, T, al}])
-                cand.push_back(static_cast<float>(double(x) + double(m.COST(bl, 1, 1, T))));
+              int32_t T = std::min(t + 1, P);
+              if (broken == BrokenStep::ArrivalOneLater) T = std::min(T + 1, P);
+              const double price = broken == BrokenStep::PriceLeftOut ? 0.0 : m.COST(bl, 1, 1, T);
+              for (float x : W[{i, T, al}]) cand.push_back(static_cast<float>(double(x) + price));
             }
           }
           std::sort(cand.begin(), cand.end());
