@@ -33,23 +33,30 @@ struct Net {
 
 // Up to max_nodes nodes; nodes 1 and 2 may have no entering link (like a
 // zone's virtual origin), every other node 1 to 5 of them, some doubled,
-// and a few nodes a link back to themselves.
+// and a few nodes a link back to themselves. A link drawn from a node that
+// already has 11 leaving it, the most a network may have, is left out.
 Net random_net(std::mt19937& rng, int max_nodes) {
   auto pick = [&](int lo, int hi) { return draw_int(rng, lo, hi); };
   Net net;
   net.n = pick(6, max_nodes);
+  std::vector<int> leaving(static_cast<size_t>(net.n) + 1, 0);
+  auto add = [&](int32_t u, int32_t v) {
+    if (leaving[static_cast<size_t>(u)] == 11) return;
+    ++leaving[static_cast<size_t>(u)];
+    net.links.push_back({u, v});
+  };
   const int32_t origins = pick(0, 2);
   for (int32_t v = origins + 1; v <= net.n; ++v) {
     const int in = pick(1, 5);
     for (int k = 0; k < in; ++k) {
       int32_t u = pick(1, net.n - 1);
       if (u >= v) ++u;
-      net.links.push_back({u, v});
-      if (pick(0, 9) == 0) net.links.push_back({u, v});  // a parallel link
+      add(u, v);
+      if (pick(0, 9) == 0) add(u, v);  // a parallel link
     }
     // A link that returns to its own node: the merge then reads and
     // writes the lists of one node, so its order of work shows.
-    if (pick(0, 7) == 0) net.links.push_back({v, v});
+    if (pick(0, 7) == 0) add(v, v);
   }
   std::stable_sort(net.links.begin(), net.links.end(), [](const LinkSpec& a, const LinkSpec& b) {
     return std::tie(a.from, a.to) < std::tie(b.from, b.to);
