@@ -33,6 +33,17 @@ template <class... L>
   STOP_RUN_LINES(env, std::vector<std::string>{std::string(lines)...});
 }
 
+// The line that names a file that could not be written and the system's
+// reason: "Error when writing VehTrajectory.dat: No space left on device".
+std::string write_failure_line(const UnitFailure& f);
+
+// A safe point: when a file could not be opened or written since the last
+// one, the run stops with its line.
+void stop_if_write_failed(RunEnv& env);
+// The same after every output has handed what it holds to the system,
+// before a result is announced.
+void flush_outputs_or_stop(RunEnv& env);
+
 // Writes one line to the error log and goes on.
 void log_error(RunEnv& env, std::string_view line);
 // Writes one line to the warning log and goes on.

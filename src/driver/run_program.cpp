@@ -9,12 +9,15 @@ namespace mervalton {
 int run_program(Model& m) {
   try {
     MAIN(m);
+    // The units still connected (the logs, the reports of all runs) are
+    // closed last; a write that fails there still ends the run as a stop.
+    m.units.close_all();
+    stop_if_write_failed(m);
   } catch (const RunStopped&) {
     m.units.close_all();
     m.platform.remove_file(m.path_of("Executing"));
     return 1;
   }
-  m.units.close_all();
   return 0;
 }
 

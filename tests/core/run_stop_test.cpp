@@ -26,6 +26,33 @@ TEST(RunStop, WritesItsLinesExactlyAndThrows) {
             "Error! End-of-file while reading\n network.dat         \n");
 }
 
+// A failed write stops the run at the next safe point, a close or an
+// explicit check, with one line naming the file and the reason, in the
+// log; until then the run goes on, and a stop is reported once.
+TEST(RunStop, AFailedWriteStopsAtTheNextSafePoint) {
+  testing::TestModel t;
+  Model& m = t.m();
+  m.units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
+  m.units.open(18, "VehTrajectory.dat", OpenStatus::Unknown, UnitUse::Output);
+  stop_if_write_failed(m);
+  flush_outputs_or_stop(m);
+  const std::vector<std::string> line = {" Error when writing VehTrajectory.dat: File too large"};
+  {
+    testing::FileSizeLimit limit(1000);
+    for (int i = 0; i < 50; ++i) m.units.write_line(18, std::string(99, 'v'));
+    stop_if_write_failed(m);  // still in the buffer
+    try {
+      flush_outputs_or_stop(m);
+      FAIL() << "the flush failed and the run goes on";
+    } catch (const RunStopped& e) {
+      EXPECT_EQ(e.lines(), line);
+    }
+  }
+  EXPECT_EQ(t.dir.lines("ErrorLog.dat"), line);
+  m.units.close(18);  // nothing more to report
+  EXPECT_EQ(t.dir.lines("ErrorLog.dat"), line);
+}
+
 TEST(RunStop, PauseGoesOnAtAnEmptyLineOrClosedInput) {
   testing::TestModel t;
   t.console->to_read = {"not yet", ""};

@@ -1,0 +1,166 @@
+// Whole runs of the small example where its results cannot all be written.
+// Each ends with exit status 1 and a line naming the file, never with the
+// results reported as complete.
+//
+// The program runs as a separate process where the test needs it to. A
+// read-only file must stop the program as it stops any user, so a test
+// running as root runs it without the capabilities that override file
+// permissions; where that is not possible the test skips itself and says
+// why.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "scenarios/example_run.h"
+#include "test_support.h"
+
+namespace mervalton::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int status = -1;  // the exit status; -1 when the program did not exit
+  std::string out, err;
+  std::vector<std::string> err_lines() const {
+    std::vector<std::string> v;
+    std::istringstream in(err);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  }
+};
+
+// A child of root keeps root's power over file permissions unless the
+// capabilities are dropped: from its own sets for what it does itself, and
+// from its bounding set, or running the program would give them back.
+// Called in the child only.
+bool drop_permission_override() {
+  if (geteuid() != 0) return true;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+    if (prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) return false;
+    const unsigned bit = 1u << (cap % 32);
+    data[cap / 32].effective &= ~bit;
+    data[cap / 32].permitted &= ~bit;
+    data[cap / 32].inheritable &= ~bit;
+  }
+  return syscall(SYS_capset, &header, data) == 0;
+}
+
+// Runs the program in `dir` with standard input closed; its console and
+// error stream are kept outside the directory.
+ProgramRun run_binary(const fs::path& dir, bool bound_by_permissions = false) {
+  TempDir streams;
+  const std::string out = (streams / "stdout").string(), err = (streams / "stderr").string();
+  const std::string where = dir.string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (bound_by_permissions && !drop_permission_override()) _exit(126);
+    const int in = open("/dev/null", O_RDONLY);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(125);
+    if (chdir(where.c_str()) != 0) _exit(124);
+    execl(MERVALTON_BINARY, MERVALTON_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ProgramRun r;
+  int st = 0;
+  if (pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+  r.out = streams.read("stdout");
+  r.err = streams.read("stderr");
+  return r;
+}
+
+// Whether a program run bound by permissions is refused a file in a
+// read-only directory; the reason when it is not.
+std::optional<std::string> permissions_cannot_bind() {
+  TempDir d;
+  chmod(d.path().c_str(), 0555);
+  const std::string probe = (d / "probe").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!drop_permission_override()) _exit(2);
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
+    _exit(fd < 0 && errno == EACCES ? 0 : 1);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  chmod(d.path().c_str(), 0755);
+  if (WIFEXITED(st) && WEXITSTATUS(st) == 0) return std::nullopt;
+  if (WIFEXITED(st) && WEXITSTATUS(st) == 2)
+    return "running as root without the right to drop the capability that overrides file "
+           "permissions (CAP_SETPCAP)";
+  return "a read-only directory does not stop this process's children from writing in it";
+}
+
+#define SKIP_UNLESS_PERMISSIONS_BIND()                                    \
+  do {                                                                    \
+    if (const auto why = permissions_cannot_bind()) GTEST_SKIP() << *why; \
+  } while (0)
+
+void copy_small(const fs::path& dir) {
+  fs::copy(example("small"), dir,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// A stand-in for a full disk that needs no mount: no file of the program
+// may grow past 40 KB, which only the trajectories (about 100 KB) pass.
+// The end of the simulation is not announced, the line names the file that
+// could not be written, and the marker is gone.
+TEST(WriteFailures, AFileThatCannotGrowStopsTheRunBeforeItsEndIsAnnounced) {
+  TestModel t;
+  copy_example(t, "small");
+  {
+    FileSizeLimit limit(40000);
+    EXPECT_EQ(run_program(t.m()), 1);
+  }
+  const auto log = t.dir.lines("ErrorLog.dat");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), " Error when writing VehTrajectory.dat: File too large");
+  for (const auto& l : t.console->written)
+    EXPECT_EQ(l.find("all target vehicles"), std::string::npos) << l;
+  EXPECT_FALSE(t.dir.exists("Executing"));
+  EXPECT_FALSE(t.dir.exists("SimPeriod.opt"));
+}
+
+// An earlier run's trajectories and summary left read-only, the seed
+// changed: the run stops at the first output it cannot open, naming it,
+// instead of ending normally over the earlier run's files.
+TEST(WriteFailures, AnEarlierRunsReadOnlyOutputStopsTheRun) {
+  SKIP_UNLESS_PERMISSIONS_BIND();
+  TempDir d;
+  copy_small(d.path());
+  ASSERT_EQ(run_binary(d.path()).status, 0);
+  const std::string trajectories = d.read("VehTrajectory.dat");
+  const std::string summary = d.read("SummaryStat.dat");
+  d.write("scenario.dat", "0.2 1.0 54321 1 0\n" + d.read("scenario.dat").substr(18));
+  for (const char* f : {"VehTrajectory.dat", "SummaryStat.dat"}) chmod((d / f).c_str(), 0444);
+  const ProgramRun r = run_binary(d.path(), true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(d.lines("ErrorLog.dat"),
+            std::vector<std::string>{" Error when opening VehTrajectory.dat"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(d.read("VehTrajectory.dat"), trajectories);
+  EXPECT_EQ(d.read("SummaryStat.dat"), summary);
+  EXPECT_EQ(d.read("scenario.dat").substr(0, 18), "0.2 1.0 54321 1 0\n");
+}
+
+}  // namespace
+}  // namespace mervalton::testing
