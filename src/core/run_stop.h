@@ -1,5 +1,7 @@
 // Ending a run: a fatal error writes its lines to "ErrorLog.dat" and the
-// program ends with a non-zero exit status after closing every unit.
+// program ends with a non-zero exit status after closing every unit. Lines
+// the log cannot take go to the standard error stream, so a stop is never
+// silent.
 #pragma once
 
 #include <exception>
@@ -25,7 +27,9 @@ class RunStopped : public std::exception {
   std::string what_;
 };
 
-// Writes each line to the error log, exactly as given, and stops.
+// Writes each line to the error log, exactly as given, and stops. When the
+// log could not take them (it cannot be created, or a write to it failed)
+// they go to the standard error stream, followed by the log's own failure.
 [[noreturn]] void STOP_RUN_LINES(RunEnv& env, const std::vector<std::string>& lines);
 
 template <class... L>

@@ -20,7 +20,8 @@ namespace {
 constexpr size_t OUT_BUFFER = size_t{32} << 10;
 }
 
-void UnitFailures::note(UnitFailure f) {
+void UnitFailures::note(int unit, UnitFailure f) {
+  if (unit == Units::ERROR_LOG && !error_log) error_log = f;
   if (!first) first = std::move(f);
 }
 
@@ -33,7 +34,7 @@ void UnitFile::fail(int error, bool opening) {
   if (error_) return;
   // A call that failed without saying why still failed.
   error_ = error != 0 ? error : EIO;
-  if (failures_) failures_->note({name_, error_, opening});
+  if (failures_) failures_->note(unit_, {name_, error_, opening});
 }
 
 void UnitFile::finish_stream() {
@@ -196,6 +197,10 @@ bool Units::open(int unit, std::string_view name, OpenStatus status, UnitUse use
       return true;
     files_.erase(it);
   }
+  if (unit == ERROR_LOG) {
+    error_log_name_.reset();
+    failures_->error_log.reset();
+  }
   const bool output = use == UnitUse::Output;
   std::error_code ec;
   bool exists = std::filesystem::is_regular_file(p, ec);
@@ -211,8 +216,8 @@ bool Units::open(int unit, std::string_view name, OpenStatus status, UnitUse use
       if (!exists) {
         if (std::filesystem::exists(p, ec)) {  // a directory or the like
           if (output)
-            failures_->note(
-                {std::string(name), std::filesystem::is_directory(p, ec) ? EISDIR : EINVAL, true});
+            failures_->note(unit, {std::string(name),
+                                   std::filesystem::is_directory(p, ec) ? EISDIR : EINVAL, true});
           return false;
         }
         // An output is created by its first opening for writing below.
@@ -240,6 +245,7 @@ bool Units::open(int unit, std::string_view name, OpenStatus status, UnitUse use
     if (f->failed()) return false;
   }
   files_[unit] = std::move(f);
+  if (unit == ERROR_LOG) error_log_name_ = std::string(name);
   return true;
 }
 
@@ -253,6 +259,18 @@ std::optional<UnitFailure> Units::take_failure() {
   std::optional<UnitFailure> f = std::move(failures_->first);
   failures_->first.reset();
   return f;
+}
+
+std::optional<UnitFailure> Units::write_error_log(const std::vector<std::string>& lines) {
+  UnitFile* log = find(ERROR_LOG);
+  const bool the_log = log != nullptr && error_log_name_ && log->name() == *error_log_name_;
+  // A log not connected: the unit's default file, as for any unit.
+  if (!log) log = &at(ERROR_LOG);
+  for (const auto& l : lines) log->write_line(l);
+  log->flush();
+  if (the_log && !log->failed()) return std::nullopt;
+  if (failures_->error_log) return failures_->error_log;
+  return UnitFailure{};
 }
 
 void Units::close_all() { files_.clear(); }
@@ -269,7 +287,15 @@ UnitFile* Units::find(int unit) {
 UnitFile& Units::at(int unit) {
   if (UnitFile* f = find(unit)) return *f;
   std::string name = "fort." + std::to_string(unit);
+  // The default file of the log's unit is not the log a user reads: what
+  // is known of that log stays as it was.
+  const std::optional<std::string> log_name = error_log_name_;
+  const std::optional<UnitFailure> log_failure = failures_->error_log;
   open(unit, name, OpenStatus::Unknown, UnitUse::Output);
+  if (unit == ERROR_LOG) {
+    error_log_name_ = log_name;
+    failures_->error_log = log_failure;
+  }
   if (UnitFile* f = find(unit)) return *f;
   // The default file could not be created either: keep a unit whose writes
   // go nowhere rather than failing on the failure path itself.

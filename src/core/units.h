@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mervalton {
 
@@ -38,10 +39,12 @@ struct UnitFailure {
   bool opening = false;  // the file could not be opened for writing at all
 };
 
-// The first failure of any unit.
+// The first failure of any unit, and the error log's own, which decides
+// where the lines of a stop can still go.
 struct UnitFailures {
   std::optional<UnitFailure> first;
-  void note(UnitFailure f);
+  std::optional<UnitFailure> error_log;
+  void note(int unit, UnitFailure f);
 };
 
 class UnitFile {
@@ -152,6 +155,11 @@ class Units {
   // What stops the run at a safe point; without one a failure stays noted.
   void on_failure(std::function<void()> handler) { on_failure_ = std::move(handler); }
 
+  // The lines of a fatal stop, to the error log; a log not connected sends
+  // them to the unit's default file. Nothing when the log took them all;
+  // else why it could not, when known (an unknown reason has error 0).
+  std::optional<UnitFailure> write_error_log(const std::vector<std::string>& lines);
+
   // The connected file of a unit. A unit used before any open statement
   // connected it is connected to "fort." followed by its number.
   UnitFile& at(int unit);
@@ -170,6 +178,8 @@ class Units {
   // On the heap, so the files can point to it wherever the table moves.
   std::unique_ptr<UnitFailures> failures_ = std::make_unique<UnitFailures>();
   std::function<void()> on_failure_;
+  // The error log's file while its last open succeeded and nothing failed.
+  std::optional<std::string> error_log_name_;
 };
 
 }  // namespace mervalton

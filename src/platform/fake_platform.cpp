@@ -12,6 +12,7 @@ Platform fake_platform(std::shared_ptr<FakeConsole> console) {
   p.console_write_line = [console](std::string_view line) {
     console->written.emplace_back(line);
   };
+  p.error_write_line = [console](std::string_view line) { console->errors.emplace_back(line); };
   p.console_read_line = [console]() -> std::optional<std::string> {
     if (console->to_read.empty()) return std::nullopt;
     std::string s = console->to_read.front();

@@ -13,6 +13,7 @@ namespace mervalton {
 
 struct FakeConsole {
   std::vector<std::string> written;
+  std::vector<std::string> errors;  // lines on the standard error stream
   std::deque<std::string> to_read;  // answers; empty means standard input is closed
   std::vector<int> sleeps;          // every requested sleep, in seconds
   // Called at each sleep, so a test can drop a file in place while "waiting".

@@ -48,6 +48,11 @@ Platform real_platform() {
     std::fputc('\n', stdout);
     std::fflush(stdout);
   };
+  p.error_write_line = [](std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+  };
   p.console_read_line = []() -> std::optional<std::string> {
     std::string line;
     if (!std::getline(std::cin, line)) return std::nullopt;

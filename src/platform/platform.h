@@ -30,6 +30,8 @@ struct Platform {
   std::function<void(int seconds)> sleep_seconds;
   std::function<std::filesystem::path()> current_directory;
   std::function<void(std::string_view line)> console_write_line;
+  // A line on the standard error stream.
+  std::function<void(std::string_view line)> error_write_line;
   // One line typed at the console; nothing once standard input is closed.
   std::function<std::optional<std::string>()> console_read_line;
   std::function<ClockReading()> clock;

@@ -270,5 +270,46 @@ TEST(Units, AnOutputThatCannotBeOpenedIsRefusedAndNoted) {
   EXPECT_EQ(u.failure()->error, ENOENT);
 }
 
+// The lines of a stop reach the log while it is connected; a log not
+// connected sends them to the unit's default file and says that the log
+// did not take them.
+TEST(Units, TheLinesOfAStopFindTheLog) {
+  TempDir d;
+  Units u(d.path());
+  EXPECT_TRUE(u.write_error_log({" before any log"}));
+  EXPECT_EQ(d.read("fort.911"), " before any log\n");
+  u.close(Units::ERROR_LOG);
+
+  ASSERT_TRUE(u.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output));
+  u.write_line(Units::ERROR_LOG, " Do not consider snowplow");
+  EXPECT_FALSE(u.write_error_log({" one"}));
+  EXPECT_EQ(d.read("ErrorLog.dat"), " Do not consider snowplow\n one\n");
+  u.close_all();
+
+  // The log cannot be created: the default file takes the lines, and the
+  // log's own failure says why they are not in it.
+  TempDir e;
+  std::filesystem::create_directory(e / "ErrorLog.dat");
+  Units v(e.path());
+  EXPECT_FALSE(v.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output));
+  const auto why = v.write_error_log({" Error when opening ErrorLog.dat"});
+  ASSERT_TRUE(why);
+  EXPECT_EQ(why->name, "ErrorLog.dat");
+  EXPECT_EQ(why->error, EISDIR);
+  EXPECT_EQ(e.read("fort.911"), " Error when opening ErrorLog.dat\n");
+
+  // A log that failed says why it did not take the stop.
+  ASSERT_TRUE(u.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output));
+  {
+    FileSizeLimit limit(10);
+    u.write_line(Units::ERROR_LOG, " a line longer than the limit");
+  }
+  u.close(Units::ERROR_LOG);
+  const auto full = u.write_error_log({" stop"});
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->error, EFBIG);
+  EXPECT_EQ(d.read("ErrorLog.dat").find("stop"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace mervalton

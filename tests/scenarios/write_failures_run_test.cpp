@@ -1,15 +1,18 @@
-// Whole runs of the small example where its results cannot all be written.
-// Each ends with exit status 1 and a line naming the file, never with the
-// results reported as complete.
+// Whole runs of the small example where its results cannot all be written:
+// a full disk, a read-only working directory, an earlier run's outputs
+// left read-only. Each ends with exit status 1 and a line naming the file,
+// in "ErrorLog.dat" or, where the log cannot take it, on the standard
+// error stream.
 //
-// The program runs as a separate process where the test needs it to. A
-// read-only file must stop the program as it stops any user, so a test
-// running as root runs it without the capabilities that override file
-// permissions; where that is not possible the test skips itself and says
-// why.
+// The program mostly runs as a process of its own. A full disk is a small
+// tmpfs, which needs the right to mount; a read-only directory must stop
+// the program as it stops any user, so a test running as root runs it
+// without the capabilities that override file permissions. Where neither
+// is possible the test skips itself and says why.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,8 +20,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,6 +37,11 @@ namespace mervalton::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The lines a run of the small example writes to "ErrorLog.dat" when all
+// goes well: the unit table's notes on the absent snow files.
+const std::vector<std::string> kInformational = {" Do not consider snow accumulation",
+                                                 " Do not consider snowplow"};
 
 struct ProgramRun {
   int status = -1;  // the exit status; -1 when the program did not exit
@@ -115,15 +125,100 @@ std::optional<std::string> permissions_cannot_bind() {
     if (const auto why = permissions_cannot_bind()) GTEST_SKIP() << *why; \
   } while (0)
 
+// A tmpfs of the given size mounted on a directory for as long as it lives.
+class Tmpfs {
+ public:
+  Tmpfs(const fs::path& at, const std::string& size) : at_(at) {
+    const std::string options = "size=" + size;
+    mounted_ = mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    if (!mounted_) error_ = errno;
+  }
+  ~Tmpfs() {
+    if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+  }
+  Tmpfs(const Tmpfs&) = delete;
+  Tmpfs& operator=(const Tmpfs&) = delete;
+  bool mounted() const { return mounted_; }
+  std::string why_not() const {
+    return std::string("a tmpfs cannot be mounted here: ") + std::strerror(error_);
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+  int error_ = 0;
+};
+
 void copy_small(const fs::path& dir) {
   fs::copy(example("small"), dir,
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-// A stand-in for a full disk that needs no mount: no file of the program
-// may grow past 40 KB, which only the trajectories (about 100 KB) pass.
-// The end of the simulation is not announced, the line names the file that
-// could not be written, and the marker is gone.
+// Every name in the directory with its content (directories as "<dir>")
+// and modification time.
+std::map<std::string, std::pair<std::string, fs::file_time_type>> snapshot(const fs::path& dir) {
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> s;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string content = "<dir>";
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      std::ostringstream t;
+      t << in.rdbuf();
+      content = t.str();
+    }
+    s[e.path().filename().string()] = {content, fs::last_write_time(e.path())};
+  }
+  return s;
+}
+
+// The line that stops a run whose file could not be written or opened:
+// the first on the error stream where the log could not take it, else the
+// last of the log.
+std::string stop_line(const fs::path& dir, const ProgramRun& r) {
+  std::ifstream in(dir / "ErrorLog.dat");
+  std::string last;
+  for (std::string l; std::getline(in, l);) last = l;
+  const auto err = r.err_lines();
+  return !err.empty() ? err.front() : last;
+}
+
+bool names_a_file(const std::string& line) {
+  return line.rfind(" Error when writing ", 0) == 0 || line.rfind(" Error when opening ", 0) == 0 ||
+         line == " scenario.dat could not be rewritten; it is left as it was";
+}
+
+// The small example on a disk too small for its results, from one that
+// holds little more than the inputs (26 files of a page each) to one that
+// falls short of the results by a few pages: never exit status 0, always
+// the file that could not be written; with room, the run ends normally.
+TEST(WriteFailures, AFullDiskStopsTheRunNamingTheFile) {
+  for (const char* size : {"112k", "128k", "144k", "160k", "192k", "224k", "256k", "300k"}) {
+    SCOPED_TRACE(size);
+    TempDir d;
+    Tmpfs disk(d.path(), size);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+    copy_small(d.path());
+    const ProgramRun r = run_binary(d.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::string line = stop_line(d.path(), r);
+    EXPECT_TRUE(names_a_file(line)) << line;
+    EXPECT_NE(line.find(": No space left on device"), std::string::npos) << line;
+    EXPECT_FALSE(d.exists("scenario.dat.new"));
+  }
+  TempDir d;
+  Tmpfs disk(d.path(), "4m");
+  ASSERT_TRUE(disk.mounted());
+  copy_small(d.path());
+  const ProgramRun r = run_binary(d.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(d.lines("ErrorLog.dat"), kInformational);
+  EXPECT_NE(r.out.find("all target vehicles have reached their destinations"), std::string::npos);
+}
+
+// The same in a stand-in for a full disk that needs no mount: no file of
+// the program may grow past 40 KB, which only the trajectories (about
+// 100 KB) pass. The end of the simulation is not announced, the line names
+// the file that could not be written, and the marker is gone.
 TEST(WriteFailures, AFileThatCannotGrowStopsTheRunBeforeItsEndIsAnnounced) {
   TestModel t;
   copy_example(t, "small");
@@ -138,6 +233,46 @@ TEST(WriteFailures, AFileThatCannotGrowStopsTheRunBeforeItsEndIsAnnounced) {
     EXPECT_EQ(l.find("all target vehicles"), std::string::npos) << l;
   EXPECT_FALSE(t.dir.exists("Executing"));
   EXPECT_FALSE(t.dir.exists("SimPeriod.opt"));
+}
+
+// A fresh working directory that the user cannot write: the program cannot
+// create its log, so the stop's lines and the reason go to the standard
+// error stream, and nothing is created.
+TEST(WriteFailures, AReadOnlyDirectoryStopsOnTheErrorStream) {
+  SKIP_UNLESS_PERMISSIONS_BIND();
+  TempDir d;
+  copy_small(d.path());
+  const auto before = snapshot(d.path());
+  chmod(d.path().c_str(), 0555);
+  const ProgramRun r = run_binary(d.path(), true);
+  chmod(d.path().c_str(), 0755);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err_lines(),
+            (std::vector<std::string>{" Error when opening ErrorLog.dat",
+                                      " Error when opening ErrorLog.dat: Permission denied"}));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(snapshot(d.path()), before);
+}
+
+// A directory run once, then made read-only with all its files: the log
+// still holds the earlier run's lines and cannot be emptied, and the error
+// stream says so, so they are not taken for this run's.
+TEST(WriteFailures, AReadOnlyDirectoryRunBeforeSaysItsLogIsNotThisRunsOne) {
+  SKIP_UNLESS_PERMISSIONS_BIND();
+  TempDir d;
+  copy_small(d.path());
+  ASSERT_EQ(run_binary(d.path()).status, 0);
+  const auto before = snapshot(d.path());
+  for (const auto& e : fs::directory_iterator(d.path())) chmod(e.path().c_str(), 0444);
+  chmod(d.path().c_str(), 0555);
+  const ProgramRun r = run_binary(d.path(), true);
+  chmod(d.path().c_str(), 0755);
+  for (const auto& e : fs::directory_iterator(d.path())) chmod(e.path().c_str(), 0644);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err_lines(),
+            (std::vector<std::string>{" Error when opening ErrorLog.dat",
+                                      " Error when opening ErrorLog.dat: Permission denied"}));
+  EXPECT_EQ(snapshot(d.path()), before);
 }
 
 // An earlier run's trajectories and summary left read-only, the seed
