@@ -1,6 +1,11 @@
 // Real operating-system services behind the Platform interface.
 #include "platform/platform.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -12,6 +17,34 @@ namespace mervalton {
 namespace {
 
 const auto process_start = std::chrono::steady_clock::now();
+
+// A directory kept open for its lock; closing it releases the lock.
+struct OpenDirectory {
+  explicit OpenDirectory(int d) : fd(d) {}
+  OpenDirectory(const OpenDirectory&) = delete;
+  OpenDirectory& operator=(const OpenDirectory&) = delete;
+  ~OpenDirectory() { ::close(fd); }
+  int fd;
+};
+
+DirectoryLock lock_directory(const std::filesystem::path& dir) {
+  DirectoryLock lock;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    lock.error = errno;
+    return lock;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    lock.error = errno;
+    lock.state =
+        lock.error == EWOULDBLOCK ? DirectoryLock::State::Busy : DirectoryLock::State::Unavailable;
+    ::close(fd);
+    return lock;
+  }
+  lock.state = DirectoryLock::State::Held;
+  lock.hold = std::make_shared<OpenDirectory>(fd);
+  return lock;
+}
 
 }  // namespace
 
@@ -35,6 +68,7 @@ Platform real_platform() {
     std::filesystem::rename(from, to, ec);
     return !ec;
   };
+  p.lock_directory = lock_directory;
   p.sleep_seconds = [](int s) {
     if (s > 0) std::this_thread::sleep_for(std::chrono::seconds(s));
   };

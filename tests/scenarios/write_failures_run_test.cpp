@@ -1,8 +1,8 @@
 // Whole runs of the small example where its results cannot all be written:
 // a full disk, a read-only working directory, an earlier run's outputs
-// left read-only. Each ends with exit status 1 and a line naming the file,
-// in "ErrorLog.dat" or, where the log cannot take it, on the standard
-// error stream.
+// left read-only, a second run in the same directory. Each ends with exit
+// status 1 and a line naming the file (or the directory), in "ErrorLog.dat"
+// or, where the log cannot take it, on the standard error stream.
 //
 // The program mostly runs as a process of its own. A full disk is a small
 // tmpfs, which needs the right to mount; a read-only directory must stop
@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -295,6 +297,47 @@ TEST(WriteFailures, AnEarlierRunsReadOnlyOutputStopsTheRun) {
   EXPECT_EQ(d.read("VehTrajectory.dat"), trajectories);
   EXPECT_EQ(d.read("SummaryStat.dat"), summary);
   EXPECT_EQ(d.read("scenario.dat").substr(0, 18), "0.2 1.0 54321 1 0\n");
+}
+
+// A second run started while another holds the directory (here the test
+// holds it as a run would) stops at once with one line on the console and
+// the error stream, and touches no file of the first; once the first run
+// has ended, however it ended, the next run goes ahead.
+TEST(WriteFailures, ASecondRunInTheSameDirectoryStopsAtOnce) {
+  TempDir d;
+  copy_small(d.path());
+  ASSERT_EQ(run_binary(d.path()).status, 0);
+  const auto before = snapshot(d.path());
+  const std::string line =
+      " Another run is using this working directory: " + fs::canonical(d.path()).string();
+  {
+    const DirectoryLock first = real_platform().lock_directory(d.path());
+    ASSERT_EQ(first.state, DirectoryLock::State::Held);
+    const ProgramRun r = run_binary(d.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, line + "\n");
+    EXPECT_EQ(r.err, line + "\n");
+    EXPECT_EQ(snapshot(d.path()), before);
+  }
+  // A holder killed while it holds the directory leaves nothing behind.
+  const std::string where = d.path().string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(where.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) _exit(1);
+    kill(getpid(), SIGKILL);
+    _exit(2);
+  }
+  int st = 0;
+  ASSERT_EQ(waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(st));
+  const ProgramRun again = run_binary(d.path());
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "");
+  // The same inputs, the same results.
+  std::map<std::string, std::string> first_run;
+  for (const auto& [name, v] : before) first_run[name] = v.first;
+  EXPECT_EQ(outputs(d.path()), first_run);
 }
 
 }  // namespace
