@@ -2,7 +2,8 @@
 // a full disk, a read-only working directory, an earlier run's outputs
 // left read-only, a second run in the same directory. Each ends with exit
 // status 1 and a line naming the file (or the directory), in "ErrorLog.dat"
-// or, where the log cannot take it, on the standard error stream.
+// or, where the log cannot take it, on the standard error stream; the
+// user's "scenario.dat" is always the old file or the whole new one.
 //
 // The program mostly runs as a process of its own. A full disk is a small
 // tmpfs, which needs the right to mount; a read-only directory must stop
@@ -156,6 +157,20 @@ void copy_small(const fs::path& dir) {
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+// Fills the file system of `dir` so that exactly `pages` pages of 4 KB
+// are left free.
+void fill_leaving(const fs::path& dir, int pages) {
+  const std::string filler = (dir / "filler").string();
+  const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string block(4096, 'f');
+  off_t size = 0;
+  while (write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()))
+    size += static_cast<off_t>(block.size());
+  ASSERT_EQ(ftruncate(fd, size - off_t{pages} * 4096), 0);
+  close(fd);
+}
+
 // Every name in the directory with its content (directories as "<dir>")
 // and modification time.
 std::map<std::string, std::pair<std::string, fs::file_time_type>> snapshot(const fs::path& dir) {
@@ -235,6 +250,55 @@ TEST(WriteFailures, AFileThatCannotGrowStopsTheRunBeforeItsEndIsAnnounced) {
     EXPECT_EQ(l.find("all target vehicles"), std::string::npos) << l;
   EXPECT_FALSE(t.dir.exists("Executing"));
   EXPECT_FALSE(t.dir.exists("SimPeriod.opt"));
+}
+
+// Vehicle-file mode, where the pre-scan rewrites "scenario.dat", on a disk
+// with no page to a few pages left once the inputs are in place: whichever
+// step the disk fills at, "scenario.dat" is the user's file or the whole
+// rewritten one, never cut or empty, and no temporary file is left; among
+// the cases, the rewrite itself meets the full disk.
+TEST(WriteFailures, AFullDiskNeverCutsTheScenario) {
+  // The vehicles and paths of a first run, and the scenario as the pre-scan
+  // rewrites it, from a run with room.
+  TestModel first;
+  copy_example(first, "small");
+  ASSERT_EQ(run_program(first.m()), 0);
+  const std::string vehicles = first.dir.read("output_vehicle.dat");
+  const std::string paths = first.dir.read("output_path.dat");
+  const std::string scenario = first.dir.read("scenario.dat");
+  const auto vehicle_mode = [&](const fs::path& dir) {
+    copy_small(dir);
+    std::ofstream(dir / "system.dat") << "30\n0 2\n10 10 1.0 1\n0\n0\n";
+    std::ofstream(dir / "vehicle.dat") << vehicles;
+    std::ofstream(dir / "path.dat") << paths;
+  };
+  TestModel room;
+  vehicle_mode(room.dir.path());
+  ASSERT_EQ(run_program(room.m()), 0) << room.dir.read("ErrorLog.dat");
+  const std::string rewritten = room.dir.read("scenario.dat");
+  ASSERT_NE(rewritten, scenario);
+
+  bool rewrite_met_the_full_disk = false;
+  for (int pages = 0; pages <= 6; ++pages) {
+    SCOPED_TRACE(pages);
+    TempDir d;
+    Tmpfs disk(d.path(), "1m");
+    if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+    vehicle_mode(d.path());
+    fill_leaving(d.path(), pages);
+    const ProgramRun r = run_binary(d.path());
+    EXPECT_EQ(r.status, 1);
+    const std::string now = d.read("scenario.dat");
+    EXPECT_TRUE(now == scenario || now == rewritten) << now.size() << " bytes:\n" << now;
+    EXPECT_FALSE(d.exists("scenario.dat.new"));
+    const std::string line = stop_line(d.path(), r);
+    EXPECT_TRUE(names_a_file(line)) << line;
+    if (line == " scenario.dat could not be rewritten; it is left as it was") {
+      rewrite_met_the_full_disk = true;
+      EXPECT_EQ(now, scenario);
+    }
+  }
+  EXPECT_TRUE(rewrite_met_the_full_disk);
 }
 
 // A fresh working directory that the user cannot write: the program cannot
