@@ -119,9 +119,10 @@ void UnitFile::start_writing() {
       end_record = buf_[pos_ - 1] != '\n';
     }
   } else {
-    out_ = std::fopen(path_.c_str(), "wb");
+    out_ = std::fopen(path_.c_str(), append_ ? "ab" : "wb");
     if (!out_) fail(errno, true);
   }
+  append_ = false;
   loaded_ = false;
   buf_.clear();
   pos_ = 0;
@@ -172,6 +173,15 @@ void UnitFile::truncate_now() {
   buf_.clear();
   pos_ = 0;
   line_no_ = 0;
+  start_writing();
+}
+
+void UnitFile::append_now() {
+  loaded_ = false;
+  buf_.clear();
+  pos_ = 0;
+  line_no_ = 0;
+  append_ = true;
   start_writing();
 }
 
@@ -263,8 +273,20 @@ std::optional<UnitFailure> Units::take_failure() {
 
 std::optional<UnitFailure> Units::write_error_log(const std::vector<std::string>& lines) {
   UnitFile* log = find(ERROR_LOG);
+  if (!log && error_log_name_ && !failures_->error_log) {
+    // Closed after the last run's lines (the end of the program writes a
+    // few files after that): they stay, and the stop's lines follow them.
+    auto f = std::make_unique<UnitFile>(ERROR_LOG, path_of(*error_log_name_), *error_log_name_,
+                                        failures_.get());
+    f->set_flush_each_line(true);
+    f->append_now();
+    if (!f->failed()) {
+      log = f.get();
+      files_[ERROR_LOG] = std::move(f);
+    }
+  }
   const bool the_log = log != nullptr && error_log_name_ && log->name() == *error_log_name_;
-  // A log not connected: the unit's default file, as for any unit.
+  // A log never connected: the unit's default file, as for any unit.
   if (!log) log = &at(ERROR_LOG);
   for (const auto& l : lines) log->write_line(l);
   log->flush();

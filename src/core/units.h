@@ -83,6 +83,8 @@ class UnitFile {
 
   // Emptied when it was opened for output.
   void truncate_now();
+  // Positioned after what the file holds, which is kept.
+  void append_now();
   void close();
 
   // Nothing written since the failure reaches the file.
@@ -114,6 +116,7 @@ class UnitFile {
   std::FILE* out_ = nullptr;
   std::unique_ptr<char[]> out_buffer_;  // outlives every stream that writes through it
   bool flush_each_line_ = false;
+  bool append_ = false;
   int error_ = 0;
   UnitFailures* failures_;
 };
@@ -155,9 +158,11 @@ class Units {
   // What stops the run at a safe point; without one a failure stays noted.
   void on_failure(std::function<void()> handler) { on_failure_ = std::move(handler); }
 
-  // The lines of a fatal stop, to the error log; a log not connected sends
-  // them to the unit's default file. Nothing when the log took them all;
-  // else why it could not, when known (an unknown reason has error 0).
+  // The lines of a fatal stop, to the error log. The log is connected again
+  // after its close, after what it holds, when it took the run's lines so
+  // far; a log never connected sends them to the unit's default file.
+  // Nothing when the log took them all; else why it could not, when known
+  // (an unknown reason has error 0).
   std::optional<UnitFailure> write_error_log(const std::vector<std::string>& lines);
 
   // The connected file of a unit. A unit used before any open statement

@@ -270,9 +270,9 @@ TEST(Units, AnOutputThatCannotBeOpenedIsRefusedAndNoted) {
   EXPECT_EQ(u.failure()->error, ENOENT);
 }
 
-// The lines of a stop reach the log while it is connected; a log not
-// connected sends them to the unit's default file and says that the log
-// did not take them.
+// The lines of a stop reach the log while it is connected; after its close
+// they follow what the log holds; a log never connected sends them to the
+// unit's default file and says that the log did not take them.
 TEST(Units, TheLinesOfAStopFindTheLog) {
   TempDir d;
   Units u(d.path());
@@ -283,7 +283,11 @@ TEST(Units, TheLinesOfAStopFindTheLog) {
   ASSERT_TRUE(u.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output));
   u.write_line(Units::ERROR_LOG, " Do not consider snowplow");
   EXPECT_FALSE(u.write_error_log({" one"}));
-  EXPECT_EQ(d.read("ErrorLog.dat"), " Do not consider snowplow\n one\n");
+  u.close(Units::ERROR_LOG);
+  EXPECT_FALSE(u.write_error_log({" Error when opening SimPeriod.opt"}));
+  EXPECT_EQ(d.read("ErrorLog.dat"),
+            " Do not consider snowplow\n one\n Error when opening SimPeriod.opt\n");
+  EXPECT_EQ(d.read("fort.911"), " before any log\n");
   u.close_all();
 
   // The log cannot be created: the default file takes the lines, and the
@@ -298,7 +302,7 @@ TEST(Units, TheLinesOfAStopFindTheLog) {
   EXPECT_EQ(why->error, EISDIR);
   EXPECT_EQ(e.read("fort.911"), " Error when opening ErrorLog.dat\n");
 
-  // A log that failed says why it did not take the stop.
+  // A log that failed is not connected again to take the stop.
   ASSERT_TRUE(u.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output));
   {
     FileSizeLimit limit(10);

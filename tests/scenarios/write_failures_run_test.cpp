@@ -1,9 +1,10 @@
 // Whole runs of the small example where its results cannot all be written:
 // a full disk, a read-only working directory, an earlier run's outputs
-// left read-only, a second run in the same directory. Each ends with exit
-// status 1 and a line naming the file (or the directory), in "ErrorLog.dat"
-// or, where the log cannot take it, on the standard error stream; the
-// user's "scenario.dat" is always the old file or the whole new one.
+// left read-only, a second run in the same directory, a file that cannot
+// be created at the end. Each ends with exit status 1 and a line naming
+// the file (or the directory), in "ErrorLog.dat" or, where the log cannot
+// take it, on the standard error stream; the user's "scenario.dat" is
+// always the old file or the whole new one.
 //
 // The program mostly runs as a process of its own. A full disk is a small
 // tmpfs, which needs the right to mount; a read-only directory must stop
@@ -402,6 +403,22 @@ TEST(WriteFailures, ASecondRunInTheSameDirectoryStopsAtOnce) {
   std::map<std::string, std::string> first_run;
   for (const auto& [name, v] : before) first_run[name] = v.first;
   EXPECT_EQ(outputs(d.path()), first_run);
+}
+
+// "SimPeriod.opt" is written after the units are closed at the end of the
+// program; a directory in its place stops the run with the line in the
+// error log, after the run's own lines, not in the unit's default file.
+TEST(WriteFailures, AFileWrittenAfterTheUnitsAreClosedStillReportsToTheLog) {
+  TestModel t;
+  copy_example(t, "small");
+  fs::create_directory(t.dir / "SimPeriod.opt");
+  EXPECT_EQ(run_program(t.m()), 1);
+  std::vector<std::string> expected = kInformational;
+  expected.push_back(" Error when opening SimPeriod.opt");
+  EXPECT_EQ(t.dir.lines("ErrorLog.dat"), expected);
+  EXPECT_FALSE(t.dir.exists("fort.911"));
+  EXPECT_FALSE(t.dir.exists("Executing"));
+  EXPECT_TRUE(t.console->errors.empty());
 }
 
 }  // namespace
