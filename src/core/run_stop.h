@@ -1,5 +1,7 @@
 // Ending a run: a fatal error writes its lines to "ErrorLog.dat" and the
-// program ends with a non-zero exit status after closing every unit.
+// program ends with a non-zero exit status after closing every unit. Lines
+// the log cannot take go to the standard error stream, so a stop is never
+// silent.
 #pragma once
 
 #include <exception>
@@ -25,13 +27,26 @@ class RunStopped : public std::exception {
   std::string what_;
 };
 
-// Writes each line to the error log, exactly as given, and stops.
+// Writes each line to the error log, exactly as given, and stops. When the
+// log could not take them (it cannot be created, or a write to it failed)
+// they go to the standard error stream, followed by the log's own failure.
 [[noreturn]] void STOP_RUN_LINES(RunEnv& env, const std::vector<std::string>& lines);
 
 template <class... L>
 [[noreturn]] void STOP_RUN(RunEnv& env, const L&... lines) {
   STOP_RUN_LINES(env, std::vector<std::string>{std::string(lines)...});
 }
+
+// The line that names a file that could not be written and the system's
+// reason: "Error when writing VehTrajectory.dat: No space left on device".
+std::string write_failure_line(const UnitFailure& f);
+
+// A safe point: when a file could not be opened or written since the last
+// one, the run stops with its line.
+void stop_if_write_failed(RunEnv& env);
+// The same after every output has handed what it holds to the system,
+// before a result is announced.
+void flush_outputs_or_stop(RunEnv& env);
 
 // Writes one line to the error log and goes on.
 void log_error(RunEnv& env, std::string_view line);
