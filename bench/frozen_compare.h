@@ -39,6 +39,20 @@ bool same_tables(const FArray<T, R>& a, const FArray<T, R>& b) {
   return true;
 }
 
+// The numbering list, read by its subscripts.
+inline bool same_tables(const NumberList& a, const FArray<int32_t, 5>& b) {
+  if (a.allocated() != b.allocated()) return false;
+  for (int d = 1; d <= 5; ++d)
+    if (a.lbound(d) != b.lbound(d) || a.ubound(d) != b.ubound(d)) return false;
+  for (int64_t d = 1; d <= b.size(3); ++d)
+    for (int64_t c2 = 1; c2 <= b.size(2); ++c2)
+      for (int64_t c1 = 1; c1 <= b.size(1); ++c1)
+        for (int64_t e = 1; e <= b.size(4); ++e)
+          for (int64_t c = 1; c <= 4; ++c)
+            if (a(c1, c2, d, e, c) != b(c1, c2, d, e, c)) return false;
+  return true;
+}
+
 // The stored trees, and with numbering the numbers too.
 inline bool same_trees(const Model& m, const testing::ksp_oracle::OracleState& o, bool numbering) {
   const bool trees = same_tables(m.LABELOUT, o.LABELOUT) &&

@@ -9,6 +9,7 @@
 #include "core/fortran_math.h"
 #include "driver/call_trace.h"
 #include "model/model.h"
+#include "paths/ksp_views.h"
 #include "paths/paths.h"
 
 namespace mervalton {
@@ -22,6 +23,9 @@ void check_representable(Model& m) {
   if (m.NOOFKPATHS > KSP_MAX_K)
     STOP_RUN(m, free_line("The number of k-shortest paths", m.NOOFKPATHS, "exceeds the limit of",
                           KSP_MAX_K, "paths"));
+  if (m.NOOFPATHINT > KSP_MAX_INTERVALS)
+    STOP_RUN(m, free_line("The number of path intervals", m.NOOFPATHINT, "exceeds the limit of",
+                          KSP_MAX_INTERVALS, "intervals"));
   if (!m.BACKPOINTR.allocated()) return;
   for (int32_t n = 1; n <= m.NOOFNODES; ++n) {
     const int32_t indeg = m.BACKPOINTR(n + 1) - m.BACKPOINTR(n);
@@ -58,7 +62,7 @@ void set_layouts(Model& m) {
     a->set_order({6, 5, 7, 4, 1, 2, 3});
   for (auto* a : {&m.PATHPOINTEROUT2, &m.PATHPOINTEROUT3, &m.LABELPOINTEROUT})
     a->set_order({6, 5, 7, 4, 1, 2, 3});
-  m.PP.set_order({4, 5, 1, 2, 3});
+  m.PP.place.set_order({4, 1, 2, 3});
   m.TRACK.set_order({2, 1});
   m.TTPENALTY.set_order({2, 3, 1});
   m.TTMARGINAL.set_order({1, 3, 2});
@@ -66,11 +70,24 @@ void set_layouts(Model& m) {
   for (auto* a : {&m.COST, &m.RISK}) a->set_order({4, 2, 3, 1});
 }
 
+// The coordinates of every place of a stored tree, by its offset in the
+// tree: the numbering lists name their labels by offset.
+void set_tree_places(Model& m) {
+  std::vector<TreePlace>& coords = m.PP.coords;
+  coords.assign(static_cast<size_t>(m.NOOFLABELS), TreePlace{});
+  const ksp::TreeIndex ix(m.PRIORITY);
+  for (int32_t n = 1; n <= m.NOOFNODES; ++n)
+    for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
+      for (int32_t k = 1; k <= m.NOOFKPATHS; ++k)
+        for (int32_t a = 1; a <= m.NOOFAPPROACH; ++a)
+          coords[static_cast<size_t>(ix(n, t, k, a))] =
+              TreePlace{n, static_cast<int16_t>(t), static_cast<int8_t>(k), static_cast<int8_t>(a)};
+}
+
 }  // namespace
 
 void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   note_call(m, "ALLOCATE_KSP", TDFLAG);
-  check_representable(m);
 
   if (m.VEH_TYPE(3) == 1) {
     m.NOOFLT = 1;
@@ -93,6 +110,7 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
     m.NOOFDEST_KSP = 1;
   }
 
+  check_representable(m);
   set_layouts(m);
   const int32_t T = m.NOOFPATHINT, L = m.NOOFARCS, A = m.NOOFAPPROACH, N = m.NOOFNODES;
   const int32_t K = m.NOOFKPATHS, D = m.NOOFDEST_KSP, C1 = m.NOOFLT, C2 = m.NOOFIOC;
@@ -130,8 +148,9 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
     if (labels > std::numeric_limits<int32_t>::max())
       STOP_RUN(m, free_line("allocate pp error - insufficient memory"));
     m.NOOFLABELS = static_cast<int32_t>(labels);
-    ALLOC(m, m.PP, "allocate pp error - insufficient memory", ext(C1), ext(C2), ext(D),
-          ext(m.NOOFLABELS), 4, 0);
+    ALLOC(m, m.PP.place, "allocate pp error - insufficient memory", ext(C1), ext(C2), ext(D),
+          ext(m.NOOFLABELS), 0);
+    set_tree_places(m);
   }
   ALLOC(m, m.LABEL, "allocate Label error - insufficient memory", ext(N), ext(T), ext(K), ext(A),
         0.0f);

@@ -40,9 +40,9 @@ struct Walk {
   // The walk's stack: entry e holds its four coordinates together.
   int32_t* track;
   int64_t te, tc, depth_limit;
-  // The numbered labels of this slot and class: entry e, column c.
+  // The numbered labels of this slot and class, by their places plus one.
   int32_t* pp;
-  int64_t pe, pc, pp_limit;
+  int64_t pp_limit;
 
   // The last number given, from the destination's 1.
   template <class Index>
@@ -77,10 +77,10 @@ struct Walk {
             for (; depth > 0; --depth) {
               ++number;
               const int32_t* e = track + (depth - 1) * te;
-              priority[ix(e[0], e[3 * tc], e[tc], e[2 * tc])] = number;
+              const int64_t o = ix(e[0], e[3 * tc], e[tc], e[2 * tc]);
+              priority[o] = number;
               ksp::check_index("PP", 4, number, 1, pp_limit);
-              int32_t* row = pp + (number - 1) * pe;
-              for (int32_t c = 0; c < 4; ++c) row[c * pc] = e[c * tc];
+              pp[number - 1] = static_cast<int32_t>(o + 1);
             }
           }
         }
@@ -132,6 +132,10 @@ void KSPCOST_PRIORITIES(Model& m) {
   ksp::check_index("PP", 1, lt, 1, m.PP.size(1));
   ksp::check_index("PP", 2, ioc, 1, m.PP.size(2));
   ksp::check_index("PP", 3, d, 1, m.PP.size(3));
+  // The list's entries hold places of this tree's layout (the offsets the
+  // index gives): the numbering list reads their coordinates by them.
+  if (static_cast<int64_t>(m.PP.coords.size()) != m.PP.size(4) || m.PP.place.stride(4) != 1)
+    detail::farray_bounds_failure("PP", 4, m.PP.place.stride(4), 1, 1);
   const Walk walk{ext,
                   priority,
                   cost,
@@ -143,10 +147,7 @@ void KSPCOST_PRIORITIES(Model& m) {
                   m.TRACK.stride(1),
                   m.TRACK.stride(2),
                   m.TRACK.size(1),
-                  m.PP.data() + (lt - 1) * m.PP.stride(1) + (ioc - 1) * m.PP.stride(2) +
-                      (d - 1) * m.PP.stride(3),
-                  m.PP.stride(4),
-                  m.PP.stride(5),
+                  &m.PP.place(lt, ioc, d, 1),
                   m.PP.size(4)};
   // A run without predicted travel times keeps one interval: its places
   // take two products instead of four, one with one label per list.

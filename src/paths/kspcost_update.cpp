@@ -63,8 +63,10 @@ void recost(Model& m, const Tree& tree, const Index& ix) {
   const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
   if (total < 2) return;
-  const int32_t* pp = &m.PP(lt, ioc, d, 1, 1);
-  const int64_t pe = m.PP.stride(4), pc = m.PP.stride(5);
+  // Label n's place plus one at n - 1, the place's coordinates by place.
+  const int32_t* pp = &m.PP.place(lt, ioc, d, 1);
+  const TreePlace* coords = m.PP.coords.data();
+  const int64_t places = static_cast<int64_t>(m.PP.coords.size());
   ksp::check_index("PP", 4, total, 1, m.PP.size(4));
   const int32_t nodes = m.NOOFNODES, kay = m.KAY, P = m.NOOFPATHINT;
   const float pathint = m.PATHINTMINUTES;
@@ -86,11 +88,13 @@ void recost(Model& m, const Tree& tree, const Index& ix) {
   constexpr int32_t kRing = 16;
   static_assert(kLookAhead < kRing && (kRing & (kRing - 1)) == 0);
   Place ring[kRing];
+  // The same places as the index gives the coordinates.
   auto place = [&](int32_t n) -> Place& {
-    const int32_t* row = pp + (n - 1) * pe;
-    const int32_t a = row[2 * pc], t = row[3 * pc];
+    const int64_t o = pp[n - 1] - 1;
+    ksp::check_index("PP", 4, o + 1, 1, places);
+    const TreePlace& c = coords[o];
     Place& p = ring[n & (kRing - 1)];
-    p = Place{ix(row[0], t, row[pc], a), a, t};
+    p = Place{o, c.approach, c.interval};
     return p;
   };
   for (int32_t n = 2; n <= total && n < 2 + kLookAhead; ++n) place(n);
@@ -98,6 +102,9 @@ void recost(Model& m, const Tree& tree, const Index& ix) {
   int32_t last_b = 0;
   float last_penalty = 0.0f, last_linktime = 0.0f;
   for (int32_t n = 2; n <= total; ++n) {
+    // The coordinates of a place are asked for twice as far ahead as the
+    // tables at it, since they are read when its tables are asked for.
+    if (n + 2 * kLookAhead <= total) __builtin_prefetch(coords + pp[n + 2 * kLookAhead - 1] - 1);
     if (n + kLookAhead <= total) {
       const int64_t ahead = place(n + kLookAhead).o;
       __builtin_prefetch(tree.node + ahead);
@@ -207,12 +214,10 @@ void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
   if (total < 2) return;
   ksp::check_index("PP", 4, total, 1, m.PP.size(4));
-  // Label n's node, slot, approach slot and interval at n - 1 of each.
-  const int64_t pc = m.PP.stride(5);
-  const int32_t* pp_node = &m.PP(lt, ioc, d, 1, 1);
-  const int32_t* pp_slot = pp_node + pc;
-  const int32_t* pp_approach = pp_node + 2 * pc;
-  const int32_t* pp_interval = pp_node + 3 * pc;
+  // Label n's place plus one at n - 1, the place's coordinates by place.
+  const int32_t* pp = &m.PP.place(lt, ioc, d, 1);
+  const TreePlace* coords = m.PP.coords.data();
+  const int64_t places = static_cast<int64_t>(m.PP.coords.size());
   const int32_t nodes = m.NOOFNODES, kay = m.KAY;
   const int32_t* backpointr = &m.BACKPOINTR(1);
   const int64_t last_pointer = m.BACKPOINTR.size(1);
@@ -226,9 +231,12 @@ void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
   const float* terms = m.recost_terms.data();
   const int64_t W = m.recost_terms_width;
   const int64_t price_at = A + int64_t{lt - 1} * m.COST.size(3) + ioc;
-  auto place = [&](int64_t e) {
-    return ix(pp_node[e], pp_interval[e], pp_slot[e], pp_approach[e]);
+  auto place = [&](int64_t e) -> int64_t {
+    const int64_t o = pp[e] - 1;
+    ksp::check_index("PP", 4, o + 1, 1, places);
+    return o;
   };
+  auto approach_of = [&](int64_t o) -> int32_t { return coords[o].approach; };
   // The link a label leaves by and its successor's place; link 0 when the
   // successor columns name no place of the tables (the label is left
   // alone).
@@ -264,13 +272,14 @@ void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
       __builtin_prefetch(tree.approach + oa);
       __builtin_prefetch(tree.interval + oa);
       __builtin_prefetch(tree.cost + oa, 1);
+      __builtin_prefetch(coords + oa);
     }
     const int64_t o = place(n - 1);
     const Step st = step(o);
     if (st.b == 0) continue;
     const int32_t b = st.b;
     const float* row = terms + (b - 1) * W;
-    const int32_t a = pp_approach[n - 1];
+    const int32_t a = approach_of(o);
     ksp::check_index("approach slot", 1, a, 1, A);
     const float pen = row[a];
     const float time = row[0];
@@ -281,9 +290,10 @@ void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
   }
   // The terms of the last label re-costed stay behind, as they always have.
   if (last > 0) {
-    const int32_t b = step(place(last - 1)).b;
+    const int64_t o = place(last - 1);
+    const int32_t b = step(o).b;
     m.KSP_BACKLINK = b;
-    m.KSP_PENALTY = penalty_of(b, pp_approach[last - 1]);
+    m.KSP_PENALTY = penalty_of(b, approach_of(o));
     m.KSP_LINKTIME = terms[(b - 1) * W];
   }
 }
@@ -344,7 +354,7 @@ void KSPCOST_UPDATE(Model& m, int32_t destslot) {
   const int64_t K = m.LABELOUTCOST.size(6);
   if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7)))
     update(m, tree, tree.ix);
-  else if (K == 1 && m.NOOFPATHINT == 1 && m.PP.stride(4) == 1) {
+  else if (K == 1 && m.NOOFPATHINT == 1) {
     const ksp::ListIndex<true> ix(m.LABELOUTCOST);
     recost_single(m, tree, ix);
     resort(m, tree, ix);

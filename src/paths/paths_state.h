@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/farray.h"
+#include "paths/tree_tables.h"
 
 namespace mervalton {
 
@@ -81,7 +82,7 @@ struct PathSearchState {
   // Priority numbering (absent under sequential loading).
   FArray<int32_t, 3> TOTALPRIORITY;  // (C1, C2, N)
   FArray<int32_t, 7> PRIORITY;       // as LABELOUT
-  FArray<int32_t, 5> PP;             // (C1, C2, D, M, 4)
+  NumberList PP;                     // (C1, C2, D, M, 4)
 
   // Label workspace of one search: (N, T, K, A) unless noted.
   FArray<float, 4> LABEL;

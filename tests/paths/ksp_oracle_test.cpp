@@ -153,6 +153,28 @@ void expect_same(const FArray<T, R>& got, const FArray<T, R>& want, const char* 
   }
 }
 
+// The numbering list names its labels by place: read by its subscripts,
+// entry by entry, it holds the frozen search's four columns.
+void expect_same(const NumberList& got, const FArray<int32_t, 5>& want, const char* name) {
+  ASSERT_EQ(got.allocated(), want.allocated()) << name;
+  if (!got.allocated()) return;
+  for (int d = 1; d <= 5; ++d) {
+    ASSERT_EQ(got.lbound(d), want.lbound(d)) << name;
+    ASSERT_EQ(got.ubound(d), want.ubound(d)) << name;
+  }
+  for (int64_t d = 1; d <= want.size(3); ++d)
+    for (int64_t c2 = 1; c2 <= want.size(2); ++c2)
+      for (int64_t c1 = 1; c1 <= want.size(1); ++c1)
+        for (int64_t e = 1; e <= want.size(4); ++e)
+          for (int64_t c = 1; c <= 4; ++c)
+            if (got(c1, c2, d, e, c) != want(c1, c2, d, e, c)) {
+              ADD_FAILURE() << name << "(" << c1 << "," << c2 << "," << d << "," << e << "," << c
+                            << "): " << got(c1, c2, d, e, c) << ", frozen search "
+                            << want(c1, c2, d, e, c);
+              return;
+            }
+}
+
 void expect_same_workspace(const Model& m, const oracle::OracleState& o) {
   expect_same(m.LABEL, o.LABEL, "LABEL");
   expect_same(m.LABELCOST, o.LABELCOST, "LABELCOST");

@@ -130,15 +130,16 @@ TEST_F(Storage, AFailedCreationWritesThatArraysMessage) {
 }
 
 TEST_F(Storage, LabelCountBeyondThirtyTwoBitsStopsBeforeTheNumberingList) {
-  // 12 approach slots x 100 nodes x 1 path x 2^21 predicted intervals is
-  // above 2^31; no link and no destination keep the other tables empty.
+  // 12 approach slots x 6,000 nodes x 1 path x 32,767 predicted intervals
+  // (the most a tree holds) is above 2^31; no link and no destination keep
+  // the other tables empty.
   PathTestModel local;
   Model& x = local.m();
-  x.NOOFNODES = 100;
+  x.NOOFNODES = 6000;
   x.NOOFAPPROACH = 12;
   x.NOOFKPATHS = 1;
   x.PREDICTFLAG = 1;
-  x.PREDICT_NOOFINT = 1 << 21;
+  x.PREDICT_NOOFINT = 32767;
   EXPECT_THROW(ALLOCATE_KSP(x, 0), RunStopped);
   EXPECT_EQ(local.dir.lines("ErrorLog.dat"),
             (std::vector<std::string>{" allocate pp error - insufficient memory"}));
@@ -149,6 +150,21 @@ TEST_F(Storage, TablesThatCannotHoldTheNetworkStopFirst) {
   m.NOOFKPATHS = 128;
   EXPECT_THROW(ALLOCATE_KSP(m, 0), RunStopped);
   EXPECT_FALSE(m.TTMARGINAL.allocated());
+
+  // One interval more than the 16-bit interval columns hold.
+  {
+    PathTestModel local;
+    Model& x = local.m();
+    build_network(x, 4, {{1, 2}, {2, 3}, {3, 4}});
+    x.NOOFKPATHS = 1;
+    x.PREDICTFLAG = 1;
+    x.PREDICT_NOOFINT = 32768;
+    EXPECT_THROW(ALLOCATE_KSP(x, 0), RunStopped);
+    EXPECT_FALSE(x.TTMARGINAL.allocated());
+    EXPECT_EQ(local.dir.lines("ErrorLog.dat"),
+              (std::vector<std::string>{free_line("The number of path intervals", 32768,
+                                                  "exceeds the limit of", 32767, "intervals")}));
+  }
 
   // A node of 12 entering links. The network preparation refuses it (a
   // run stops there first), so the bounds of the backward star are written
