@@ -63,7 +63,9 @@ inline bool same_trees(const Model& m, const testing::ksp_oracle::OracleState& o
                      same_tables(m.PATHPOINTEROUT4, o.PATHPOINTEROUT4) &&
                      same_tables(m.LABELPOINTEROUT, o.LABELPOINTEROUT);
   if (!trees || !numbering) return trees;
-  return same_tables(m.PRIORITY, o.PRIORITY) && same_tables(m.PP, o.PP) &&
+  // The program keeps the marks of the tree numbered last only; the
+  // numbering lists, whose inverse they are, are compared whole.
+  return same_tables(m.PP, o.PP) &&
          same_tables(m.TOTALPRIORITY, o.TOTALPRIORITY);
 }
 

@@ -58,8 +58,8 @@ void set_layouts(Model& m) {
   m.PATHPOINTER.set_order({4, 3, 2, 5, 1});
   for (auto* a : {&m.FIRSTLABEL, &m.FIRSTGOODLABEL, &m.DEQUELABELCOUNTER}) a->set_order({2, 3, 1});
   for (auto* a : {&m.LABELOUT, &m.LABELOUTCOST}) a->set_order({6, 5, 7, 4, 1, 2, 3});
-  for (auto* a : {&m.PATHPOINTEROUT1, &m.PATHPOINTEROUT4, &m.PRIORITY})
-    a->set_order({6, 5, 7, 4, 1, 2, 3});
+  for (auto* a : {&m.PATHPOINTEROUT1, &m.PATHPOINTEROUT4}) a->set_order({6, 5, 7, 4, 1, 2, 3});
+  m.PRIORITY.set_order({3, 2, 4, 1});
   for (auto* a : {&m.PATHPOINTEROUT2, &m.PATHPOINTEROUT3, &m.LABELPOINTEROUT})
     a->set_order({6, 5, 7, 4, 1, 2, 3});
   m.PP.place.set_order({4, 1, 2, 3});
@@ -75,7 +75,7 @@ void set_layouts(Model& m) {
 void set_tree_places(Model& m) {
   std::vector<TreePlace>& coords = m.PP.coords;
   coords.assign(static_cast<size_t>(m.NOOFLABELS), TreePlace{});
-  const ksp::TreeIndex ix(m.PRIORITY);
+  const ksp::TreeIndex ix(m.LABELOUT);
   for (int32_t n = 1; n <= m.NOOFNODES; ++n)
     for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
       for (int32_t k = 1; k <= m.NOOFKPATHS; ++k)
@@ -139,8 +139,6 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   if (m.SEQLOADFLAG == 0) {
     ALLOC(m, m.TOTALPRIORITY, "allocate totalpriority error -   insufficient memory", ext(C1),
           ext(C2), ext(N), 0);
-    ALLOC(m, m.PRIORITY, "allocate priority error - insufficient memory", ext(C1), ext(C2), ext(D),
-          ext(N), ext(T), ext(K), ext(A), 0);
     // The label count is a 32-bit figure; a network too large for it
     // cannot be numbered, and the numbering list is the first array sized
     // by it.
@@ -151,6 +149,8 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
     ALLOC(m, m.PP.place, "allocate pp error - insufficient memory", ext(C1), ext(C2), ext(D),
           ext(m.NOOFLABELS), 0);
     set_tree_places(m);
+    ALLOC(m, m.PRIORITY, "allocate priority error - insufficient memory", ext(N), ext(T), ext(K),
+          ext(A), 0);
   }
   ALLOC(m, m.LABEL, "allocate Label error - insufficient memory", ext(N), ext(T), ext(K), ext(A),
         0.0f);

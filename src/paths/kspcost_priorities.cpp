@@ -95,27 +95,18 @@ struct Walk {
 void KSPCOST_PRIORITIES(Model& m) {
   const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
   const int32_t K = m.KAY, T = m.NOOFPATHINT, A = m.NOOFAPPROACH, N = m.NOOFNODES;
-  const ksp::TreeIndex ix(m.PRIORITY);
+  const ksp::TreeIndex ix(m.LABELOUTCOST);
 
-  // Every class's marks of this slot go: only the class numbered last
-  // keeps its marks. A tree laid out as the workspace is one stretch.
-  const bool straight = ix.like_workspace(T, K, A);
-  for (int32_t c2 = 1; c2 <= m.NOOFIOC; ++c2)
-    for (int32_t c1 = 1; c1 <= m.NOOFLT; ++c1) {
-      int32_t* marks = ix.base(m.PRIORITY, c1, c2, d);
-      if (straight) {
-        if (N >= 1 && T >= 1 && K >= 1 && A >= 1) std::fill_n(marks, ix(N, T, K, A) + 1, 0);
-        continue;
-      }
-      for (int32_t n = 1; n <= N; ++n)
-        for (int32_t t = 1; t <= T; ++t)
-          for (int32_t a = 1; a <= A; ++a) {
-            const int64_t o = ix(n, t, 1, a);
-            for (int32_t k = 1; k <= K; ++k) marks[o + ix.slot(k)] = 0;
-          }
-    }
+  // The marks lie as one tree does, so the tree's offsets serve them; the
+  // last numbering's marks go.
+  for (int r = 4; r <= 7; ++r)
+    if (m.PRIORITY.size(r - 3) != m.LABELOUTCOST.size(r) ||
+        (m.PRIORITY.size(r - 3) > 1 && m.PRIORITY.stride(r - 3) != m.LABELOUTCOST.stride(r)))
+      detail::farray_bounds_failure("PRIORITY", r - 3, m.PRIORITY.stride(r - 3),
+                                    m.LABELOUTCOST.stride(r), m.LABELOUTCOST.stride(r));
+  m.PRIORITY.fill(0);
 
-  int32_t* priority = ix.base(m.PRIORITY, lt, ioc, d);
+  int32_t* priority = m.PRIORITY.data();
   const float* cost = ix.base(m.LABELOUTCOST, lt, ioc, d);
   const int32_t* next_node = ix.base(m.PATHPOINTEROUT1, lt, ioc, d);
   const int8_t* next_slot = ix.base(m.PATHPOINTEROUT2, lt, ioc, d);
@@ -151,10 +142,11 @@ void KSPCOST_PRIORITIES(Model& m) {
                   m.PP.size(4)};
   // A run without predicted travel times keeps one interval: its places
   // take two products instead of four, one with one label per list.
-  const int64_t labels = m.PRIORITY.size(6);
-  const int32_t number = !ix.like_workspace(1, labels, m.PRIORITY.size(7)) ? walk.run(m, ix)
-                         : labels == 1 ? walk.run(m, ksp::ListIndex<true>(m.PRIORITY))
-                                       : walk.run(m, ksp::ListIndex<false>(m.PRIORITY));
+  const int64_t labels = m.LABELOUTCOST.size(6);
+  const int32_t number = !ix.like_workspace(1, labels, m.LABELOUTCOST.size(7))
+                             ? walk.run(m, ix)
+                         : labels == 1 ? walk.run(m, ksp::ListIndex<true>(m.LABELOUTCOST))
+                                       : walk.run(m, ksp::ListIndex<false>(m.LABELOUTCOST));
   m.TOTALPRIORITY(lt, ioc, d) = number;
 }
 

@@ -81,8 +81,11 @@ struct PathSearchState {
 
   // Priority numbering (absent under sequential loading).
   FArray<int32_t, 3> TOTALPRIORITY;  // (C1, C2, N)
-  FArray<int32_t, 7> PRIORITY;       // as LABELOUT
   NumberList PP;                     // (C1, C2, D, M, 4)
+  // The marks of the tree numbered last, (N, T, K, A) in the layout of one
+  // stored tree: the numbering reads them only while it runs, so they are
+  // kept for one tree, not for every destination slot and class.
+  FArray<int32_t, 4> PRIORITY;
 
   // Label workspace of one search: (N, T, K, A) unless noted.
   FArray<float, 4> LABEL;

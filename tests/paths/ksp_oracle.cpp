@@ -28,7 +28,8 @@ void allocate(const Model& m, OracleState& o) {
   same(o.LABELPOINTEROUT, m.LABELPOINTEROUT);
   if (m.PRIORITY.allocated()) {
     same(o.TOTALPRIORITY, m.TOTALPRIORITY);
-    same(o.PRIORITY, m.PRIORITY);
+    // The frozen search keeps the marks of every slot and class.
+    same(o.PRIORITY, m.LABELOUT);
     same(o.PP, m.PP);
   }
   same(o.LABEL, m.LABEL);

@@ -175,6 +175,23 @@ void expect_same(const NumberList& got, const FArray<int32_t, 5>& want, const ch
             }
 }
 
+// The marks of the tree numbered last are kept for it alone; the frozen
+// search keeps them for every slot and class.
+void expect_same_marks(const Model& m, const oracle::OracleState& o, int32_t ioc, int32_t d) {
+  ASSERT_EQ(m.PRIORITY.size(), o.PRIORITY.size() / (o.PRIORITY.size(1) * o.PRIORITY.size(2) *
+                                                    o.PRIORITY.size(3)));
+  for (int32_t n = 1; n <= m.PRIORITY.size(1); ++n)
+    for (int32_t t = 1; t <= m.PRIORITY.size(2); ++t)
+      for (int32_t k = 1; k <= m.PRIORITY.size(3); ++k)
+        for (int32_t a = 1; a <= m.PRIORITY.size(4); ++a)
+          if (m.PRIORITY(n, t, k, a) != o.PRIORITY(1, ioc, d, n, t, k, a)) {
+            ADD_FAILURE() << "PRIORITY(" << n << "," << t << "," << k << "," << a << ") of slot "
+                          << d << " class " << ioc << ": " << m.PRIORITY(n, t, k, a)
+                          << ", frozen search " << o.PRIORITY(1, ioc, d, n, t, k, a);
+            return;
+          }
+}
+
 void expect_same_workspace(const Model& m, const oracle::OracleState& o) {
   expect_same(m.LABEL, o.LABEL, "LABEL");
   expect_same(m.LABELCOST, o.LABELCOST, "LABELCOST");
@@ -289,9 +306,9 @@ TEST_P(KspTreesAgainstFrozenSearch, NumberingAndRecostingAreTheSame) {
       search_both(m, o, m.DESTINATION(m.CURDESTSLOT));
       KSPCOST_PRIORITIES(m);
       oracle::KSPCOST_PRIORITIES(m, o);
+      expect_same_marks(m, o, m.CURIOC, m.CURDESTSLOT);
     }
   expect_same_stored(m, o);
-  expect_same(m.PRIORITY, o.PRIORITY, "PRIORITY");
   expect_same(m.PP, o.PP, "PP");
   expect_same(m.TOTALPRIORITY, o.TOTALPRIORITY, "TOTALPRIORITY");
 

@@ -24,8 +24,8 @@ TEST_F(FiveNodes, NumberingPutsEverySuccessorBeforeItsLabel) {
                        m.PP(1, 1, 1, n, 4)};
     EXPECT_EQ(got, want[static_cast<size_t>(n - 2)]) << n;
   }
-  EXPECT_EQ(m.PRIORITY(1, 1, 1, 5, 1, 2, 7), 1);  // every destination label carries 1
-  EXPECT_EQ(m.PRIORITY(1, 1, 1, 4, 1, 1, 1), 0);
+  EXPECT_EQ(m.PRIORITY(5, 1, 2, 7), 1);  // every destination label carries 1
+  EXPECT_EQ(m.PRIORITY(4, 1, 1, 1), 0);
 }
 
 TEST_F(FiveNodes, RecostingFollowsTheCurrentTimesAndResortsTheRanks) {
