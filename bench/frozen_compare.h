@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <tuple>
+#include <type_traits>
 
 #include "core/farray.h"
 #include "model/model.h"
@@ -14,10 +15,11 @@
 
 namespace mervalton::bench {
 
-// Subscript by subscript, bit for bit: the two may lay their elements out
-// differently.
-template <class T, int R>
-bool same_tables(const FArray<T, R>& a, const FArray<T, R>& b) {
+// Subscript by subscript, bit for bit (an integer column the program keeps
+// narrower, by value): the two may lay their elements out differently.
+template <class T, class U, int R>
+bool same_tables(const FArray<T, R>& a, const FArray<U, R>& b) {
+  static_assert(std::is_same_v<T, U> || (std::is_integral_v<T> && std::is_integral_v<U>));
   if (a.allocated() != b.allocated() || a.size() != b.size()) return false;
   for (int d = 1; d <= R; ++d)
     if (a.lbound(d) != b.lbound(d) || a.ubound(d) != b.ubound(d)) return false;
@@ -25,8 +27,12 @@ bool same_tables(const FArray<T, R>& a, const FArray<T, R>& b) {
   for (int d = 1; d <= R; ++d) idx[static_cast<size_t>(d - 1)] = a.lbound(d);
   for (int64_t e = 0; e < a.size(); ++e) {
     const T& x = std::apply([&](auto... i) -> const T& { return a(i...); }, idx);
-    const T& y = std::apply([&](auto... i) -> const T& { return b(i...); }, idx);
-    if (std::memcmp(&x, &y, sizeof(T)) != 0) return false;
+    const U& y = std::apply([&](auto... i) -> const U& { return b(i...); }, idx);
+    if constexpr (std::is_same_v<T, U>) {
+      if (std::memcmp(&x, &y, sizeof(T)) != 0) return false;
+    } else if (static_cast<int64_t>(x) != static_cast<int64_t>(y)) {
+      return false;
+    }
     for (int d = 0; d < R; ++d) {
       const size_t k = static_cast<size_t>(d);
       if (idx[k] < a.ubound(d + 1)) {
@@ -65,8 +71,7 @@ inline bool same_trees(const Model& m, const testing::ksp_oracle::OracleState& o
   if (!trees || !numbering) return trees;
   // The program keeps the marks of the tree numbered last only; the
   // numbering lists, whose inverse they are, are compared whole.
-  return same_tables(m.PP, o.PP) &&
-         same_tables(m.TOTALPRIORITY, o.TOTALPRIORITY);
+  return same_tables(m.PP, o.PP) && same_tables(m.TOTALPRIORITY, o.TOTALPRIORITY);
 }
 
 }  // namespace mervalton::bench

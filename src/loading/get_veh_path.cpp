@@ -86,7 +86,7 @@ class StoredTree {
   const int32_t* nodes_ = nullptr;
   const int8_t* slots_ = nullptr;
   const int8_t* approaches_ = nullptr;
-  const int32_t* intervals_ = nullptr;
+  const int16_t* intervals_ = nullptr;
   int64_t N_ = 0, T_ = 0, K_ = 0, A_ = 0;
 };
 

@@ -58,7 +58,8 @@ void set_layouts(Model& m) {
   m.PATHPOINTER.set_order({4, 3, 2, 5, 1});
   for (auto* a : {&m.FIRSTLABEL, &m.FIRSTGOODLABEL, &m.DEQUELABELCOUNTER}) a->set_order({2, 3, 1});
   for (auto* a : {&m.LABELOUT, &m.LABELOUTCOST}) a->set_order({6, 5, 7, 4, 1, 2, 3});
-  for (auto* a : {&m.PATHPOINTEROUT1, &m.PATHPOINTEROUT4}) a->set_order({6, 5, 7, 4, 1, 2, 3});
+  m.PATHPOINTEROUT1.set_order({6, 5, 7, 4, 1, 2, 3});
+  m.PATHPOINTEROUT4.set_order({6, 5, 7, 4, 1, 2, 3});
   m.PRIORITY.set_order({3, 2, 4, 1});
   for (auto* a : {&m.PATHPOINTEROUT2, &m.PATHPOINTEROUT3, &m.LABELPOINTEROUT})
     a->set_order({6, 5, 7, 4, 1, 2, 3});

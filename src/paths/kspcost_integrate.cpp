@@ -29,15 +29,16 @@ void KSPCOST_INTEGRATE(Model& m) {
   int32_t* node = ix.base(m.PATHPOINTEROUT1, lt, ioc, d);
   int8_t* slot = ix.base(m.PATHPOINTEROUT2, lt, ioc, d);
   int8_t* approach = ix.base(m.PATHPOINTEROUT3, lt, ioc, d);
-  int32_t* interval = ix.base(m.PATHPOINTEROUT4, lt, ioc, d);
+  int16_t* interval = ix.base(m.PATHPOINTEROUT4, lt, ioc, d);
   int8_t* rank = ix.base(m.LABELPOINTEROUT, lt, ioc, d);
   const ksp::Workspace w(m);
   const int32_t T = m.NOOFPATHINT, K = m.KAY, KP = m.NOOFKPATHS;
 
   // The copy: every place of every node, used or not, so nothing of the
   // slot's previous tree remains; slot and approach columns keep their low
-  // eight bits. The tree lies as the workspace does, so a node's places
-  // are one stretch of each.
+  // eight bits, the interval column its low sixteen (intervals are bounded
+  // at creation to what sixteen bits hold). The tree lies as the workspace
+  // does, so a node's places are one stretch of each.
   const bool straight = K == w.K() && ix.like_workspace(T, w.K(), m.NOOFAPPROACH);
   for (int32_t n = 1; n <= m.NOOFNODES; ++n) {
     const int32_t cap = approach_cap(m, n);
@@ -51,7 +52,7 @@ void KSPCOST_INTEGRATE(Model& m) {
         node[o + e] = p[0];
         slot[o + e] = static_cast<int8_t>(p[1]);
         approach[o + e] = static_cast<int8_t>(p[2]);
-        interval[o + e] = p[3];
+        interval[o + e] = static_cast<int16_t>(p[3]);
       }
       continue;
     }
@@ -68,7 +69,7 @@ void KSPCOST_INTEGRATE(Model& m) {
           node[ok] = p[0];
           slot[ok] = static_cast<int8_t>(p[1]);
           approach[ok] = static_cast<int8_t>(p[2]);
-          interval[ok] = p[3];
+          interval[ok] = static_cast<int16_t>(p[3]);
         }
       }
   }

@@ -36,7 +36,7 @@ struct Walk {
   const int32_t* next_node;
   const int8_t* next_slot;
   const int8_t* next_approach;
-  const int32_t* next_interval;
+  const int16_t* next_interval;
   // The walk's stack: entry e holds its four coordinates together.
   int32_t* track;
   int64_t te, tc, depth_limit;
@@ -111,7 +111,7 @@ void KSPCOST_PRIORITIES(Model& m) {
   const int32_t* next_node = ix.base(m.PATHPOINTEROUT1, lt, ioc, d);
   const int8_t* next_slot = ix.base(m.PATHPOINTEROUT2, lt, ioc, d);
   const int8_t* next_approach = ix.base(m.PATHPOINTEROUT3, lt, ioc, d);
-  const int32_t* next_interval = ix.base(m.PATHPOINTEROUT4, lt, ioc, d);
+  const int16_t* next_interval = ix.base(m.PATHPOINTEROUT4, lt, ioc, d);
 
   const Extents ext{N, K, A, T};
   const int32_t dest = m.DESTINATION(d);
@@ -143,8 +143,7 @@ void KSPCOST_PRIORITIES(Model& m) {
   // A run without predicted travel times keeps one interval: its places
   // take two products instead of four, one with one label per list.
   const int64_t labels = m.LABELOUTCOST.size(6);
-  const int32_t number = !ix.like_workspace(1, labels, m.LABELOUTCOST.size(7))
-                             ? walk.run(m, ix)
+  const int32_t number = !ix.like_workspace(1, labels, m.LABELOUTCOST.size(7)) ? walk.run(m, ix)
                          : labels == 1 ? walk.run(m, ksp::ListIndex<true>(m.LABELOUTCOST))
                                        : walk.run(m, ksp::ListIndex<false>(m.LABELOUTCOST));
   m.TOTALPRIORITY(lt, ioc, d) = number;

@@ -31,7 +31,8 @@ int32_t arrival(float linktime, float penalty, float pathint, int32_t t, int32_t
 struct Tree {
   ksp::TreeIndex ix;
   float* cost;
-  const int32_t *node, *interval;
+  const int32_t* node;
+  const int16_t* interval;
   const int8_t *slot, *approach;
   int8_t* rank;
   Tree(Model& m, int32_t lt, int32_t ioc, int32_t d)

@@ -76,7 +76,7 @@ struct PathSearchState {
   FArray<int32_t, 7> PATHPOINTEROUT1;
   FArray<int8_t, 7> PATHPOINTEROUT2;
   FArray<int8_t, 7> PATHPOINTEROUT3;
-  FArray<int32_t, 7> PATHPOINTEROUT4;
+  FArray<int16_t, 7> PATHPOINTEROUT4;  // intervals, at most KSP_MAX_INTERVALS
   FArray<int8_t, 7> LABELPOINTEROUT;
 
   // Priority numbering (absent under sequential loading).

@@ -64,7 +64,8 @@ struct PathFlowNet : AssignmentModel {
     mm.NOOFLT = NLT;
     mm.NOOFKPATHS = K;
     mm.NOOFPATHINT = T;
-    for (auto* a : {&mm.PATHPOINTEROUT1, &mm.PATHPOINTEROUT4}) a->allocate(NLT, 2, 1, 7, T, K, 12);
+    mm.PATHPOINTEROUT1.allocate(NLT, 2, 1, 7, T, K, 12);
+    mm.PATHPOINTEROUT4.allocate(NLT, 2, 1, 7, T, K, 12);
     for (auto* a : {&mm.PATHPOINTEROUT2, &mm.PATHPOINTEROUT3}) a->allocate(NLT, 2, 1, 7, T, K, 12);
     mm.LABELOUTCOST.allocate(NLT, 2, 1, 7, T, K, 12);
     mm.LABELOUTCOST.fill(3000000.0f);

@@ -113,7 +113,8 @@ TEST(PolicyIteration, EachMemberSearchesReadsAndChangesOnlyItsOwn) {
 // in its own pair's pool, and nothing is left without a path.
 PolicyNet* two_dest_net = nullptr;
 void search_current_destination(Model& m, int32_t) {
-  for (auto* a : {&m.PATHPOINTEROUT1, &m.PATHPOINTEROUT4}) a->fill(0);
+  m.PATHPOINTEROUT1.fill(0);
+  m.PATHPOINTEROUT4.fill(0);
   for (auto* a : {&m.PATHPOINTEROUT2, &m.PATHPOINTEROUT3}) a->fill(0);
   m.LABELOUTCOST.fill(3000000.0f);
   if (m.CURDEST == 1)

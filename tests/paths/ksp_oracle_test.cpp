@@ -106,11 +106,12 @@ std::string index_text(const std::array<int64_t, R>& idx) {
 }
 
 // Every element of got equals the one of want at the same subscripts, bit
-// for bit. The two arrays may keep their elements in different orders, so
-// the subscripts are stepped through and each array's own strides give
-// where the element lies.
-template <class T, int R>
-void expect_same(const FArray<T, R>& got, const FArray<T, R>& want, const char* name) {
+// for bit (an integer column the program keeps narrower, by value). The two
+// arrays may keep their elements in different orders, so the subscripts are
+// stepped through and each array's own strides give where the element lies.
+template <class T, class U, int R>
+void expect_same(const FArray<T, R>& got, const FArray<U, R>& want, const char* name) {
+  static_assert(std::is_same_v<T, U> || (std::is_integral_v<T> && std::is_integral_v<U>));
   ASSERT_EQ(got.allocated(), want.allocated()) << name;
   if (!got.allocated()) return;
   std::array<int64_t, R> idx, lo, hi;
@@ -121,14 +122,14 @@ void expect_same(const FArray<T, R>& got, const FArray<T, R>& want, const char* 
     lo[static_cast<size_t>(d - 1)] = idx[static_cast<size_t>(d - 1)] = got.lbound(d);
     hi[static_cast<size_t>(d - 1)] = got.ubound(d);
   }
-  auto bits = [](T v) {
-    if constexpr (std::is_same_v<T, float>)
+  auto bits = [](auto v) -> int64_t {
+    if constexpr (std::is_same_v<decltype(v), float>)
       return std::bit_cast<uint32_t>(v);
     else
       return static_cast<int64_t>(v);
   };
   const T* g = got.data();
-  const T* w = want.data();
+  const U* w = want.data();
   int64_t og = 0, ow = 0;  // offsets of idx; data() is the element at lo
   while (true) {
     if (bits(g[og]) != bits(w[ow])) {
@@ -178,8 +179,8 @@ void expect_same(const NumberList& got, const FArray<int32_t, 5>& want, const ch
 // The marks of the tree numbered last are kept for it alone; the frozen
 // search keeps them for every slot and class.
 void expect_same_marks(const Model& m, const oracle::OracleState& o, int32_t ioc, int32_t d) {
-  ASSERT_EQ(m.PRIORITY.size(), o.PRIORITY.size() / (o.PRIORITY.size(1) * o.PRIORITY.size(2) *
-                                                    o.PRIORITY.size(3)));
+  ASSERT_EQ(m.PRIORITY.size(),
+            o.PRIORITY.size() / (o.PRIORITY.size(1) * o.PRIORITY.size(2) * o.PRIORITY.size(3)));
   for (int32_t n = 1; n <= m.PRIORITY.size(1); ++n)
     for (int32_t t = 1; t <= m.PRIORITY.size(2); ++t)
       for (int32_t k = 1; k <= m.PRIORITY.size(3); ++k)

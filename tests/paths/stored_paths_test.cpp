@@ -307,5 +307,45 @@ TEST(GenerationLinks, UnreachableLinksAreDroppedOrStopTheRunWhereWeightsAreGiven
                                       free_line("Origin.dat or check network connectivity")}));
 }
 
+// 32,767 path intervals, the most a tree's 16-bit interval columns hold.
+// On the chain 1 -> 2 -> 3 (destination 3) a label of the last interval
+// reaches node 2 in that interval too (arrivals past the tables' end fall
+// in the last), so its successor column and its numbering entry must carry
+// 32,767 itself: a narrower column, or an interval kept in a byte, would
+// wrap it.
+TEST(StoredIntervals, TheLastIntervalATreeHoldsIsStoredAndNumbered) {
+  PathTestModel tm;
+  Model& m = tm.m();
+  build_network(m, 3, {{1, 2}, {2, 3}});
+  set_static_run(m, 1, 1);
+  m.DESTINATION(1) = 3;
+  m.PREDICTFLAG = 1;
+  m.PREDICT_NOOFINT = KSP_MAX_INTERVALS;
+  ALLOCATE_KSP(m, 0);
+  ASSERT_EQ(m.NOOFPATHINT, 32767);
+  m.TTIME.fill(1.0f);
+  m.TTPENALTY.fill(0.0f);
+  m.TTMARGINAL.fill(1.0f);
+  m.COST.fill(0.0f);
+  m.KAY = 1;
+  m.CURLT = m.CURIOC = m.CURDESTSLOT = 1;
+  m.KSP_DESTNODE = 3;
+  KSPCOST_INIT(m);
+  KSPCOST_CALCULATE(m);
+  KSPCOST_INTEGRATE(m);
+  KSPCOST_PRIORITIES(m);
+
+  // Node 1 starts paths (its one slot); link 1 -> 2 is node 2's first
+  // entering link.
+  EXPECT_EQ(m.PATHPOINTEROUT1(1, 1, 1, 1, 32767, 1, 1), 2);
+  EXPECT_EQ(m.PATHPOINTEROUT4(1, 1, 1, 1, 32767, 1, 1), 32767);
+  const int32_t n = m.PRIORITY(1, 32767, 1, 1);
+  ASSERT_GE(n, 2);
+  ASSERT_LE(n, m.TOTALPRIORITY(1, 1, 1));
+  EXPECT_EQ((Label{m.PP(1, 1, 1, n, 1), m.PP(1, 1, 1, n, 2), m.PP(1, 1, 1, n, 3),
+                   m.PP(1, 1, 1, n, 4)}),
+            (Label{1, 1, 1, 32767}));
+}
+
 }  // namespace
 }  // namespace mervalton::testing
