@@ -17,4 +17,9 @@ void INPUT(Model& m);
 // exist. Kept in 64 bits so that a large file never looks empty.
 int64_t GETFSIZE(Model& m, std::string_view name);
 
+// Lists the metered ramps by the "network.dat" position of their detector
+// link, once per run after the ramps are read, so that every ramp sharing a
+// detector link gets its occupancy.
+void build_detector_ramp_lists(Model& m);
+
 }  // namespace mervalton

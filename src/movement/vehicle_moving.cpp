@@ -199,27 +199,6 @@ void mark_destination_nodes(Model& m) {
     if (n >= 0) mark[static_cast<size_t>(n)] = 1;
 }
 
-void build_detector_ramp_lists(Model& m) {
-  const int32_t links = std::max<int32_t>(m.NOOFARCS_FILE, 0);
-  m.detector_ramp_start.assign(static_cast<size_t>(links) + 2, 0);
-  m.detector_ramps.clear();
-  if (m.NOOFRAMPS < 1 || !m.DET_LINK.allocated()) return;
-  std::vector<int32_t> count(static_cast<size_t>(links) + 2, 0);
-  for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) {
-    const int32_t p = m.DET_LINK(r);
-    if (p >= 1 && p <= links) ++count[static_cast<size_t>(p)];
-  }
-  for (int32_t p = 1; p <= links + 1; ++p)
-    m.detector_ramp_start[static_cast<size_t>(p)] =
-        m.detector_ramp_start[static_cast<size_t>(p) - 1] + count[static_cast<size_t>(p) - 1];
-  m.detector_ramps.resize(static_cast<size_t>(m.detector_ramp_start.back()));
-  std::vector<int32_t> next(m.detector_ramp_start.begin(), m.detector_ramp_start.end());
-  for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) {
-    const int32_t p = m.DET_LINK(r);
-    if (p >= 1 && p <= links) m.detector_ramps[static_cast<size_t>(next[p]++)] = r;
-  }
-}
-
 void VEHICLE_MOVING(Model& m, float t0) {
   note_call(m, "VEHICLE_MOVING", t0);
   clear_step_state(m);

@@ -19,6 +19,7 @@
 #include "core/random.h"
 #include "core/record_lists.h"
 #include "core/run_stop.h"
+#include "input/input.h"
 #include "model/model.h"
 #include "model/storage.h"
 #include "model/storage_fixture.h"
