@@ -18,11 +18,16 @@
 namespace mervalton {
 
 // One bit per pass that keeps results per link: the link's inputs to it
-// changed.
+// changed. One more tells the capacity update that the link's vehicle list
+// changed (a vehicle joined or left it), so that the capacities the
+// vehicles drew down are stored again, even when the link is left empty.
 enum LinkPass : uint8_t {
+  LINKPASS_CAPACITY = 1,
   LINKPASS_FLOW_MODEL = 2,
+  LINKPASS_LIST_CAPACITY = 16,
   LINKPASS_ALL = 0xFF,
 };
+constexpr uint8_t LINK_LIST_CHANGED = LINKPASS_LIST_CAPACITY;
 
 struct LinkMarkState {
   // By link 0..n, made for each run with every link marked: the passes that
@@ -71,6 +76,25 @@ inline void stop_link_marks(LinkMarkState& s) {
 inline bool keeping_link_results(const LinkMarkState& s, int32_t links) {
   return !s.keep_no_link_results &&
          s.link_marks.size() == static_cast<size_t>(std::max(links, 0)) + 1;
+}
+
+// Sizes `kept` to a fresh entry per link of the run when it is not so
+// sized (or, with `made`, was filled under the marks of an earlier run);
+// false when nothing is being kept or there is no room.
+template <class T>
+bool keep_per_link(const LinkMarkState& s, int32_t links, std::vector<T>& kept,
+                   uint64_t* made = nullptr) {
+  if (!keeping_link_results(s, links)) return false;
+  const size_t n = static_cast<size_t>(links) + 1;
+  if (kept.size() == n && (made == nullptr || *made == s.link_marks_made)) return true;
+  try {
+    kept.assign(n, T{});
+  } catch (const std::bad_alloc&) {
+    kept.clear();
+    return false;
+  }
+  if (made != nullptr) *made = s.link_marks_made;
+  return true;
 }
 
 // The marks of link l, every bit set when nothing is being kept.

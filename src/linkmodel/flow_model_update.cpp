@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "core/network_lookups.h"
@@ -185,22 +184,6 @@ bool update_link(Model& m, int32_t l) {
   return f.curve_errors == 0;
 }
 
-// What the flow model keeps of each link in this run; false outside a run
-// or without room.
-bool keep_flow(Model& m) {
-  if (!keeping_link_results(m, m.NOOFARCS)) return false;
-  const size_t n = static_cast<size_t>(m.NOOFARCS) + 1;
-  if (m.kept_flow.size() != n) {
-    try {
-      m.kept_flow.assign(n, KeptFlowLink{});
-    } catch (const std::bad_alloc&) {
-      m.kept_flow.clear();
-      return false;
-    }
-  }
-  return true;
-}
-
 // The link's vehicles, as far as the flow model sees them, are the ones
 // it was last worked out for.
 bool same_vehicles(const Model& m, int32_t l, const KeptFlowLink& k) {
@@ -230,7 +213,7 @@ void FLOW_MODEL_UPDATE(Model& m, float t0) {
   note_call(m, "FLOW_MODEL_UPDATE", t0);
   index_events(m, t0);
   const bool harmonise = m.SHFLAG == 1 && !m.sh_first_event.empty();
-  const bool keeping = keep_flow(m);
+  const bool keeping = keep_per_link(m, m.NOOFARCS, m.kept_flow);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     if (!keeping) {
       update_link(m, l);

@@ -64,6 +64,7 @@ struct LinkModelState {
   // What the per-step link passes keep of each link (by link, made for the
   // run) while its inputs stay the same; see core/link_marks.h.
   std::vector<KeptFlowLink> kept_flow;
+  std::vector<capacity::KeptCapacityKey> kept_capacity_keys;
 };
 
 // Drops what the turn penalties kept of vehicle v's turn.
