@@ -4,7 +4,9 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -13,15 +15,20 @@ namespace mervalton {
 
 struct FakeConsole {
   std::vector<std::string> written;
+  std::vector<std::string> errors;  // lines on the standard error stream
   std::deque<std::string> to_read;  // answers; empty means standard input is closed
   std::vector<int> sleeps;          // every requested sleep, in seconds
   // Called at each sleep, so a test can drop a file in place while "waiting".
   std::function<void(int call)> on_sleep;
   ClockReading clock{1700000000, 1234};
+  // A step at which every file replacement fails with this error number,
+  // as though the system had refused it.
+  std::optional<std::pair<ReplaceStep, int>> replace_fault;
 };
 
-// Real file services, fake console, sleep and clock. The returned Platform
-// shares ownership of the FakeConsole.
+// Real file services (with the replacement's failures injectable), fake
+// console, sleep and clock. The returned Platform shares ownership of the
+// FakeConsole.
 Platform fake_platform(std::shared_ptr<FakeConsole> console);
 
 }  // namespace mervalton
