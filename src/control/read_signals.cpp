@@ -377,6 +377,10 @@ void READ_SIGNALS(Model& m) {
   signal_tables_close(m);
   mark_offsets_pending(m, start_clock);
   m.CHECKSIGNAL.deallocate();
+  // Control types, prevented movements, green shares and sign records are
+  // the plan's: nothing worked out under the plan before holds.
+  mark_all_links_changed(m);
+  m.greens_granted = 0;
 }
 
 }  // namespace mervalton

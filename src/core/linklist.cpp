@@ -11,6 +11,7 @@
 #include <new>
 
 #include "core/free_format.h"
+#include "core/link_marks.h"
 #include "core/run_stop.h"
 #include "model/model.h"
 
@@ -385,6 +386,7 @@ void POINT_VEHLIST_CURSORS(Model& m) {
 
 void MTXJ_INSERT(Model& m, int32_t link, int32_t vehicle) {
   ++m.VEHLIST_EDITS;
+  mark_link_changed(m, link, LINK_LIST_CHANGED);
   const int32_t head = head_of(m, VehListFamily::LinkVeh, link);
   const int32_t kept = kept_tail(m, link, vehicle);
   WalkEnd end{kept, 0};
@@ -406,6 +408,8 @@ void TRIPCHAIN_INSERT(Model& m, int32_t link, int32_t vehicle) {
 
 void MTXJ_REMOVE(Model& m, int32_t link, int32_t vehicle) {
   ++m.VEHLIST_EDITS;
+  // The link may be left empty: the passes see it once more as it is then.
+  mark_link_changed(m, link, LINK_LIST_CHANGED);
   const int32_t head = head_of(m, VehListFamily::LinkVeh, link);
   int32_t pos = 0;
   int32_t released = 0;

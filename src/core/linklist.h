@@ -74,6 +74,14 @@ struct VehicleListState {
   const VEHLISTNODE& LISTNODE(int32_t i) const { return VEHLIST_POOL[static_cast<size_t>(i)]; }
 };
 
+// Whether link l's vehicle list is anything but its bare empty tail; a
+// link without a list counts as holding vehicles.
+inline bool link_list_occupied(const VehicleListState& s, int32_t l) {
+  if (l < 1 || l > s.VEHLIST_NARCS || static_cast<size_t>(l) >= s.VEHLIST_POOL.size()) return true;
+  const VEHLISTNODE& head = s.VEHLIST_POOL[static_cast<size_t>(l)];
+  return head.VHCID > 0 || head.NEXT != 0;
+}
+
 enum class VehListFamily { LinkVeh, EntQue, TripChain };
 
 // Gives every link 1..n an empty head of one family, replacing the previous

@@ -94,6 +94,7 @@ void apply(Model& m, int32_t l, const Statement& v) {
   m.MAXFLOWRATE(l) = m.MAXFLOWRATEORIG(l);
   m.SATFLOWRATE(l) = static_cast<float>(v[SATFLOW]) / 3600.0f * lanes;
   m.XL(l) = lanes * m.S(l);
+  mark_link_changed(m, l);
   // Over any incident or work zone: the link's rate is no longer one they
   // lowered, and a waiting vehicle's share of a crossing follows it again.
   drop_rate_before_events(m, l);

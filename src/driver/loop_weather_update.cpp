@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/network_lookups.h"
 #include "driver/loop_steps.h"
@@ -60,9 +61,7 @@ void set_network_weather(Model& m, float vis, float rain, float snow) {
   }
 }
 
-}  // namespace
-
-void loop_weather_update(Model& m, float t0) {
+void update_factors(Model& m, float t0) {
   m.LINKWAF.fill(1.0f);
 
   // A visibility of 0 or less switches a network period off, whatever its
@@ -98,6 +97,29 @@ void loop_weather_update(Model& m, float t0) {
     }
     clamp_all(m);
   }
+}
+
+// The link passes work out afresh every link whose factors changed.
+void mark_changed_factors(Model& m, const std::vector<float>& before) {
+  size_t i = 0;
+  for (int32_t k = 1; k <= kFactors; ++k)
+    for (int32_t l = 1; l <= m.NOOFARCS; ++l, ++i)
+      if (!same_bits(m.LINKWAF(l, k), before[i])) mark_link_changed(m, l);
+}
+
+}  // namespace
+
+void loop_weather_update(Model& m, float t0) {
+  if (m.link_marks.empty() || !m.LINKWAF.allocated() || m.LINKWAF.ubound(1) != m.NOOFARCS) {
+    update_factors(m, t0);
+    return;
+  }
+  std::vector<float> before;
+  before.reserve(static_cast<size_t>(m.NOOFARCS) * kFactors);
+  for (int32_t k = 1; k <= kFactors; ++k)
+    for (int32_t l = 1; l <= m.NOOFARCS; ++l) before.push_back(m.LINKWAF(l, k));
+  update_factors(m, t0);
+  mark_changed_factors(m, before);
 }
 
 }  // namespace mervalton

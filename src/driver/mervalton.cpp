@@ -170,6 +170,7 @@ void penalise_blocked_links(Model& m) {
       if (static_cast<float>(t0) >= start * 60.0f && static_cast<float>(t0) <= end * 60.0f) {
         m.TRAVELTIME(l, t) = blocked;
         m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = blocked;
+        mark_link_changed(m, l);
       }
     }
   };

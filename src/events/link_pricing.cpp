@@ -124,12 +124,15 @@ void close_blocked_links(Model& m, float t0) {
     if (!(z.WZ_START * 60.0f <= t0 && t0 <= z.WZ_END * 60.0f && z.WZ_CAPREDUCTION >= kClosingShare))
       continue;
     const int32_t l = GETFLINKFROMNODE(m, z.WZ_UNODE, z.WZ_DNODE);
-    if (l >= 1) m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = closed;
+    if (l < 1) continue;
+    m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = closed;
+    mark_link_changed(m, l);
   }
   for (int32_t i = 1; i <= m.NOOFINCIDENTS; ++i) {
     if (!(m.INCI(i, 1) * 60.0f <= t0 && t0 <= m.INCI(i, 2) * 60.0f && m.INCI(i, 3) >= kClosingShare))
       continue;
     m.TTIMEOFBACKLINK(m.FORTOBACKLINK(m.INCIL(i))) = closed;
+    mark_link_changed(m, m.INCIL(i));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "core/link_marks.h"
 #include "core/linklist.h"
 #include "core/random.h"
 #include "core/record_lists.h"
@@ -35,6 +36,7 @@ namespace mervalton {
 
 struct Model : RunEnv,
                VehicleListState,
+               LinkMarkState,
                RecordListState,
                VehicleIndexState,
                RandomState,

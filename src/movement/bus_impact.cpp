@@ -129,6 +129,8 @@ void BUS_IMPACT(Model& m, int32_t l, int32_t v, float& XPARNEW, int32_t& BUSHELD
   s.p = m.ICURRNT(v) + 1;
   const int32_t c0 = BUSATT_VALUE(m, s.b, s.p, 2);
   if (c0 == 0) return;
+  // A stop changes the link's lane space and capacities.
+  mark_link_changed(m, l);
 
   const float mid = 0.5f * m.S(l);
   if (c0 == kStopEnd && XPARNEW < kEndStopPoint) {
