@@ -91,7 +91,7 @@ InputStageResult run_input_stage(const std::filesystem::path& dir) {
     if (call > kMostSleeps) throw TooManySleeps{};
   };
   auto m = std::make_unique<Model>(dir, fake_platform(console));
-  m->input_stand_in = [](Model& mm) {
+  m->replace_input = [](Model& mm) {
     INPUT(mm);
     throw InputDone{};
   };
