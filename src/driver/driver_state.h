@@ -15,13 +15,6 @@ namespace mervalton {
 
 struct Model;
 
-// Fixed switches that no input sets.
-constexpr int32_t GPSFLAG_FIXED = 0;        // routing-policy form of the assignment
-constexpr int32_t ITERSUMFLAG_FIXED = 0;    // keep "SummaryStat.dat" open over all runs
-constexpr int32_t VARYBLOCKFLAG_FIXED = 0;  // block-wise link-proportion export
-// Travel time put on a blocked link, divided by 10, minutes.
-constexpr float BIGPENALTY = 99999.0f;
-
 struct DriverState {
   // "system.dat", read once at the program start.
   int32_t LOADINGMODE = 0;      // 0 vehicle file, 1 O-D tables, 2 vehicle + path file, 3 partial

@@ -7,7 +7,7 @@
 
 #include "core/network_lookups.h"
 #include "driver/call_trace.h"
-#include "driver/driver_state.h"
+#include "model/constants.h"
 #include "core/free_format.h"
 #include "linkmodel/linkmodel.h"
 
@@ -152,7 +152,7 @@ void update_link(Model& m, int32_t l) {
   m.TTIMEOFBACKLINK(b) = t;
   m.STATMPT(l) = t;
   if (!usable) m.TTIMEOFBACKLINK(b) = BIGPENALTY * 10.0f;
-  if (m.LINK_IDEN(l) == 1 || m.LINK_IDEN(l) == 2) {
+  if (is_freeway_class(m.LINK_IDEN(l))) {
     m.TTIMEOFBACKLINK(b) = m.TTIMEOFBACKLINK(b) * (1.0f - m.FREEWAYBIAS);
     m.STATMPT(l) = m.STATMPT(l) * (1.0f - m.FREEWAYBIAS);
   }

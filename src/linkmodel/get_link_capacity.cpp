@@ -12,9 +12,6 @@ namespace mervalton {
 
 namespace {
 
-constexpr int32_t kDestConnector = 99;
-constexpr int32_t kOriginConnector = 100;
-
 enum ControlType : int32_t {
   CONTROL_NONE = 1,
   CONTROL_YIELD = 2,
@@ -48,9 +45,9 @@ void real_link_pass(Model& m) {
   const capacity::SignTable two_way = capacity::two_way_stop_table(m);
   const capacity::SignTable yield = capacity::yield_table(m);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) >= kDestConnector) continue;
+    if (is_connector(m.LINK_IDEN(l))) continue;
     float g = 0.0f;
-    for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) g = std::max(g, static_cast<float>(m.GREEN(l, k)));
+    for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) g = std::max(g, static_cast<float>(m.GREEN(l, k)));
     // Trucks take more of the discharge than cars.
     const float h = 1.0f / (1.0f + m.TRUCKPCT(l) * (m.DYNPCE(l) - 1.0f));
     m.MAXFLOWRATE(l) = m.MAXFLOWRATEORIG(l) * h * m.LINKWAF(l, 6);
@@ -91,10 +88,10 @@ void real_link_pass(Model& m) {
 // control; the rate is taken per minute of the step, unrounded.
 void origin_connector_pass(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) != kOriginConnector) continue;
+    if (m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR) continue;
     const float cap = m.SIMINTERVAL * m.MAXFLOWRATE(l);
     m.CAPTOT(l) = cap;
-    for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) m.CAPACITY(l, k) = cap;
+    for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) m.CAPACITY(l, k) = cap;
   }
 }
 

@@ -67,7 +67,7 @@ void minor(Model& m, int32_t l, const SignTable& t, const SIGNDATA_REC& rec,
   const float left = v[1] * m.LINKWAF(l, t.waf_left);
   const float thru = v[2] * m.LINKWAF(l, t.waf_thru);
   const float right = v[3] * m.LINKWAF(l, t.waf_right);
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
     const float p = static_cast<float>(static_cast<int32_t>(m.NLANES(l)) * m.GREEN(l, k));
     switch (m.MOVE(l, k)) {
       case MOVE_LEFT:
@@ -133,7 +133,7 @@ void clear_sign_record_index(Model& m) {
 }
 
 void major_minor(Model& m, int32_t l, float r, const SignTable& t) {
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
     if (m.MOVE(l, k) == MOVE_LEFT && m.GREEN(l, k) > 0) {
       ADJUST_SATURATION(m, l, r, 1);
       break;
@@ -149,7 +149,7 @@ void major_minor(Model& m, int32_t l, float r, const SignTable& t) {
     minor(m, l, t, m.SIGNDATA(rec), m.SIGNAPPRH(rec));
     return;
   }
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
     m.CAPACITY(l, k) = static_cast<float>(m.GREEN(l, k)) * r;
     round_stochastically(m, m.CAPACITY(l, k));
   }

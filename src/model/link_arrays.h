@@ -258,10 +258,10 @@ struct TopologyArrays {
   FArray<int8_t, 1> UTURNFLAG;  // 1 when a U-turn is allowed at the link's downstream end
   FArray<int32_t, 1> IUNOD;     // internal upstream node of the link
   // predecessor links (links that end at the link's upstream node) in backward-star order in
-  // columns 1 to 11
+  // columns 1 to 11, their number in column 12 (MAX_TURNS, TURN_COUNT)
   FArray<int32_t, 2> INLINK;
   // successor links (links that start at the link's downstream node) in ascending link number in
-  // columns 1 to 11
+  // columns 1 to 11, their number in column 12 (MAX_TURNS, TURN_COUNT)
   FArray<int32_t, 2> LLINK;
   // number of successor links whose link number is smaller than the link's own
   FArray<int32_t, 1> TOPOCONT;
