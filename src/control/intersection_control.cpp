@@ -75,7 +75,7 @@ void check_standing_greens(const Model& m, int32_t n) {
   for (int32_t p = m.BACKPOINTR(n); p < m.BACKPOINTR(n + 1); ++p) {
     const int32_t l = m.BACKTOFORLINK(p);
     for (int32_t s = 1; s <= 11; ++s) {
-      const int8_t g = grants && s <= m.LLINK(l, 12) ? w : 0;
+      const int8_t g = grants && s <= m.LLINK(l, TURN_COUNT) ? w : 0;
       if (m.GREEN(l, s) == g) continue;
       std::fprintf(stderr, "intersection control: link %d movement %d kept green %d, not %d\n", l,
                    s, m.GREEN(l, s), g);

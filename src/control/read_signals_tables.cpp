@@ -16,10 +16,6 @@ namespace {
 
 constexpr int8_t MOVE_LEFT = 1;
 
-// Link types of the freeway classes that may end only at an uncontrolled
-// or yield node.
-bool freeway_link(int32_t type) { return type == 1 || type == 9 || type == 10; }
-
 // The movement onto slot s of link c is served: forward and backward flags.
 void serve(Model& m, int32_t c, int32_t p, int32_t s) {
   const int32_t out = m.LLINK(c, s);
@@ -40,7 +36,7 @@ void signal_tables_reset(Model& m) {
 void signal_tables_open_node(Model& m, int32_t n) {
   for (int32_t p = m.BACKPOINTR(n); p < m.BACKPOINTR(n + 1); ++p) {
     const int32_t l = m.BACKTOFORLINK(p);
-    const int32_t count = m.LLINK(l, 12);
+    const int32_t count = m.LLINK(l, TURN_COUNT);
     for (int32_t s = 1; s <= count; ++s) {
       const int32_t back = m.FORTOBACKLINK(m.LLINK(l, s));
       for (int32_t k = 1; k <= 11; ++k) {
@@ -62,7 +58,7 @@ void signal_tables_mark(Model& m, int32_t a, int32_t c, int32_t p, int32_t g, in
     m.ALMOV(a, ++k) = m.DESTINATION(m.MASTERDEST(z));
   }
 
-  const int32_t count = m.LLINK(c, 12);
+  const int32_t count = m.LLINK(c, TURN_COUNT);
   for (int32_t s = 1; s <= count; ++s) {
     const int32_t to = m.IDNOD(m.LLINK(c, s));
     for (int32_t e = 1; e <= k; ++e) {
@@ -110,7 +106,8 @@ void signal_tables_close(Model& m) {
   // A freeway carries no signs or signals.
   static const FixedLayout kFreeway("('Signs/Signals found on freeway section from',I7,'  to',I7)");
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (!freeway_link(m.LINK_IDEN(l))) continue;
+    // A freeway may end only at an uncontrolled or yield node.
+    if (!is_freeway_group(m.LINK_IDEN(l))) continue;
     const int32_t type = m.NODE(m.IDNOD(l), 2);
     if (type != CONTROL_NONE && type != CONTROL_YIELD)
       STOP_RUN(m, fixed_line(kFreeway, m.NODENUM(m.IUNOD(l)), m.NODENUM(m.IDNOD(l))));

@@ -41,7 +41,7 @@ inline void grant_whole_interval(Model& m, int32_t n, int32_t w) {
   const int8_t g = static_cast<int8_t>(w);
   for (int32_t p = m.BACKPOINTR(n); p < m.BACKPOINTR(n + 1); ++p) {
     const int32_t l = m.BACKTOFORLINK(p);
-    const int32_t count = m.LLINK(l, 12);
+    const int32_t count = m.LLINK(l, TURN_COUNT);
     for (int32_t s = 1; s <= count; ++s) m.GREEN(l, s) = g;
   }
 }
@@ -65,7 +65,7 @@ inline void write_phase_green(Model& m, int32_t row, bool first_row, int32_t g) 
   const int32_t approaches = m.NSIGN(row, 5);
   for (int32_t a = 1; a <= approaches; ++a) {
     const int32_t l = m.NSIGN(row, 5 + a);
-    const int32_t count = m.LLINK(l, 12);
+    const int32_t count = m.LLINK(l, TURN_COUNT);
     for (int32_t s = 1; s <= count; ++s) {
       if (!first_row && m.GREEN(l, s) > 0) continue;
       // Kept to its low byte, as the table holds it.

@@ -37,7 +37,7 @@ int32_t MOVENOBACKLINK(Model& m, int32_t l1, int32_t l2) {
 }
 
 int32_t MOVENOFORLINK(Model& m, int32_t l1, int32_t l2) {
-  const int32_t n = m.INLINK(l2, 12);
+  const int32_t n = m.INLINK(l2, TURN_COUNT);
   for (int32_t a = 1; a <= n && a <= 11; ++a)
     if (m.INLINK(l2, a) == l1) return a;
   return 0;

@@ -31,27 +31,7 @@ constexpr size_t kGrain = 16;
 constexpr size_t kLargestBlock = size_t{64} << 10;
 constexpr size_t kRegionBytes = size_t{32} << 20;
 
-struct PathStorage {
-  std::vector<std::vector<void*>> free_blocks =
-      std::vector<std::vector<void*>>(kLargestBlock / kGrain + 1);
-  char* next = nullptr;  // the unused rest of the newest region
-  char* end = nullptr;
-};
-
-PathStorage& path_storage() {
-  static PathStorage storage;  // regions live until the process ends
-  return storage;
-}
-
 size_t grains(size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
-
-void new_region(PathStorage& s) {
-  // A region is never given back: freed blocks serve the next lists.
-  char* start = static_cast<char*>(detail::huge_table_zeroed(kRegionBytes));
-  if (!start) throw std::bad_alloc();
-  s.next = start;
-  s.end = start + kRegionBytes;
-}
 
 constexpr const char* pause_prompt = "Press Enter to continue";
 
@@ -140,12 +120,17 @@ void table_setup(Model& m, int32_t n) {
   auto& tab = T::table(m);
   if (tab.allocated()) table_remove<T>(m);
   const int64_t bytes = bytes_of(n, sizeof(typename T::List));
-  if (injected(m, T::name) || !fits_in_memory(bytes) || !tab.allocate(ext(n))) {
+  if (injected(m, T::name) || !fits_in_memory(m, bytes) || !tab.allocate(ext(n))) {
     // Nothing can be kept in lists that do not exist.
     log_pause_stop(m, {free_line(T::setup_fail)});
   }
   tab.set_name(T::name);
   for (int32_t i = 1; i <= n; ++i) T::reset(tab(i));
+  if constexpr (std::is_same_v<T, PathTable>) {
+    // The lists grow in the model's own storage.
+    for (int32_t i = 1; i <= n; ++i)
+      tab(i).P = decltype(tab(i).P)(PathStorageAllocator<VhcAtt>(&m.path_storage));
+  }
   T::count(m) = n;
 }
 
@@ -218,7 +203,7 @@ template <class T>
 void list_remove(Model& m, int32_t it) {
   auto& list = T::table(m)(it);
   if (list.PSize < 1) return;
-  decltype(list.P)().swap(list.P);
+  decltype(list.P)(list.P.get_allocator()).swap(list.P);
   T::reset(list);
 }
 
@@ -249,30 +234,44 @@ void forget_read(Model& m, int32_t it) {
 
 // ---- path records of the vehicles ----
 
-void* path_storage_allocate(size_t bytes) {
+PathStorage::PathStorage() : free_blocks_(kLargestBlock / kGrain + 1) {}
+
+PathStorage::~PathStorage() {
+  for (char* r : regions_) detail::huge_table_release(r, kRegionBytes);
+}
+
+void* PathStorage::allocate(size_t bytes) {
   if (bytes > kLargestBlock) return ::operator new(bytes);
   const size_t g = grains(bytes);
-  PathStorage& s = path_storage();
-  std::vector<void*>& blocks = s.free_blocks[g];
+  std::vector<void*>& blocks = free_blocks_[g];
   if (!blocks.empty()) {
     void* p = blocks.back();
     blocks.pop_back();
     return p;
   }
   const size_t size = g * kGrain;
-  if (s.next == nullptr || static_cast<size_t>(s.end - s.next) < size) new_region(s);
-  void* p = s.next;
-  s.next += size;
+  if (next_ == nullptr || static_cast<size_t>(end_ - next_) < size) {
+    // A region is given back only with the storage: freed blocks serve the
+    // next lists.
+    regions_.reserve(regions_.size() + 1);
+    char* start = static_cast<char*>(detail::huge_table_zeroed(kRegionBytes));
+    if (!start) throw std::bad_alloc();
+    regions_.push_back(start);
+    next_ = start;
+    end_ = start + kRegionBytes;
+  }
+  void* p = next_;
+  next_ += size;
   return p;
 }
 
-void path_storage_release(void* p, size_t bytes) noexcept {
+void PathStorage::release(void* p, size_t bytes) noexcept {
   if (p == nullptr) return;
   if (bytes > kLargestBlock) {
     ::operator delete(p);
     return;
   }
-  std::vector<void*>& blocks = path_storage().free_blocks[grains(bytes)];
+  std::vector<void*>& blocks = free_blocks_[grains(bytes)];
   try {
     blocks.push_back(p);
   } catch (const std::bad_alloc&) {

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "core/farray.h"
@@ -35,22 +37,57 @@ struct BusAtt {
 // together are tens of megabytes read and written a vehicle at a time in
 // every step; in pages of 4 KB nearly every such touch also missed the
 // address translation cache. Freed blocks are kept by size class and
-// reused; very large blocks come from the ordinary heap.
-void* path_storage_allocate(size_t bytes);
-void path_storage_release(void* p, size_t bytes) noexcept;
+// reused; very large blocks come from the ordinary heap. The model owns
+// one; it takes no lock, so lists that grow on several threads at once
+// each need storage of their own (a list carries the storage it came from).
+class PathStorage {
+ public:
+  PathStorage();
+  ~PathStorage();  // the regions go back to the system
+  PathStorage(const PathStorage&) = delete;
+  PathStorage& operator=(const PathStorage&) = delete;
 
+  void* allocate(size_t bytes);
+  void release(void* p, size_t bytes) noexcept;
+
+ private:
+  std::vector<std::vector<void*>> free_blocks_;  // by size in grains
+  std::vector<char*> regions_;
+  char* next_ = nullptr;  // the unused rest of the newest region
+  char* end_ = nullptr;
+};
+
+// The allocator of a vehicle's path records: blocks of the storage it was
+// made with, or of the ordinary heap when made without one. It moves and
+// swaps with the records it holds, so every block goes back where it came
+// from.
 template <class T>
 struct PathStorageAllocator {
   using value_type = T;
+  using propagate_on_container_copy_assignment = std::true_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  using is_always_equal = std::false_type;
   PathStorageAllocator() = default;
+  explicit PathStorageAllocator(PathStorage* s) noexcept : storage(s) {}
   template <class U>
-  PathStorageAllocator(const PathStorageAllocator<U>&) noexcept {}
-  T* allocate(size_t n) { return static_cast<T*>(path_storage_allocate(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) noexcept { path_storage_release(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const PathStorageAllocator<U>&) const noexcept {
-    return true;
+  PathStorageAllocator(const PathStorageAllocator<U>& o) noexcept : storage(o.storage) {}
+  T* allocate(size_t n) {
+    if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    void* p = storage ? storage->allocate(n * sizeof(T)) : ::operator new(n * sizeof(T));
+    return static_cast<T*>(p);
   }
+  void deallocate(T* p, size_t n) noexcept {
+    if (storage)
+      storage->release(p, n * sizeof(T));
+    else
+      ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const PathStorageAllocator<U>& o) const noexcept {
+    return storage == o.storage;
+  }
+  PathStorage* storage = nullptr;
 };
 
 // P holds positions 1..PSize at P[0..PSize-1].
@@ -77,6 +114,8 @@ struct BusAtt_1DArray {
 };
 
 struct RecordListState {
+  // Declared before the lists it holds, so it outlives them.
+  PathStorage path_storage;
   FArray<VhcAtt_1DArray, 1> VHCATT_ARRAY;
   int32_t VHCATT_COUNT = 0;
   std::vector<PathNodeRead> path_node_read;  // by vehicle; element 0 unused

@@ -20,7 +20,7 @@ bool in_use(const Model& m, int32_t index) {
 
 void VIA_ARRAY_SETUP(Model& m, int32_t capacity) {
   const bool injected = m.fail_allocation && m.fail_allocation("VIA_ARRAY");
-  if (injected || !fits_in_memory(bytes_of(capacity, sizeof(int8_t))) ||
+  if (injected || !fits_in_memory(m, bytes_of(capacity, sizeof(int8_t))) ||
       !m.VIA_ARRAY.allocate(ext(capacity)))
     STOP_RUN(m, free_line("allocate VIA_Array vectorerror"));
   m.VIA_ARRAY.set_name("VIA_ARRAY");

@@ -1,6 +1,6 @@
-// Recording of calls for tests: the stand-ins of routines whose subsystem
-// is not built yet note each call, with its arguments, so that a test can
-// check the order in which a run calls them, and can make one of them fail.
+// Recording of calls for tests: the routines of a run note each call, with
+// its arguments, so that a test can check the order in which a run calls
+// them, and can make one of them fail.
 #pragma once
 
 #include <cstdio>

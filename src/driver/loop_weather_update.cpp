@@ -16,8 +16,6 @@ namespace mervalton {
 namespace {
 
 constexpr int32_t kFactors = 18;
-constexpr int32_t kDestinationConnector = 99;
-constexpr int32_t kOriginConnector = 100;
 
 using Factors = std::array<float, kFactors>;
 
@@ -57,7 +55,7 @@ void set_network_weather(Model& m, float vis, float rain, float snow) {
   const Factors f = weather_factors(m, vis, rain, snow);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     const int32_t type = m.LINK_IDEN(l);
-    if (type != kDestinationConnector && type != kOriginConnector) set_link(m, l, f);
+    if (type != LINKTYPE_DESTCONNECTOR && type != LINKTYPE_ORIGINCONNECTOR) set_link(m, l, f);
   }
 }
 

@@ -190,8 +190,8 @@ void penalise_blocked_links(Model& m) {
 void MERVALTON(Model& m, int32_t& lastsimint) {
   INIT(m);
   if (m.ITERATION == 0 && m.LOADINGMODE != 1) PRESCAN_VEHICLE_FILE(m);
-  if (m.input_stand_in)
-    m.input_stand_in(m);
+  if (m.replace_input)
+    m.replace_input(m);
   else
     INPUT(m);
   if (m.RUNMODE == 1) CHECK_TRAFFIC_EVENTS(m);

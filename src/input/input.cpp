@@ -255,8 +255,8 @@ void INPUT(Model& m) {
   PREPARE_NETWORK(m);
   origin_third_pass(m);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    m.MOVE(l, 12) = static_cast<int8_t>(m.LLINK(l, 12));
-    m.MOVEIN(l, 12) = static_cast<int8_t>(m.INLINK(l, 12));
+    m.MOVE(l, 12) = static_cast<int8_t>(m.LLINK(l, TURN_COUNT));
+    m.MOVEIN(l, 12) = static_cast<int8_t>(m.INLINK(l, TURN_COUNT));
   }
 
   input_movements(m);

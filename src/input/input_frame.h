@@ -45,12 +45,6 @@ constexpr int FIRST_LINK_SERIES_UNIT = 30;  // "OutLinkGen.dat" .. "OutAccuVol.d
 
 // External node numbers run from 1 to this.
 constexpr int32_t MAX_NODE_NUMBER = 999999;
-// Link types of the zone connectors.
-constexpr int32_t LINKTYPE_DESTCONNECTOR = 99;
-constexpr int32_t LINKTYPE_ORIGINCONNECTOR = 100;
-// Room for successor and predecessor links of one link (the last column
-// of the lists holds the count).
-constexpr int32_t MAX_TURNS = 11;
 
 // Work arrays that live for one call of INPUT.
 struct InputWork {

@@ -53,7 +53,7 @@ void find_opposing_approaches(Model& m) {
   // The opposing approach enters the same node from the far side of the
   // through movement; the last through movement that has one decides.
   for (int32_t i = 1; i <= m.NOOFARCS; ++i) {
-    for (int32_t s = 1; s <= m.LLINK(i, 12); ++s) {
+    for (int32_t s = 1; s <= m.LLINK(i, TURN_COUNT); ++s) {
       if (m.MOVE(i, s) != MOVE_THROUGH) continue;
       const int32_t k = m.LLINK(i, s);
       // the lowest-numbered link from the far end of k back to its start

@@ -156,11 +156,11 @@ void origin_third_pass(Model& m) {
       GenLinkRecord k = read_link(m, true);
       int32_t l = generation_link(m, k, z);
       int32_t type = m.LINK_IDEN(l);
-      if (type == 6 || type == 8 || type == 9 || type == 10) {
+      if (has_managed_lanes(type)) {
         log_warning(m, "Check origin.dat and netowrk.dat");
         log_warning(m, fixed_line(hot_link, k.up, k.down));
         log_warning(m, fixed_line(in_zone, z));
-      } else if (type == 1) {
+      } else if (type == LINKTYPE_FREEWAY) {
         log_warning(m, fixed_line(freeway, k.up, k.down));
         log_warning(m, free_line("Freeways are not recommended to be specified as       generation links unless they are on the boundaries"));
         log_warning(m, free_line("Check origin.dat for zone", z));
@@ -186,7 +186,7 @@ void origin_fourth_pass(Model& m) {
       bool in = (up > 0 && m.IZONE(up) == z) || (down > 0 && m.IZONE(down) == z);
       if (!in) log_warning(m, fixed_line(not_in_zone, k.up, k.down, z));
       int32_t l = generation_link(m, k, z);
-      if (m.LINK_IDEN(l) == 1) {
+      if (m.LINK_IDEN(l) == LINKTYPE_FREEWAY) {
         log_warning(m, "Check origin.dat");
         log_warning(m, fixed_line(freeway, k.up, k.down));
         log_warning(m, fixed_line(in_zone, z));

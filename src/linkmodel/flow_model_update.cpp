@@ -10,7 +10,7 @@
 
 #include "core/network_lookups.h"
 #include "driver/call_trace.h"
-#include "driver/driver_state.h"
+#include "model/constants.h"
 #include "core/free_format.h"
 #include "linkmodel/linkmodel.h"
 
@@ -160,7 +160,7 @@ LinkFlow link_flow(const Model& m, int32_t l, float fallback) {
   const float t = vtmp > 0.0f ? free_len / (lanes * vtmp) : BIGPENALTY * 10.0f;
   f.back_time = usable ? t : BIGPENALTY * 10.0f;
   f.statmpt = t;
-  if (m.LINK_IDEN(l) == 1 || m.LINK_IDEN(l) == 2) {
+  if (is_freeway_class(m.LINK_IDEN(l))) {
     f.back_time = f.back_time * (1.0f - m.FREEWAYBIAS);
     f.statmpt = f.statmpt * (1.0f - m.FREEWAYBIAS);
   }

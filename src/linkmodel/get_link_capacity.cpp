@@ -18,9 +18,6 @@ namespace mervalton {
 
 namespace {
 
-constexpr int32_t kDestConnector = 99;
-constexpr int32_t kOriginConnector = 100;
-
 enum ControlType : int32_t {
   CONTROL_NONE = 1,
   CONTROL_YIELD = 2,
@@ -41,7 +38,7 @@ using capacity::Pool;
 // connector is set by its own pass, or stands from the last update.
 void density_pass(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) >= kDestConnector && m.LINK_IDEN(l) != kOriginConnector) m.CAPTOT(l) = 0.0f;
+    if (is_connector(m.LINK_IDEN(l)) && m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR) m.CAPTOT(l) = 0.0f;
     m.C(l) = m.XL(l) >= 0.001f ? std::min(m.PARTOTAL(l) / m.XL(l), m.CMAX(l)) : m.CMAX(l);
   }
 }
@@ -88,7 +85,7 @@ void work_out_link(const Model& m, int32_t l, int32_t type, int32_t opp,
                    const capacity::SignTable& two_way, const capacity::SignTable& yield,
                    LinkCapacities& out) {
   float g = 0.0f;
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) g = std::max(g, static_cast<float>(m.GREEN(l, k)));
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) g = std::max(g, static_cast<float>(m.GREEN(l, k)));
   // Trucks take more of the discharge than cars.
   const float h = 1.0f / (1.0f + m.TRUCKPCT(l) * (m.DYNPCE(l) - 1.0f));
   out.maxflowrate = m.MAXFLOWRATEORIG(l) * h * m.LINKWAF(l, 6);
@@ -189,7 +186,7 @@ void real_link_pass(Model& m) {
   const capacity::SignTable yield = capacity::yield_table(m);
   const bool keeping = keep_per_link(m, m.NOOFARCS, m.kept_capacity_keys);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) >= kDestConnector) continue;
+    if (is_connector(m.LINK_IDEN(l))) continue;
     const int32_t type = m.NODE(m.IDNOD(l), 2);
     if (type == CONTROL_4WAYSTOP && !four_way_checked) {
       capacity::check_four_way_table(m);
@@ -232,20 +229,20 @@ void real_link_pass(Model& m) {
 // control; the rate is taken per minute of the step, unrounded.
 void origin_connector_pass(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) != kOriginConnector) continue;
+    if (m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR) continue;
     const float cap = m.SIMINTERVAL * m.MAXFLOWRATE(l);
     const uint8_t marks = link_marks_of(m, l);
     link_work_done(m, l, LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY);
     if ((marks & (LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY)) == 0 && !link_list_occupied(m, l)) {
 #ifdef MERVALTON_CHECK_BOUNDS
       bool same = same_bits(m.CAPTOT(l), cap);
-      for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) same = same && same_bits(m.CAPACITY(l, k), cap);
+      for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) same = same && same_bits(m.CAPACITY(l, k), cap);
       if (!same) kept_capacity_differs(l, "connector capacities");
 #endif
       continue;
     }
     m.CAPTOT(l) = cap;
-    for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) m.CAPACITY(l, k) = cap;
+    for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) m.CAPACITY(l, k) = cap;
   }
 }
 

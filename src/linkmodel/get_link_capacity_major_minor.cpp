@@ -67,7 +67,7 @@ void minor(const Model& m, int32_t l, const SignTable& t, float flow, LinkCapaci
   const float left = v[1] * m.LINKWAF(l, t.waf_left);
   const float thru = v[2] * m.LINKWAF(l, t.waf_thru);
   const float right = v[3] * m.LINKWAF(l, t.waf_right);
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
     const float p = static_cast<float>(static_cast<int32_t>(m.NLANES(l)) * m.GREEN(l, k));
     switch (m.MOVE(l, k)) {
       case MOVE_LEFT:
@@ -145,7 +145,7 @@ bool minor_approach_flow(const Model& m, int32_t l, float& flow) {
 }
 
 void major_minor(const Model& m, int32_t l, float r, const SignTable& t, LinkCapacities& out) {
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
     if (m.MOVE(l, k) == MOVE_LEFT && m.GREEN(l, k) > 0) {
       r = adjusted_saturation_rate(m, l, out.maxflowrate);
       break;
@@ -156,7 +156,7 @@ void major_minor(const Model& m, int32_t l, float r, const SignTable& t, LinkCap
     minor(m, l, t, flow, out);
     return;
   }
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k)
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k)
     out.store(Pool::Movement, k, static_cast<float>(m.GREEN(l, k)) * r, true);
 }
 

@@ -18,7 +18,7 @@ constexpr int8_t MOVE_RIGHT = 3;
 int32_t moving_opposite(const Model& m, int32_t l) {
   const int32_t o = m.OPP_LINKP(l);
   if (o <= 0) return 0;
-  for (int32_t p = 1; p <= m.LLINK(o, 12); ++p) {
+  for (int32_t p = 1; p <= m.LLINK(o, TURN_COUNT); ++p) {
     if (m.GREEN(o, p) == 0) continue;
     const int32_t k = m.LLINK(o, p);
     if (m.IUNOD(k) == m.IDNOD(l) && m.IDNOD(k) == m.IUNOD(l)) return o;
@@ -40,7 +40,7 @@ void signalised(const Model& m, int32_t l, float r, int32_t opp, LinkCapacities&
     out.store(Pool::Left, k, left_rate, false);
     break;
   }
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
     const float g = static_cast<float>(m.GREEN(l, k));
     switch (m.MOVE(l, k)) {
       case MOVE_LEFT:

@@ -13,7 +13,6 @@ namespace mervalton::capacity {
 
 namespace {
 
-constexpr int32_t LINKTYPE_5 = 5;
 constexpr int8_t MOVE_LEFT = 1;
 constexpr int8_t MOVE_THROUGH = 2;
 constexpr int8_t MOVE_RIGHT = 3;
@@ -23,7 +22,7 @@ constexpr int8_t MOVE_RIGHT = 3;
 void uncontrolled(const Model& m, int32_t l, LinkCapacities& out) {
   const bool turn_pools = m.LINK_IDEN(l) == LINKTYPE_5;
   const float rate = out.maxflowrate;
-  const int32_t moves = m.LLINK(l, 12);
+  const int32_t moves = m.LLINK(l, TURN_COUNT);
   for (int32_t k = 1; k <= moves; ++k) {
     const float g = static_cast<float>(m.GREEN(l, k));
     const int8_t code = m.MOVE(l, k);
@@ -54,7 +53,7 @@ void four_way_stop(const Model& m, int32_t l, LinkCapacities& out) {
   const float thru = static_cast<float>(m.STOPCAP4W(q, 1));
   const float left = static_cast<float>(m.STOPCAP4W(q, 2));
   const float right = static_cast<float>(m.STOPCAP4W(q, 3));
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
     const float s = static_cast<float>(static_cast<int32_t>(m.NLANES(l)) * m.GREEN(l, k));
     switch (m.MOVE(l, k)) {
       case MOVE_LEFT:

@@ -10,7 +10,7 @@
 #include "core/record_lists.h"
 #include "core/run_stop.h"
 #include "driver/call_trace.h"
-#include "driver/driver_state.h"
+#include "model/constants.h"
 #include "linkmodel/capacity_branches.h"
 #include "core/free_format.h"
 #include "linkmodel/linkmodel.h"
@@ -34,7 +34,7 @@ int32_t resolve_next_link(Model& m, int32_t v, int32_t l) {
 }
 
 int32_t successor_slot(const Model& m, int32_t l, int32_t next) {
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k)
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k)
     if (m.LLINK(l, k) == next) return k;
   return 0;
 }
@@ -45,7 +45,6 @@ bool enters_destination(const Model& m, int32_t v, int32_t next) {
 
 namespace {
 
-constexpr int32_t kDestConnector = 99;
 constexpr float kPenaltyCap = 10.0f;
 
 // The TURNVEH column vehicle v on link l is counted in, 0 when it is not
@@ -256,9 +255,9 @@ void backward_penalties(Model& m, const std::vector<LinkPenalties>& of_link) {
   m.PENALTY.fill(BIGPENALTY);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     const int32_t b = m.FORTOBACKLINK(l);
-    for (int32_t a = 1; a <= m.INLINK(l, 12); ++a) {
+    for (int32_t a = 1; a <= m.INLINK(l, TURN_COUNT); ++a) {
       if (m.SIGNALPREVENTBACK(b, a) != 0 || m.GEOPREVENTBACK(b, a) != 0) {
-        m.PENALTY(b, a) = m.LINK_IDEN(l) == kDestConnector ? 0.0f : BIGPENALTY;
+        m.PENALTY(b, a) = m.LINK_IDEN(l) == LINKTYPE_DESTCONNECTOR ? 0.0f : BIGPENALTY;
       } else {
         const int32_t p = m.INLINK(l, a);
         const LinkPenalties pen = p >= 1 && p <= m.NOOFARCS ? of_link[static_cast<size_t>(p)]

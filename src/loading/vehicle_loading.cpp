@@ -22,12 +22,6 @@ namespace {
 
 constexpr int32_t kRingSlots = 10;
 
-// Freeway links enter at their discharge rate; every other link, origin
-// connectors included, at the entry flow rate scaled by the storage free.
-bool in_freeway_group(int32_t type) {
-  return type == 1 || type == 9 || type == 10;
-}
-
 bool is_truck_or_bus(int32_t type) {
   return type == 2 || type == 5 || type == 7;
 }
@@ -136,7 +130,9 @@ void admit_queued_vehicles(Model& m, int32_t l) {
 
   double rate = 0.0;  // vehicles the link takes in the step before the storage bound
   float idle = 0.0f;  // what the ring records of a step with nothing queued
-  if (in_freeway_group(m.LINK_IDEN(l))) {
+  // Freeway links enter at their discharge rate; every other link, origin
+  // connectors included, at the entry flow rate scaled by the storage free.
+  if (is_freeway_group(m.LINK_IDEN(l))) {
     const double c = static_cast<double>(m.MAXFLOWRATE(l)) * m.SIMINTERVAL * 60.0;
     rate = c;
     idle = static_cast<float>(NINT(static_cast<float>(c)));
@@ -200,7 +196,7 @@ void VEHICLE_LOADING(Model& m, float t0) {
   note_call(m, "VEHICLE_LOADING", t0);
   const int32_t links = m.NOOFARCS;
   for (int32_t l = 1; l <= links; ++l) {
-    if (m.LINK_IDEN(l) == kDestinationConnector) continue;
+    if (m.LINK_IDEN(l) == LINKTYPE_DESTCONNECTOR) continue;
     queue_listed_vehicles(m, l, t0);
     release_trip_chain_vehicles(m, l, t0);
     admit_queued_vehicles(m, l);

@@ -13,6 +13,7 @@
 #include "core/run_env.h"
 #include "core/vehicle_index.h"
 #include "input/input_tables.h"
+#include "model/constants.h"
 #include "model/counts.h"
 #include "model/event_arrays.h"
 #include "model/link_arrays.h"

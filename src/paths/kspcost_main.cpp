@@ -66,9 +66,9 @@ int32_t approach_from(const Model& m, int32_t j, int32_t u) {
 // only onto a generation link of that zone, paying that link's entry delay.
 void set_connector_penalties(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) != 100) continue;
+    if (m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR) continue;
     const int32_t u = m.IUNOD(l);
-    for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+    for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
       const int32_t s = m.LLINK(l, k);
       const int32_t w = approach_from(m, m.IUNOD(s), u);
       if (w == 0)

@@ -26,7 +26,7 @@ void KSPCOST_MAIN(Model& m, int32_t KSPMODE);
 void KSPCOST_INIT(Model& m);
 void KSPCOST_CALCULATE(Model& m);
 // The same search over the departure intervals from the clock minute on,
-// as far as the tables reach. Nothing calls it yet: it is there for a
+// as far as the tables reach. No step of a run calls it: it serves a
 // rolling-horizon use of the paths.
 void KSPCOST_CALCULATE_ZEB(Model& m);
 

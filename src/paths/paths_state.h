@@ -63,10 +63,11 @@ struct PathSearchState {
   // The element order of these arrays in memory is set by ALLOCATE_KSP
   // (allocate_ksp.cpp); their subscripts are always those written here.
 
-  // Cost tables of the search (minutes).
-  FArray<float, 3> TTMARGINAL;  // (T, L, A)
-  FArray<float, 2> TTIME;       // (L, T)
-  FArray<float, 3> TTPENALTY;   // (L, T, A)
+  // Cost tables of the search (minutes); B is a link's position in the
+  // backward star (FORTOBACKLINK of its number), not the link number.
+  FArray<float, 3> TTMARGINAL;  // (T, B, A)
+  FArray<float, 2> TTIME;       // (B, T)
+  FArray<float, 3> TTPENALTY;   // (B, T, A)
 
   // Stored path tables: (C1, C2, D, N, T, K, A).
   FArray<float, 7> LABELOUT;
@@ -99,7 +100,7 @@ struct PathSearchState {
   FArray<bool, 3> UPDATE;                // (A, T, K + 1)
   FArray<int32_t, 2> TRACK;              // (M, 4)
 
-  // Link prices and travel-risk factors: (L, C1, C2, T).
+  // Link prices and travel-risk factors: (B, C1, C2, T).
   FArray<float, 4> COST;
   FArray<float, 4> RISK;
 

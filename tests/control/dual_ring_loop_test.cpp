@@ -13,7 +13,7 @@
 #include "core/linklist.h"
 #include "core/record_lists.h"
 #include "core/run_stop.h"
-#include "driver/driver_state.h"
+#include "model/constants.h"
 
 namespace mervalton::testing {
 namespace {

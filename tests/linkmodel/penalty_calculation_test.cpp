@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/record_lists.h"
-#include "driver/driver_state.h"
+#include "model/constants.h"
 #include "linkmodel/link_fixture.h"
 #include "linkmodel/linkmodel.h"
 
