@@ -32,4 +32,9 @@ enum class VehicleTypeChecks { TypeOnly, AllValues };
 // the types read, a later record of a type overwriting an earlier one.
 void read_vehicle_types(Model& m, UnitFile& f, VehicleTypeChecks checks, StopLineForm form);
 
+// The records of "incident.dat" after its count: for each of the
+// `NOOFINCIDENTS` incidents its two node numbers, start, end and severity
+// into `INCI`, and the link they join into `INCIL`, which must hold 0.
+void read_incident_records(Model& m, UnitFile& f, StopLineForm form);
+
 }  // namespace mervalton
