@@ -420,70 +420,42 @@ void append_fixed(std::string& out, double x, int w, int d) {
   put_scaled(blank_field(out, static_cast<size_t>(len)) - len, q, minus, len, d);
 }
 
-void append_exp(std::string& out, double x, int w, int d) {
-  if (!std::isfinite(x)) {
-    append_right(out, not_finite_text(x), w);
-    return;
-  }
-  double ax = std::fabs(x);
-  SciDigits s = sci_digits(ax);
-  std::string mant;
-  int e = 0;
-  if (s.zero) {
-    mant.assign(static_cast<size_t>(d), '0');
-  } else {
-    mant = round_digits(s.digits, static_cast<size_t>(d));
-    e = s.exp10 + 1;
-    if (static_cast<int>(mant.size()) > d) {  // carried to 10.000
-      mant.pop_back();
-      ++e;
-    }
-  }
-  std::string r;
-  if (std::signbit(x) && !s.zero) r.push_back('-');
-  r += "0.";
-  r += mant;
-  int ae = e < 0 ? -e : e;
-  if (ae <= 99) {
-    r.push_back('E');
-    r.push_back(e < 0 ? '-' : '+');
-    r.push_back(static_cast<char>('0' + ae / 10));
-    r.push_back(static_cast<char>('0' + ae % 10));
-  } else {
-    r.push_back(e < 0 ? '-' : '+');
-    append_int(r, ae, 3);
-  }
-  if (w > 0 && static_cast<int>(r.size()) > w && r.size() > 1) {
-    // Drop the optional zero before the point when the field is too narrow.
-    size_t z = (r[0] == '-') ? 1 : 0;
-    if (r[z] == '0' && r[z + 1] == '.') r.erase(z, 1);
-  }
-  append_right(out, r, w);
-}
+namespace {
 
-void append_sci(std::string& out, double x, int w, int d) {
+// The two exponent forms: Ew.d, "0.ddddE+ee", its d digits all after the
+// point, and ESw.d, "d.ddddE+ee", one digit before the point and d after.
+enum class ExponentForm { BelowOne, OneDigit };
+
+void append_exponent(std::string& out, double x, int w, int d, ExponentForm form) {
   if (!std::isfinite(x)) {
     append_right(out, not_finite_text(x), w);
     return;
   }
+  const bool one_digit = form == ExponentForm::OneDigit;
+  const int digits = one_digit ? d + 1 : d;
   SciDigits s = sci_digits(std::fabs(x));
   std::string mant;
   int e = 0;
   if (s.zero) {
-    mant.assign(static_cast<size_t>(d) + 1, '0');
+    mant.assign(static_cast<size_t>(digits), '0');
   } else {
-    mant = round_digits(s.digits, static_cast<size_t>(d) + 1);
-    e = s.exp10;
-    if (static_cast<int>(mant.size()) > d + 1) {  // carried to 10.000
+    mant = round_digits(s.digits, static_cast<size_t>(digits));
+    e = one_digit ? s.exp10 : s.exp10 + 1;
+    if (static_cast<int>(mant.size()) > digits) {  // carried to 10.000
       mant.pop_back();
       ++e;
     }
   }
   std::string r;
   if (std::signbit(x) && !s.zero) r.push_back('-');
-  r.push_back(mant[0]);
-  r.push_back('.');
-  r.append(mant, 1, std::string::npos);
+  if (one_digit) {
+    r.push_back(mant[0]);
+    r.push_back('.');
+    r.append(mant, 1, std::string::npos);
+  } else {
+    r += "0.";
+    r += mant;
+  }
   const int ae = e < 0 ? -e : e;
   if (ae <= 99) {
     r.push_back('E');
@@ -494,7 +466,22 @@ void append_sci(std::string& out, double x, int w, int d) {
     r.push_back(e < 0 ? '-' : '+');
     append_int(r, ae, 3);
   }
+  if (!one_digit && w > 0 && static_cast<int>(r.size()) > w && r.size() > 1) {
+    // Drop the optional zero before the point when the field is too narrow.
+    size_t z = (r[0] == '-') ? 1 : 0;
+    if (r[z] == '0' && r[z + 1] == '.') r.erase(z, 1);
+  }
   append_right(out, r, w);
+}
+
+}  // namespace
+
+void append_exp(std::string& out, double x, int w, int d) {
+  append_exponent(out, x, w, d, ExponentForm::BelowOne);
+}
+
+void append_sci(std::string& out, double x, int w, int d) {
+  append_exponent(out, x, w, d, ExponentForm::OneDigit);
 }
 
 namespace {
