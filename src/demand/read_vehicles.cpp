@@ -13,7 +13,7 @@
 #include "core/record_lists.h"
 #include "core/run_stop.h"
 #include "demand/demand.h"
-#include "demand/vehicle_record.h"
+#include "input/vehicle_record.h"
 #include "driver/call_trace.h"
 #include "loading/loading.h"
 

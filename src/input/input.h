@@ -13,6 +13,11 @@ namespace mervalton {
 // Reads every input file of a run; called once at the start of every run.
 void INPUT(Model& m);
 
+// Ahead of INPUT in the first run of a vehicle-file loading mode: what only
+// "vehicle.dat" tells (counts, user classes, vehicle types), with
+// "scenario.dat" rewritten to list the vehicle types the file holds.
+void PRESCAN_VEHICLE_FILE(Model& m);
+
 // Length in bytes of a file of the working directory, 0 when it does not
 // exist. Kept in 64 bits so that a large file never looks empty.
 int64_t GETFSIZE(Model& m, std::string_view name);

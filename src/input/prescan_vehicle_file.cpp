@@ -16,10 +16,10 @@
 
 #include "core/number_format.h"
 #include "core/run_stop.h"
-#include "demand/demand.h"
-#include "demand/vehicle_record.h"
 #include "driver/call_trace.h"
+#include "input/input.h"
 #include "input/input_records.h"
+#include "input/vehicle_record.h"
 
 namespace mervalton {
 

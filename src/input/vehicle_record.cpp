@@ -3,7 +3,7 @@
 // would index a class counter or the work storage out of bounds, or give
 // the vehicle a meaningless behaviour, so the record is refused with its
 // number before anything of it is used.
-#include "demand/vehicle_record.h"
+#include "input/vehicle_record.h"
 
 #include <algorithm>
 #include <cmath>
