@@ -19,6 +19,7 @@
 #include "driver/driver.h"
 #include "driver/loop_steps.h"
 #include "events/events.h"
+#include "input/input.h"
 #include "linkmodel/linkmodel.h"
 #include "movement/movement.h"
 #include "paths/paths.h"

@@ -18,6 +18,11 @@ void INPUT(Model& m);
 // "scenario.dat" rewritten to list the vehicle types the file holds.
 void PRESCAN_VEHICLE_FILE(Model& m);
 
+// Reads the next signal-plan body of "control.dat" into the node records,
+// phase rows, movement tables and sign records, and derives the prevented
+// movements, their penalty marks and the green-to-cycle ratios.
+void READ_SIGNALS(Model& m);
+
 // Length in bytes of a file of the working directory, 0 when it does not
 // exist. Kept in 64 bits so that a large file never looks empty.
 int64_t GETFSIZE(Model& m, std::string_view name);
