@@ -9,9 +9,9 @@
 #include "core/network_lookups.h"
 #include "core/run_stop.h"
 #include "core/units.h"
-#include "driver/loop_steps.h"
 #include "input/input_records.h"
 #include "input/input_support.h"
+#include "input/run_inputs.h"
 #include "model/model.h"
 
 namespace mervalton {
