@@ -10,6 +10,10 @@
 
 namespace mervalton {
 
+// "system.dat": five statements, read once for the whole program before
+// its first run.
+void read_system_dat(Model& m);
+
 // Reads every input file of a run; called once at the start of every run.
 void INPUT(Model& m);
 
