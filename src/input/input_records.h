@@ -37,4 +37,12 @@ void read_vehicle_types(Model& m, UnitFile& f, VehicleTypeChecks checks, StopLin
 // into `INCI`, and the link they join into `INCIL`, which must hold 0.
 void read_incident_records(Model& m, UnitFile& f, StopLineForm form);
 
+// One slice block of a demand table ("demand.dat", "demand_truck.dat",
+// "demand_hov.dat") for the vehicle generator: an opening line, then one
+// row per origin in the "(6F10.4)" layout of the input's demand check, into
+// D(origin, destination). A row that cannot be read stops the run with
+// `read_error`; a file already at its end, with the end-of-file report.
+void read_demand_slice(Model& m, UnitFile& f, const char* file, const char* read_error,
+                       FArray<float, 2>& D);
+
 }  // namespace mervalton
