@@ -502,39 +502,35 @@ int rounded_digits_before_point(double ax, int d) {
 
 }  // namespace
 
-void append_general(std::string& out, double x, int w, int d) {
-  if (!std::isfinite(x)) {
-    append_exp(out, x, w, d);
+namespace {
+
+// Gw.d: the fixed form with d significant digits followed by four blanks
+// when 0.1 <= |x| < 10**d after rounding, else the exponent form given. A
+// zero takes the fixed form with one digit before the point in the 0.dddd
+// form, and the exponent form in the other.
+void append_general_form(std::string& out, double x, int w, int d, ExponentForm form) {
+  const double ax = std::fabs(x);
+  if (!std::isfinite(x) || (ax == 0.0 && form == ExponentForm::OneDigit)) {
+    append_exponent(out, x, w, d, form);
     return;
   }
-  double ax = std::fabs(x);
-  if (ax == 0.0) {
-    append_fixed(out, x, w - 4, d - 1);
-    out.append(4, ' ');
-    return;
-  }
-  const int e = rounded_digits_before_point(ax, d);
-  if (e >= 0 && e <= d) {
+  const int e = ax == 0.0 ? 1 : rounded_digits_before_point(ax, d);
+  if (ax == 0.0 || (e >= 0 && e <= d)) {
     append_fixed(out, x, w - 4, d - e);
     out.append(4, ' ');
   } else {
-    append_exp(out, x, w, d);
+    append_exponent(out, x, w, d, form);
   }
 }
 
+}  // namespace
+
+void append_general(std::string& out, double x, int w, int d) {
+  append_general_form(out, x, w, d, ExponentForm::BelowOne);
+}
+
 void append_general_sci(std::string& out, double x, int w, int d) {
-  const double ax = std::fabs(x);
-  if (!std::isfinite(x) || ax == 0.0) {
-    append_sci(out, x, w, d);
-    return;
-  }
-  const int e = rounded_digits_before_point(ax, d);
-  if (e >= 0 && e <= d) {
-    append_fixed(out, x, w - 4, d - e);
-    out.append(4, ' ');
-  } else {
-    append_sci(out, x, w, d);
-  }
+  append_general_form(out, x, w, d, ExponentForm::OneDigit);
 }
 
 }  // namespace mervalton

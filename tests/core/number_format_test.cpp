@@ -313,5 +313,43 @@ TEST(NumberFormat, ExponentFieldsByHand) {
   }
 }
 
+
+// Gw.d in its two forms: the fixed form with four trailing blanks inside
+// 0.1 <= |x| < 10**d after rounding to d significant digits, else the
+// exponent form, 0.dddd for the free-format reals and d.dddd for the
+// trajectory records; a zero is fixed in the first and exponent in the
+// second.
+TEST(NumberFormat, GeneralFieldsByHand) {
+  enum Form { G, GS };
+  struct Case {
+    Form form;
+    double x;
+    int w, d;
+    const char* want;
+  };
+  const Case cases[] = {
+      {G, 0.0, 15, 7, "   0.000000    "},
+      {GS, 0.0, 15, 7, "  0.0000000E+00"},
+      {G, -2.5, 15, 7, "  -2.500000    "},
+      {GS, -2.5, 15, 7, "  -2.500000    "},
+      {G, 0.125, 15, 7, "  0.1250000    "},  // just inside: no digit before the point
+      {GS, 0.125, 15, 7, "  0.1250000    "},
+      // 9999999.5 is exact: at 7 digits it carries to 10**7, outside the
+      // fixed range; the E form rounds it again, ES keeps its eighth digit.
+      {G, 9999999.5, 15, 7, "  0.1000000E+08"},
+      {GS, 9999999.5, 15, 7, "  9.9999995E+06"},
+      {G, 1e-100, 15, 7, "  0.1000000E-99"},
+      {GS, 1e-100, 15, 7, "  1.0000000-100"},
+      {G, 1234.5, 8, 7, "****    "},  // the fixed part overflows, the blanks stay
+      {GS, 1234.5, 8, 7, "****    "},
+  };
+  for (const Case& c : cases) {
+    std::string s = "|";
+    (c.form == G ? append_general : append_general_sci)(s, c.x, c.w, c.d);
+    EXPECT_EQ(s, std::string("|") + c.want)
+        << (c.form == G ? "G " : "GS ") << c.x << " w=" << c.w << " d=" << c.d;
+  }
+}
+
 }  // namespace
 }  // namespace mervalton
