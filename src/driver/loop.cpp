@@ -19,6 +19,8 @@
 #include "driver/driver.h"
 #include "driver/loop_steps.h"
 #include "events/events.h"
+#include "input/input.h"
+#include "input/run_inputs.h"
 #include "linkmodel/linkmodel.h"
 #include "movement/movement.h"
 #include "paths/paths.h"

@@ -4,7 +4,6 @@
 // earlier ones defined (nodes before links, links before zones and turns).
 #include "input/input.h"
 
-#include "control/control.h"
 #include "core/free_format.h"
 #include "core/network_lookups.h"
 #include "core/run_stop.h"

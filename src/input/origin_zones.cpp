@@ -101,6 +101,11 @@ void origin_first_pass(Model& m, InputWork& w) {
 void origin_second_pass(Model& m, InputWork& w) {
   ++m.network_version;  // origin connectors
   const bool connectors = m.SOFLAG == 1 || m.UEFLAG == 1;
+  // An origin connector takes in what three lanes of a generation link do.
+  constexpr int8_t kLanes = 3;
+  const ConnectorKind kind{
+      LINKTYPE_ORIGINCONNECTOR, kLanes, 1.0f,
+      m.ENTRYFLOWRATE * static_cast<float>(kLanes) * m.SIMINTERVAL / 60.0f};
   for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
     if (w.CONNECTORTOORIGINFLAG.allocated()) w.CONNECTORTOORIGINFLAG.fill(0);
     ZoneRecord zr = read_zone(m, z);
@@ -120,26 +125,7 @@ void origin_second_pass(Model& m, InputWork& w) {
       const int32_t l = m.NOOFARCS_FILE + w.connectors;
       // Pass 1 counted these connectors from the same records.
       if (l > m.NOOFARCS) stop_reading(m);
-      m.IUNOD(l) = m.ORIGIN(z);
-      m.IDNOD(l) = n;
-      m.LINK_IDEN(l) = LINKTYPE_ORIGINCONNECTOR;
-      m.SPEEDLIMIT(l) = 100;
-      m.VFADJUST(l) = 0;
-      m.FLOWMODELNUM(l) = static_cast<int8_t>(m.NOOFFLOWMODELS + 1);
-      m.NLANES(l) = 3;
-      m.BAY(l) = 0;
-      m.S(l) = 1.0f;
-      m.MAXFLOWRATE(l) = 100.0f;
-      m.SATFLOWRATE(l) = 100.0f;
-      m.MAXDEN_L(l) = 250;
-      m.LGRADE(l) = 0;
-      m.GRDIND(l) = 1;
-      m.LENIND(l) = 1;
-      m.ORIGINLINKINDEX(l) = 0;
-      m.LOADWEIGHT(l) = 0.0f;
-      for (int s = 1; s <= 10; ++s)
-        m.ENTRY_SERVICE(l, s) =
-            m.ENTRYFLOWRATE * static_cast<float>(m.NLANES(l)) * m.SIMINTERVAL / 60.0f;
+      make_zone_connector(m, l, m.ORIGIN(z), n, kind);
       w.CONNECTORTOORIGINFLAG(n) = 1;
     }
   }

@@ -20,6 +20,7 @@
 
 #include "control/control.h"
 #include "core/network_lookups.h"
+#include "input/input.h"
 #include "scenarios/events_fixture.h"
 
 namespace mervalton::testing {

@@ -2,7 +2,7 @@
 // serves, which movements no phase serves (so the path search must not use
 // them), the green share of each signal approach for the permitted-left
 // capacity, and the refusal of signs and signals on freeway links.
-#include "control/read_signals_tables.h"
+#include "input/read_signals_tables.h"
 
 #include "control/control.h"
 #include "core/fixed_layout.h"

@@ -9,14 +9,15 @@
 #include "core/network_lookups.h"
 #include "core/run_stop.h"
 #include "core/units.h"
-#include "driver/loop_steps.h"
+#include "input/input_records.h"
+#include "input/input_support.h"
+#include "input/run_inputs.h"
 #include "model/model.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int32_t kLargestNodeNumber = 999999;
 // Positions of a detour subpath in the sign tables.
 constexpr int32_t kSubpathPositions = 100;
 
@@ -28,19 +29,6 @@ UnitFile& open_from_first_record(Model& m, int unit, const char* name) {
   if (!m.units.open(unit, name, OpenStatus::Old, UnitUse::Input))
     STOP_RUN(m, free_line(std::string("Error when opening ") + name));
   return m.units.at(unit);
-}
-
-// A number that is no node of the network, inside or outside the range of
-// external numbers, is node 0.
-int32_t internal_node(const Model& m, int32_t external) {
-  if (external < 1 || external > kLargestNodeNumber) return 0;
-  return m.IDNUM(external);
-}
-
-int32_t link_between(Model& m, int32_t from, int32_t to) {
-  const int32_t i = internal_node(m, from);
-  const int32_t j = internal_node(m, to);
-  return i == 0 || j == 0 ? 0 : GETFLINKFROMNODE(m, i, j);
 }
 
 // Record 1: the count that sizes the tables. Every record behind it takes
@@ -84,22 +72,7 @@ void reload_incidents(Model& m) {
   ALLOC(m, m.INCILIST, "allocate incilist error - insufficient memory", rows, 0);
   ALLOC(m, m.ITP, "allocate itp error - insufficient memory", rows, 0);
 
-  for (int32_t i = 1; i <= m.NOOFINCIDENTS; ++i) {
-    int32_t up = 0, down = 0;
-    {
-      FreeRead rd(f);
-      rd >> up >> down >> m.INCI(i, 1) >> m.INCI(i, 2) >> m.INCI(i, 3);
-      rd.end_or_stop(m, "two node numbers, start, end and severity");
-    }
-    // Of parallel links the last one holds the incident, as in the input.
-    const int32_t iu = internal_node(m, up), id = internal_node(m, down);
-    for (int32_t l = 1; l <= m.NOOFARCS && iu != 0 && id != 0; ++l)
-      if (m.IUNOD(l) == iu && m.IDNOD(l) == id) m.INCIL(i) = l;
-    if (m.INCIL(i) == 0) {
-      STOP_RUN(m, free_line("INPUT ERROR : incident data file"),
-               free_line("check the incident link"), free_line("for incident number", i));
-    }
-  }
+  read_incident_records(m, f, StopLineForm::FreeFormat);
   m.units.close(input_unit::INCIDENT);
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "control/control.h"
-#include "control/read_signals_tables.h"
 #include "control/signal_green.h"
 #include "core/alloc.h"
 #include "core/fixed_layout.h"
@@ -17,6 +16,8 @@
 #include "core/network_lookups.h"
 #include "core/run_stop.h"
 #include "driver/call_trace.h"
+#include "input/input.h"
+#include "input/read_signals_tables.h"
 
 namespace mervalton {
 

@@ -13,7 +13,7 @@
 
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "demand/demand.h"
+#include "input/input.h"
 #include "input/input_frame.h"
 #include "test_support.h"
 

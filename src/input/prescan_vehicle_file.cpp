@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "core/fixed_layout.h"
 #include "core/number_format.h"
 #include "core/run_stop.h"
-#include "demand/demand.h"
-#include "demand/vehicle_record.h"
 #include "driver/call_trace.h"
+#include "input/input.h"
+#include "input/input_records.h"
+#include "input/vehicle_record.h"
 
 namespace mervalton {
 
@@ -105,42 +105,9 @@ int32_t read_scenario_values(Model& m) {
   read_ignoring_status(f, m.KSPINTERVAL, m.KSPUPDATEINTERVAL);
   read_ignoring_status(f, m.STATSTART, m.STATEND);
 
-  m.MUC_FRAC.fill(0.0f);
-  m.DEM_FRAC.fill(0.0f);
-  m.VEH_TYPE.fill(0);
-  m.DEM_MODE.fill(0);
-  m.MUC_MODE.fill(0);
-  {
-    FreeRead r(f);
-    r >> m.NOOFVEHTYPES;
-    r.end_or_stop(m, "the number of vehicle types");
-  }
-  if (m.NOOFVEHTYPES < 1)
-    STOP_RUN(m, free_line("Input Error: scenario.dat"),
-             free_line("The number of vehicles to be used in the network"),
-             free_line("must be at least 1"),
-             free_line(m.NOOFVEHTYPES, "   vehicle types is specified"));
-
-  static const FixedLayout kTypeRecord("(2I5,F6.3,I3,5F6.3)");
-  for (int32_t k = 1; k <= m.NOOFVEHTYPES; ++k) {
-    int32_t t = 0, dem_mode = 0, muc_mode = 0;
-    float dem_frac = 0.0f;
-    std::array<float, 5> muc{};
-    {
-      FixedRead r(f, kTypeRecord);
-      r >> t >> dem_mode >> dem_frac >> muc_mode;
-      for (float& x : muc) r >> x;
-      if (r.end() != ReadStatus::Ok) STOP_RUN(m, free_line("error in reading scenario.dat"));
-    }
-    // The model has three vehicle types; the input reader's own lines.
-    if (t < 1 || t > 3)
-      STOP_RUN(m, "Error! scenario.dat", free_line("The vehicle type", t, "must be 1, 2 or 3"));
-    m.VEH_TYPE(t) = 1;
-    m.DEM_MODE(t) = dem_mode;
-    m.DEM_FRAC(t) = dem_frac;
-    m.MUC_MODE(t) = muc_mode;
-    for (int c = 1; c <= 5; ++c) m.MUC_FRAC(t, c) = muc[c - 1];
-  }
+  // The records are written back as read; the input reader checks their
+  // values when it reads the rewritten file.
+  read_vehicle_types(m, f, VehicleTypeChecks::TypeOnly, StopLineForm::FreeFormat);
   return seconds;
 }
 

@@ -3,11 +3,12 @@
 // would index a class counter or the work storage out of bounds, or give
 // the vehicle a meaningless behaviour, so the record is refused with its
 // number before anything of it is used.
-#include "demand/vehicle_record.h"
+#include "input/vehicle_record.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "core/fixed_layout.h"
 #include "core/run_stop.h"
 
 namespace mervalton {
@@ -75,6 +76,23 @@ void check_stop_dwell(Model& m, const VehicleFileRecord& r, int32_t k) {
     stop_on_vehicle(
         m, "error in vehicle.dat", r.num,
         free_line("the dwell time", r.WAIT_TMP(k), "of stop", k, "must not be negative"));
+}
+
+void read_path_record(Model& m, UnitFile& f, int32_t usec, int32_t count) {
+  static const FixedLayout kPathLayout("(280I7)");
+  m.JPATH_TMP.fill(0);
+  FixedRead rd(f, kPathLayout);
+  int32_t first = 0;
+  rd >> first;
+  int32_t k = 1;
+  if (first != usec) m.JPATH_TMP(k++) = first;
+  for (; k <= count; ++k) rd >> m.JPATH_TMP(k);
+  rd.end_or_stop(m, "the nodes of a vehicle's path");
+}
+
+void skip_path_record(Model& m, UnitFile& f) {
+  FreeRead rd(f);
+  rd.end_or_stop(m, "a line of path.dat");
 }
 
 }  // namespace mervalton

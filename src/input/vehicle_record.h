@@ -1,6 +1,7 @@
 // The reader of one vehicle of "vehicle.dat", shared by the pre-scan and
 // the loader so that both take the same values from the same lines and
-// refuse the same records.
+// refuse the same records; and the loader's reader of its "path.dat"
+// record.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,14 @@ ReadStatus read_stop_record(UnitFile& f, VehicleFileRecord& r, int32_t k);
 void check_vehicle_record(Model& m, const VehicleFileRecord& r);
 // The dwell of stop k is a duration.
 void check_stop_dwell(Model& m, const VehicleFileRecord& r, int32_t k);
+
+// The record of "path.dat" for a vehicle whose path has `count` nodes
+// before its virtual destination, into JPATH_TMP(1 .. count), the rest 0.
+// A record the run reports wrote ("output_path.dat") opens with the
+// vehicle's usec, which is dropped.
+void read_path_record(Model& m, UnitFile& f, int32_t usec, int32_t count);
+// Passes over one line of "path.dat".
+void skip_path_record(Model& m, UnitFile& f);
 
 // "error in vehicle.dat" / "check the vehicle number " n / the line given.
 [[noreturn]] void stop_on_vehicle(Model& m, const char* file_line, int32_t n,

@@ -9,8 +9,8 @@
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "driver/call_trace.h"
-#include "driver/loop_steps.h"
 #include "input/input.h"
+#include "input/run_inputs.h"
 #include "model/model.h"
 
 namespace mervalton {

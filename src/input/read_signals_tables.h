@@ -1,7 +1,7 @@
 // The tables a signal plan implies beyond its records: the movements each
 // phase lets go, the movements the plan prevents, their penalty marks for
 // the path search and the green-to-cycle ratios. The plan reader runs these
-// steps at fixed points of its read. Private to the control folder.
+// steps at fixed points of its read. Private to the input folder.
 #pragma once
 
 #include <cstdint>

@@ -10,9 +10,9 @@
 #include "core/network_lookups.h"
 #include "core/run_stop.h"
 #include "driver/call_trace.h"
-#include "driver/loop_steps.h"
 #include "events/events.h"
 #include "input/input.h"
+#include "input/run_inputs.h"
 #include "model/model.h"
 
 namespace mervalton {

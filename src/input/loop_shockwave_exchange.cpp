@@ -12,7 +12,7 @@
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "driver/call_trace.h"
-#include "driver/loop_steps.h"
+#include "input/run_inputs.h"
 #include "model/model.h"
 
 namespace mervalton {
