@@ -7,7 +7,7 @@
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/number_format.h"
 #include "core/run_stop.h"
 

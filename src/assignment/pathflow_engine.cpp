@@ -11,9 +11,9 @@
 #include "assignment/pathsets.h"
 #include "core/alloc.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
-#include "core/random.h"
-#include "core/record_lists.h"
+#include "model/network_lookups.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 
 namespace mervalton {

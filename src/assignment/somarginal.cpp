@@ -13,9 +13,9 @@
 #include "assignment/assignment.h"
 #include "core/alloc.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 

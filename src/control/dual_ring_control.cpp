@@ -10,7 +10,7 @@
 #include "control/control.h"
 #include "control/dual_ring.h"
 #include "core/fortran_math.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "linkmodel/linkmodel.h"
 
 namespace mervalton {

@@ -15,7 +15,7 @@
 
 #include "control/control.h"
 #include "control/signal_green.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 

@@ -4,7 +4,7 @@
 // within a maximum and a floor. After the window the unmetered rate
 // returns. The capacity update derives the link's discharge from this rate.
 #include "control/control.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "events/events.h"
 
 namespace mervalton {

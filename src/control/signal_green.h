@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "core/fortran_math.h"
+#include "core/seconds_sum.h"
 #include "model/model.h"
 
 namespace mervalton {
@@ -18,17 +19,6 @@ namespace mervalton {
 constexpr int PHASESTART = 12;
 constexpr int GREENEND = 13;
 constexpr int PHASEEND = 14;
-
-// A clock second or a duration summed from seconds of the plan, in 64 bits
-// and held to the range of the timing columns: a green too long for any run
-// then ends past every clock the run reaches, where a wrapped sum would put
-// it long before the plan started.
-template <class... T>
-inline int32_t seconds_sum(T... v) {
-  const int64_t s = (int64_t{0} + ... + static_cast<int64_t>(v));
-  return static_cast<int32_t>(std::clamp<int64_t>(s, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 // The interval length in whole seconds, from the interval in minutes in
 // single precision (63 s gives 62: the product falls just below 63).

@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "demand/demand.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "input/input_records.h"
 
 namespace mervalton {

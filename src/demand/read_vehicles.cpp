@@ -9,11 +9,11 @@
 
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
-#include "core/network_lookups.h"
-#include "core/record_lists.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "demand/demand.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "input/vehicle_record.h"
 #include "loading/loading.h"
 

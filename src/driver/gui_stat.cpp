@@ -5,7 +5,7 @@
 
 #include "core/fixed_layout.h"
 #include "core/units.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "driver/loop_steps.h"
 #include "model/model.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "driver/loop_steps.h"
 #include "model/model.h"
 

@@ -9,7 +9,7 @@
 #include "assignment/assignment.h"
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/free_format.h"
 #include "core/units.h"
 #include "demand/demand.h"

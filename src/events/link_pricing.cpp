@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "model/constants.h"
 #include "events/events.h"
 #include "events/kept_cost_tables.h"

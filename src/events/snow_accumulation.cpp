@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/fortran_math.h"
-#include "core/network_lookups.h"
-#include "driver/call_trace.h"
+#include "model/network_lookups.h"
+#include "model/call_trace.h"
 #include "events/events.h"
 
 namespace mervalton {

@@ -6,7 +6,7 @@
 // dispatch (at the interval start), the vehicles' responses at link ends
 // (at its end) and the status blocks.
 #include "core/fortran_math.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "events/events.h"
 #include "events/sign_steps.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/fortran_math.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "events/events.h"
 #include "events/sign_steps.h"
 

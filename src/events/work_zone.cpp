@@ -3,8 +3,8 @@
 // its speed limit; afterwards the link gets back what it had before.
 #include <cstdint>
 
-#include "core/network_lookups.h"
-#include "driver/call_trace.h"
+#include "model/network_lookups.h"
+#include "model/call_trace.h"
 #include "events/capacity_events.h"
 #include "events/events.h"
 

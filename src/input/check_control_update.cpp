@@ -8,7 +8,7 @@
 #include "core/alloc.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "input/input.h"
 #include "input/run_inputs.h"
 #include "model/model.h"

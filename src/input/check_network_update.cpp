@@ -7,10 +7,9 @@
 #include <string>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
-#include "events/events.h"
+#include "model/call_trace.h"
 #include "input/input.h"
 #include "input/run_inputs.h"
 #include "model/model.h"

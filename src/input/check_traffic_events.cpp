@@ -6,7 +6,7 @@
 
 #include "core/alloc.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "input/input_records.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_records.h"
 #include "input/input_steps.h"

@@ -11,7 +11,7 @@
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "core/units.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "input/run_inputs.h"
 #include "model/model.h"
 

@@ -16,7 +16,7 @@
 
 #include "core/number_format.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "input/input.h"
 #include "input/input_records.h"
 #include "input/vehicle_record.h"

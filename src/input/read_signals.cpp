@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "control/control.h"
-#include "control/signal_green.h"
 #include "core/alloc.h"
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "core/seconds_sum.h"
+#include "model/call_trace.h"
 #include "input/input.h"
 #include "input/read_signals_tables.h"
 

@@ -4,9 +4,8 @@
 // capacity, and the refusal of signs and signals on freeway links.
 #include "input/read_signals_tables.h"
 
-#include "control/control.h"
 #include "core/fixed_layout.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "model/model.h"
 

@@ -5,7 +5,7 @@
 // one uniform draw against them.
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "core/random.h"
+#include "model/random.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
 #include "input/input_records.h"

@@ -70,7 +70,7 @@ float left_turn_rate(const Model& m, int32_t l, bool opposed, int32_t o);
 }  // namespace mervalton::capacity
 
 #include "core/fortran_math.h"
-#include "core/random.h"
+#include "model/random.h"
 
 namespace mervalton::capacity {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/network_lookups.h"
-#include "driver/call_trace.h"
+#include "model/network_lookups.h"
+#include "model/call_trace.h"
 #include "model/constants.h"
 #include "core/free_format.h"
 #include "linkmodel/linkmodel.h"

@@ -10,23 +10,13 @@
 #include <vector>
 
 #include "core/fortran_math.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "linkmodel/capacity_branches.h"
 #include "linkmodel/linkmodel.h"
 
 namespace mervalton {
 
 namespace {
-
-enum ControlType : int32_t {
-  CONTROL_NONE = 1,
-  CONTROL_YIELD = 2,
-  CONTROL_4WAYSTOP = 3,
-  CONTROL_PRETIMED = 4,
-  CONTROL_ACTUATED = 5,
-  CONTROL_2WAYSTOP = 6,
-  CONTROL_DUALRING = 7,
-};
 
 using capacity::CapacityKey;
 using capacity::KeptCapacityKey;

@@ -5,7 +5,7 @@
 
 #include "core/alloc.h"
 #include "core/number_format.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "events/events.h"
 #include "linkmodel/linkmodel.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/fortran_math.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "model/constants.h"
 #include "linkmodel/capacity_branches.h"
 #include "core/free_format.h"

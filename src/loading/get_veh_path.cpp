@@ -7,8 +7,8 @@
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/random.h"
-#include "core/record_lists.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "loading/label_slots.h"
 #include "loading/loading.h"

@@ -7,7 +7,7 @@
 #include "core/alloc.h"
 #include "core/memory_check.h"
 #include "core/run_stop.h"
-#include "core/vehicle_index.h"
+#include "model/vehicle_index.h"
 #include "model/model.h"
 #include "model/storage.h"
 

@@ -57,4 +57,13 @@ constexpr bool has_hov_lanes(int32_t type) {
 // Types 6, 8, 9 and 10: links with lanes of either kind.
 constexpr bool has_managed_lanes(int32_t type) { return has_hot_lanes(type) || has_hov_lanes(type); }
 
+// Control types of a node record: how the node's controller grants green.
+constexpr int32_t CONTROL_NONE = 1;
+constexpr int32_t CONTROL_YIELD = 2;
+constexpr int32_t CONTROL_4WAYSTOP = 3;
+constexpr int32_t CONTROL_PRETIMED = 4;
+constexpr int32_t CONTROL_ACTUATED = 5;
+constexpr int32_t CONTROL_2WAYSTOP = 6;
+constexpr int32_t CONTROL_DUALRING = 7;
+
 }  // namespace mervalton

@@ -3,7 +3,7 @@
 // stay for the assignment and the later runs.
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "core/vehicle_index.h"
+#include "model/vehicle_index.h"
 #include "model/model.h"
 #include "model/storage.h"
 

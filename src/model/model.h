@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "core/link_marks.h"
-#include "core/linklist.h"
-#include "core/random.h"
-#include "core/record_lists.h"
+#include "model/linklist.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "core/run_env.h"
-#include "core/vehicle_index.h"
+#include "model/vehicle_index.h"
 #include "input/input_tables.h"
 #include "model/constants.h"
 #include "model/counts.h"

@@ -6,7 +6,7 @@
 // movement capacity, and it does its own time bookkeeping while it stands.
 #include <algorithm>
 
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "movement/movement.h"
 #include "movement/vehicle_moving_steps.h"
 

@@ -5,8 +5,8 @@
 // prevents is given a new path.
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/random.h"
-#include "core/record_lists.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "loading/loading.h"
 #include "movement/movement.h"

@@ -5,7 +5,7 @@
 // to the default file of unit 179, which nothing opens or closes.
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "movement/movement.h"
 
 namespace mervalton {

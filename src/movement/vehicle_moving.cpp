@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "core/linklist.h"
-#include "driver/call_trace.h"
+#include "model/linklist.h"
+#include "model/call_trace.h"
 #include "movement/movement.h"
 #include "movement/vehicle_moving_steps.h"
 

@@ -6,8 +6,8 @@
 // crossing with their own probability.
 #include "control/control.h"
 #include "core/free_format.h"
-#include "core/random.h"
-#include "core/record_lists.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "events/events.h"
 #include "movement/vehicle_moving_steps.h"

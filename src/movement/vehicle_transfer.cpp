@@ -13,10 +13,10 @@
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/linklist.h"
-#include "core/record_lists.h"
+#include "model/linklist.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "linkmodel/linkmodel.h"
 #include "movement/movement.h"
 #include "movement/vehicle_moving_steps.h"

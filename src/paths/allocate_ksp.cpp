@@ -7,7 +7,7 @@
 
 #include "core/alloc.h"
 #include "core/fortran_math.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "model/model.h"
 #include "paths/paths.h"
 

@@ -5,7 +5,7 @@
 #include "core/fortran_math.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "model/model.h"
 #include "paths/paths.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "model/model.h"
 #include "paths/ksp_views.h"
 #include "paths/paths.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "model/model.h"
 
 namespace mervalton {

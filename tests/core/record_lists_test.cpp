@@ -1,6 +1,6 @@
 // Growable record lists: growth to the stored position plus 5, the fatal
 // read past the size, the last-used-position search and the diagnostics.
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // (into zone 1's destination node 1).
 #include <gtest/gtest.h>
 
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "model/constants.h"
 #include "linkmodel/link_fixture.h"
 #include "linkmodel/linkmodel.h"

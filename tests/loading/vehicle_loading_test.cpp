@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "core/linklist.h"
+#include "model/linklist.h"
 #include "core/run_stop.h"
 #include "demand/demand.h"
 #include "draw_script.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "core/memory_check.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "storage_fixture.h"
 

@@ -2,7 +2,7 @@
 // generation link and the vehicles dwelling at a trip-chain stop. Every list
 // ends in an empty tail node, and removing the head vehicle pulls the second
 // node into the head, so a walker resting on the head sees the next vehicle.
-#include "core/linklist.h"
+#include "model/linklist.h"
 
 #include <algorithm>
 #include <cstdio>

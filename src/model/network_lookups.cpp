@@ -1,7 +1,7 @@
 // Node-pair look-ups: turning a path stored as nodes into links, and
 // finding approach slots, in the hot loops of movement, loading and
 // assignment. Each scans the inbound links of one node (at most 11).
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 
 #include "model/model.h"
 

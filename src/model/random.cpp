@@ -1,6 +1,6 @@
 // Uniform random numbers. RAN1's table state goes on across the runs of an
 // iterative assignment; the second generator is seeded again in every run.
-#include "core/random.h"
+#include "model/random.h"
 
 #include <cstdlib>
 #include <limits>

@@ -1,7 +1,7 @@
 // Vehicle numbers for generated vehicles and buses. Nothing gives an index
 // back in the program as used, so indices come out as 1, 2, 3, ... over
 // the whole program, and the capacity is the extent of the vehicle arrays.
-#include "core/vehicle_index.h"
+#include "model/vehicle_index.h"
 
 #include "core/free_format.h"
 #include "core/memory_check.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "model/model.h"
 

@@ -2,7 +2,7 @@
 // path of each vehicle and the route of each bus. A store past a list's
 // size grows it to the stored position plus the growth step; the size shows
 // in the read-failure lines and starts the search for the last used record.
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 
 #include <algorithm>
 #include <cstdio>
