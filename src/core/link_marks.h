@@ -21,9 +21,18 @@ namespace mervalton {
 // changed. One more tells the capacity update that the link's vehicle list
 // changed (a vehicle joined or left it), so that the capacities the
 // vehicles drew down are stored again, even when the link is left empty.
+//
+// The two rings of ten steps (the discharge windows of the turn penalties,
+// the entry ring of the loading) keep their means while the slot a step
+// overwrites already holds the value it is given; their bits are set only
+// by the run's making of the marks, as no writer outside the two passes
+// touches a ring or its mean during a run, and say that the mean was not
+// yet taken over the ring as it stands.
 enum LinkPass : uint8_t {
   LINKPASS_CAPACITY = 1,
   LINKPASS_FLOW_MODEL = 2,
+  LINKPASS_PENALTY_WINDOW = 4,
+  LINKPASS_ENTRY_RING = 8,
   LINKPASS_LIST_CAPACITY = 16,
   LINKPASS_ALL = 0xFF,
 };
