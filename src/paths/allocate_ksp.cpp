@@ -48,18 +48,22 @@ void release(Model& m, A& a, const char* msg) {
 // approach slot. The numbering keeps each of its four columns in one
 // stretch: the re-costing of a tree of one interval and one label per list
 // reads two of them.
+void set_workspace_layouts(KspContext& c) {
+  for (auto* a : {&c.LABEL, &c.LABELCOST}) a->set_order({3, 2, 4, 1});
+  for (auto* a : {&c.LABELPOINTER, &c.DEQUELABEL2}) a->set_order({3, 2, 4, 1});
+  c.PATHPOINTER.set_order({4, 3, 2, 5, 1});
+  for (auto* a : {&c.FIRSTLABEL, &c.FIRSTGOODLABEL, &c.DEQUELABELCOUNTER}) a->set_order({2, 3, 1});
+  c.TRACK.set_order({2, 1});
+}
+
 void set_layouts(Model& m) {
-  for (auto* a : {&m.LABEL, &m.LABELCOST}) a->set_order({3, 2, 4, 1});
-  for (auto* a : {&m.LABELPOINTER, &m.DEQUELABEL2}) a->set_order({3, 2, 4, 1});
-  m.PATHPOINTER.set_order({4, 3, 2, 5, 1});
-  for (auto* a : {&m.FIRSTLABEL, &m.FIRSTGOODLABEL, &m.DEQUELABELCOUNTER}) a->set_order({2, 3, 1});
+  set_workspace_layouts(m);
   for (auto* a : {&m.LABELOUT, &m.LABELOUTCOST}) a->set_order({6, 5, 7, 4, 1, 2, 3});
   for (auto* a : {&m.PATHPOINTEROUT1, &m.PATHPOINTEROUT4, &m.PRIORITY})
     a->set_order({6, 5, 7, 4, 1, 2, 3});
   for (auto* a : {&m.PATHPOINTEROUT2, &m.PATHPOINTEROUT3, &m.LABELPOINTEROUT})
     a->set_order({6, 5, 7, 4, 1, 2, 3});
   m.PP.set_order({4, 5, 1, 2, 3});
-  m.TRACK.set_order({2, 1});
   m.TTPENALTY.set_order({2, 3, 1});
   m.TTMARGINAL.set_order({1, 3, 2});
   m.TTIME.set_order({2, 1});

@@ -105,6 +105,32 @@ void build_marginal(Model& m, bool marginal_penalty) {
       }
 }
 
+// The searches of destination slot c.CURDESTSLOT, class pair after class
+// pair, each kept as the slot's stored tree; in mode 0 then its
+// connectivity marks (at the start of a run) and its numbering. Whether
+// any search was made.
+bool search_slot(Model& m, KspContext& c, int32_t KSPMODE) {
+  const bool single_slot = KSPMODE != 0 || m.SEQLOADFLAG == 1;
+  bool searched = false;
+  for (c.CURLT = 1; c.CURLT <= m.NOOFLT; ++c.CURLT) {
+    for (c.CURIOC = 1; c.CURIOC <= m.NOOFIOC; ++c.CURIOC) {
+      // A destination index the table does not hold has no node.
+      const int32_t dest = single_slot ? m.CURDEST : c.CURDESTSLOT;
+      c.KSP_DESTNODE = m.DESTINATION.contains(dest) ? m.DESTINATION(dest) : 0;
+      if (c.KSP_DESTNODE == 0) continue;
+      searched = true;
+      KSPCOST_INIT(m, c);
+      KSPCOST_CALCULATE(m, c);
+      KSPCOST_INTEGRATE(m, c);
+      if (KSPMODE == 0) {
+        if (m.SIMCLOCK <= 1.0f) NETWORK_CHECK(m, c.CURDESTSLOT);
+        if (m.SEQLOADFLAG == 0) KSPCOST_PRIORITIES(m, c);
+      }
+    }
+  }
+  return searched;
+}
+
 }  // namespace
 
 void KSPCOST_MAIN(Model& m, int32_t KSPMODE) {
@@ -130,24 +156,8 @@ void KSPCOST_MAIN(Model& m, int32_t KSPMODE) {
 
   build_marginal(m, KSPMODE == 2);
 
-  const bool single_slot = KSPMODE != 0 || m.SEQLOADFLAG == 1;
-  for (m.CURDESTSLOT = 1; m.CURDESTSLOT <= m.NOOFDEST_KSP; ++m.CURDESTSLOT) {
-    for (m.CURLT = 1; m.CURLT <= m.NOOFLT; ++m.CURLT) {
-      for (m.CURIOC = 1; m.CURIOC <= m.NOOFIOC; ++m.CURIOC) {
-        // A destination index the table does not hold has no node.
-        const int32_t dest = single_slot ? m.CURDEST : m.CURDESTSLOT;
-        m.KSP_DESTNODE = m.DESTINATION.contains(dest) ? m.DESTINATION(dest) : 0;
-        if (m.KSP_DESTNODE == 0) continue;
-        KSPCOST_INIT(m);
-        KSPCOST_CALCULATE(m);
-        KSPCOST_INTEGRATE(m);
-        if (KSPMODE == 0) {
-          if (m.SIMCLOCK <= 1.0f) NETWORK_CHECK(m, m.CURDESTSLOT);
-          if (m.SEQLOADFLAG == 0) KSPCOST_PRIORITIES(m);
-        }
-      }
-    }
-  }
+  for (m.CURDESTSLOT = 1; m.CURDESTSLOT <= m.NOOFDEST_KSP; ++m.CURDESTSLOT)
+    search_slot(m, m, KSPMODE);
 }
 
 }  // namespace mervalton

@@ -59,8 +59,8 @@ constexpr bool one_interval() {
 }
 
 template <class Index>
-void recost(Model& m, const Tree& tree, const Index& ix) {
-  const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
+void recost(const Model& m, KspContext& c, const Tree& tree, const Index& ix) {
+  const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
   if (total < 2) return;
   const int32_t* pp = &m.PP(lt, ioc, d, 1, 1);
@@ -142,9 +142,9 @@ void recost(Model& m, const Tree& tree, const Index& ix) {
   }
   // The terms of the last label re-costed stay behind, as they always have.
   if (any) {
-    m.KSP_BACKLINK = last_b;
-    m.KSP_PENALTY = last_penalty;
-    m.KSP_LINKTIME = last_linktime;
+    c.KSP_BACKLINK = last_b;
+    c.KSP_PENALTY = last_penalty;
+    c.KSP_LINKTIME = last_linktime;
   }
 }
 
@@ -202,8 +202,8 @@ void take_terms(Model& m, int32_t A) {
 // worked out for the fetch ahead and again at its turn (the columns are
 // then near), and the terms of the last label are formed again once after
 // the loop, so the loop carries fewer values.
-void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
-  const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
+void recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListIndex<true>& ix) {
+  const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
   if (total < 2) return;
   ksp::check_index("PP", 4, total, 1, m.PP.size(4));
@@ -282,15 +282,15 @@ void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
   // The terms of the last label re-costed stay behind, as they always have.
   if (last > 0) {
     const int32_t b = step(place(last - 1)).b;
-    m.KSP_BACKLINK = b;
-    m.KSP_PENALTY = penalty_of(b, pp_approach[last - 1]);
-    m.KSP_LINKTIME = terms[(b - 1) * W];
+    c.KSP_BACKLINK = b;
+    c.KSP_PENALTY = penalty_of(b, pp_approach[last - 1]);
+    c.KSP_LINKTIME = terms[(b - 1) * W];
   }
 }
 
 // A stable exchange sort of each list's ranks by cost, cheapest first.
 template <class Index>
-void resort(Model& m, const Tree& tree, const Index& ix) {
+void resort(const Model& m, const Tree& tree, const Index& ix) {
   const int32_t K = m.KAY;
   // A list of one label has nothing to sort.
   if (K < 2) return;
@@ -325,9 +325,31 @@ void resort(Model& m, const Tree& tree, const Index& ix) {
 }
 
 template <class Index>
-void update(Model& m, const Tree& tree, const Index& ix) {
-  recost(m, tree, ix);
+void update(const Model& m, KspContext& c, const Tree& tree, const Index& ix) {
+  recost(m, c, tree, ix);
   resort(m, tree, ix);
+}
+
+// The re-costing of slot c.CURDESTSLOT for class pair (c.CURLT, c.CURIOC).
+void recost_slot(Model& m, KspContext& c) {
+  const int32_t destslot = c.CURDESTSLOT;
+  // Without numbered trees for this slot and class (no search storage, or
+  // sequential loading) there is nothing to re-cost.
+  if (!m.TOTALPRIORITY.contains(c.CURLT, c.CURIOC, destslot)) return;
+  const Tree tree(m, c.CURLT, c.CURIOC, destslot);
+  // A run without predicted travel times keeps one interval: its places
+  // take two products instead of four, one with one label per list.
+  const int64_t K = m.LABELOUTCOST.size(6);
+  if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7)))
+    update(m, c, tree, tree.ix);
+  else if (K == 1 && m.NOOFPATHINT == 1 && m.PP.stride(4) == 1) {
+    const ksp::ListIndex<true> ix(m.LABELOUTCOST);
+    recost_single(m, c, tree, ix);
+    resort(m, tree, ix);
+  } else if (K == 1)
+    update(m, c, tree, ksp::ListIndex<true>(m.LABELOUTCOST));
+  else
+    update(m, c, tree, ksp::ListIndex<false>(m.LABELOUTCOST));
 }
 
 }  // namespace
@@ -335,23 +357,7 @@ void update(Model& m, const Tree& tree, const Index& ix) {
 void KSPCOST_UPDATE(Model& m, int32_t destslot) {
   note_call(m, "KSPCOST_UPDATE", destslot);
   m.CURDESTSLOT = destslot;
-  // Without numbered trees for this slot and class (no search storage, or
-  // sequential loading) there is nothing to re-cost.
-  if (!m.TOTALPRIORITY.contains(m.CURLT, m.CURIOC, destslot)) return;
-  const Tree tree(m, m.CURLT, m.CURIOC, destslot);
-  // A run without predicted travel times keeps one interval: its places
-  // take two products instead of four, one with one label per list.
-  const int64_t K = m.LABELOUTCOST.size(6);
-  if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7)))
-    update(m, tree, tree.ix);
-  else if (K == 1 && m.NOOFPATHINT == 1 && m.PP.stride(4) == 1) {
-    const ksp::ListIndex<true> ix(m.LABELOUTCOST);
-    recost_single(m, tree, ix);
-    resort(m, tree, ix);
-  } else if (K == 1)
-    update(m, tree, ksp::ListIndex<true>(m.LABELOUTCOST));
-  else
-    update(m, tree, ksp::ListIndex<false>(m.LABELOUTCOST));
+  recost_slot(m, m);
 }
 
 void begin_recost_round(Model& m) {

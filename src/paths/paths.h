@@ -22,19 +22,28 @@ void DEALLOCATE_KSP2(Model& m);
 // experienced costs (user equilibrium), 2 the same plus marginal penalties.
 void KSPCOST_MAIN(Model& m, int32_t KSPMODE);
 
-// The label search towards KSP_DESTNODE for class pair (CURLT, CURIOC).
-void KSPCOST_INIT(Model& m);
-void KSPCOST_CALCULATE(Model& m);
+// The label search towards c.KSP_DESTNODE for class pair (c.CURLT,
+// c.CURIOC), in the workspace of context c; without one, in the Model's
+// own (the serial computation's).
+void KSPCOST_INIT(Model& m, KspContext& c);
+void KSPCOST_CALCULATE(Model& m, KspContext& c);
 // The same search over the departure intervals from the clock minute on,
 // as far as the tables reach. Nothing calls it yet: it is there for a
 // rolling-horizon use of the paths.
+void KSPCOST_CALCULATE_ZEB(Model& m, KspContext& c);
+void KSPCOST_INIT(Model& m);
+void KSPCOST_CALCULATE(Model& m);
 void KSPCOST_CALCULATE_ZEB(Model& m);
 
-// Copies the finished search into destination slot CURDESTSLOT.
+// Copies the finished search of context c into destination slot
+// c.CURDESTSLOT.
+void KSPCOST_INTEGRATE(Model& m, KspContext& c);
 void KSPCOST_INTEGRATE(Model& m);
-// Numbers the stored labels of the slot towards the destination.
+// Numbers the stored labels of slot c.CURDESTSLOT towards the destination.
+void KSPCOST_PRIORITIES(Model& m, KspContext& c);
 void KSPCOST_PRIORITIES(Model& m);
-// Re-costs the stored labels of a slot from the current link state.
+// Re-costs the stored labels of a slot from the current link state, for
+// the class pair (m.CURLT, m.CURIOC).
 void KSPCOST_UPDATE(Model& m, int32_t destslot);
 // A round of re-costings of every destination and class pair. Between the
 // two calls nothing may write the link times, turn penalties or prices
