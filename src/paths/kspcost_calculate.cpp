@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "core/free_format.h"
-#include "core/run_stop.h"
 #include "model/model.h"
+#include "paths/destination_jobs.h"
 #include "paths/ksp_insert.h"
 #include "paths/ksp_moves.h"
 #include "paths/ksp_views.h"
@@ -127,7 +127,8 @@ class Search {
 
   void run() {
     const int32_t d = c_.KSP_DESTNODE;
-    if (indegree(d) == 0) STOP_RUN(env_, free_line("Unacceptable isolated destination", d));
+    if (indegree(d) == 0)
+      stop_destination(env_, c_, {free_line("Unacceptable isolated destination", d)});
     while (c_.DEQUEHEAD != KSP_DEQUE_END) scan();
   }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/model.h"
+#include "paths/destination_jobs.h"
 #include "paths/ksp_views.h"
 #include "paths/paths.h"
 
@@ -20,17 +21,18 @@ int32_t approach_cap(const Model& m, int32_t n) {
 
 }  // namespace
 
-void KSPCOST_INTEGRATE(Model& m, KspContext& c) {
+void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
   if (m.NOOFNODES <= 0 || m.NOOFPATHINT <= 0 || m.KAY <= 0) return;
   const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
+  // The shape is the Model's: other trees are laid out as its own.
   const ksp::TreeIndex ix(m.LABELOUT);
-  float* time = ix.base(m.LABELOUT, lt, ioc, d);
-  float* cost = ix.base(m.LABELOUTCOST, lt, ioc, d);
-  int32_t* node = ix.base(m.PATHPOINTEROUT1, lt, ioc, d);
-  int8_t* slot = ix.base(m.PATHPOINTEROUT2, lt, ioc, d);
-  int8_t* approach = ix.base(m.PATHPOINTEROUT3, lt, ioc, d);
-  int32_t* interval = ix.base(m.PATHPOINTEROUT4, lt, ioc, d);
-  int8_t* rank = ix.base(m.LABELPOINTEROUT, lt, ioc, d);
+  float* time = ix.base(into.LABELOUT, lt, ioc, d);
+  float* cost = ix.base(into.LABELOUTCOST, lt, ioc, d);
+  int32_t* node = ix.base(into.PATHPOINTEROUT1, lt, ioc, d);
+  int8_t* slot = ix.base(into.PATHPOINTEROUT2, lt, ioc, d);
+  int8_t* approach = ix.base(into.PATHPOINTEROUT3, lt, ioc, d);
+  int32_t* interval = ix.base(into.PATHPOINTEROUT4, lt, ioc, d);
+  int8_t* rank = ix.base(into.LABELPOINTEROUT, lt, ioc, d);
   const ksp::Workspace w(c);
   const int32_t T = m.NOOFPATHINT, K = m.KAY, KP = m.NOOFKPATHS;
 
@@ -96,6 +98,7 @@ void KSPCOST_INTEGRATE(Model& m, KspContext& c) {
   }
 }
 
+void KSPCOST_INTEGRATE(Model& m, KspContext& c) { integrate_into(m, c, m); }
 void KSPCOST_INTEGRATE(Model& m) { KSPCOST_INTEGRATE(m, m); }
 
 }  // namespace mervalton

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <vector>
 
 #include "core/farray.h"
+#include "core/worker_pool.h"
 
 namespace mervalton {
 
@@ -17,13 +20,18 @@ inline constexpr float KSP_EMPTY_COST = 3000000.0f;
 inline constexpr int32_t KSP_DEQUE_END = 3000000;
 // Largest K whose slot numbers fit the one-byte pointer columns.
 inline constexpr int32_t KSP_MAX_K = 127;
+// Labels a further thread of the path computation is woken for at least:
+// some hundred microseconds of search or a millisecond of re-costing, more
+// than the waking costs.
+inline constexpr int64_t KSP_LABELS_PER_THREAD = 50000;
 
 // The working state of one destination's search, store, numbering and
 // re-costing: the label workspace, the numbering's walk stack and the
 // scalars those routines pass one another. Nothing in it outlives the work
 // on one destination slot and class pair, so work on different slots can
 // run side by side, each in a context of its own. The Model is one: the
-// context of the serial path computation.
+// context of the serial path computation and of the first thread; each
+// further thread works in one of PathSearchState::ksp_contexts.
 struct KspContext {
   // The destination slot, class pair and destination node in hand.
   int32_t CURDESTSLOT = 0;
@@ -73,9 +81,34 @@ struct KspContext {
   std::vector<int32_t> ksp_raised_flags;
   // Test hook: when set, every node the search scans is appended to it.
   std::vector<int32_t>* ksp_scan_trace = nullptr;
+  // Set while destinations run side by side: a stop the work in this
+  // context makes is kept for the order of the destinations instead of
+  // being written at once.
+  bool defer_stops = false;
 };
 
-struct PathSearchState : KspContext {
+// The stored path trees, (C1, C2, D, N, T, K, A): the k best paths to
+// each destination slot per class pair, node, path interval and approach
+// slot, and the cost rank of each list.
+struct StoredTrees {
+  FArray<float, 7> LABELOUT;
+  FArray<float, 7> LABELOUTCOST;
+  FArray<int32_t, 7> PATHPOINTEROUT1;
+  FArray<int8_t, 7> PATHPOINTEROUT2;
+  FArray<int8_t, 7> PATHPOINTEROUT3;
+  FArray<int32_t, 7> PATHPOINTEROUT4;
+  FArray<int8_t, 7> LABELPOINTEROUT;
+};
+
+// A search that ran in another context than the Model's: what it left in
+// the search's scalars, for the Model to hold when its trees are taken.
+struct SearchEnd {
+  bool searched = false;
+  float KSP_BIG = 0.0f, KSP_NULL = 0.0f;
+  int32_t DEQUEHEAD = 0, DEQUETAIL = 0;
+};
+
+struct PathSearchState : KspContext, StoredTrees {
   // Sizing scalars.
   int32_t NOOFPATHINT = 0;  // path intervals (T)
   int32_t CURDEST = 0;      // destination searched when there is one slot
@@ -108,15 +141,9 @@ struct PathSearchState : KspContext {
   FArray<float, 2> TTIME;       // (L, T)
   FArray<float, 3> TTPENALTY;   // (L, T, A)
 
-  // Stored path tables: (C1, C2, D, N, T, K, A).
-  FArray<float, 7> LABELOUT;
-  FArray<float, 7> LABELOUTCOST;
-  FArray<int32_t, 5> LABELFORODS;  // (C1, C2, D, A, 2)
-  FArray<int32_t, 7> PATHPOINTEROUT1;
-  FArray<int8_t, 7> PATHPOINTEROUT2;
-  FArray<int8_t, 7> PATHPOINTEROUT3;
-  FArray<int32_t, 7> PATHPOINTEROUT4;
-  FArray<int8_t, 7> LABELPOINTEROUT;
+  // Consulted when the destination is seeded, written by nothing:
+  // (C1, C2, D, A, 2).
+  FArray<int32_t, 5> LABELFORODS;
 
   // Priority numbering (absent under sequential loading).
   FArray<int32_t, 3> TOTALPRIORITY;  // (C1, C2, N)
@@ -126,6 +153,33 @@ struct PathSearchState : KspContext {
   // Link prices and travel-risk factors: (L, C1, C2, T).
   FArray<float, 4> COST;
   FArray<float, 4> RISK;
+
+  // The contexts of the second and further threads of the path
+  // computation, made when a computation first runs on them, each with a
+  // label workspace sized and laid out as the Model's own (the two unused
+  // deque arrays left out), and released with it.
+  std::vector<std::unique_ptr<KspContext>> ksp_contexts;
+  // The threads those contexts run on, started when first needed and kept
+  // for the rest of the program (they sleep between loops).
+  std::unique_ptr<WorkerPool> ksp_pool;
+  // The least work of a further thread (tests lower it, so that small
+  // networks run on several threads too).
+  int64_t ksp_labels_per_thread = KSP_LABELS_PER_THREAD;
+
+  // The destinations of an assignment phase searched side by side, a batch
+  // at a time: for each destination of the batch (from ksp_batch_first on)
+  // its trees, laid out as the Model's one destination slot, until they are
+  // taken into that slot (or, without room for them, the one destination
+  // searched into the slot itself); how its search ended; the mode
+  // searched. Made as a batch first needs them, released with the stored
+  // trees.
+  std::vector<StoredTrees> ksp_batch_trees;
+  std::vector<SearchEnd> ksp_batch_ends;
+  std::vector<std::exception_ptr> ksp_batch_failures;
+  int32_t ksp_batch_first = 0;
+  int32_t ksp_batch_count = 0;
+  int32_t ksp_batch_mode = 0;
+  bool ksp_batch_in_model = false;
 };
 
 }  // namespace mervalton

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +19,13 @@ struct FakeConsole {
   // Called at each sleep, so a test can drop a file in place while "waiting".
   std::function<void(int call)> on_sleep;
   ClockReading clock{1700000000, 1234};
+  // The environment the program sees (none of the real one) and the
+  // processors it may use: one, so a test's run is serial unless it asks.
+  std::map<std::string, std::string> environment;
+  int32_t cores = 1;
 };
 
-// Real file services, fake console, sleep and clock. The returned Platform
+// Real file services, fake console, sleep, clock, environment and processors. The returned Platform
 // shares ownership of the FakeConsole.
 Platform fake_platform(std::shared_ptr<FakeConsole> console);
 
