@@ -21,12 +21,14 @@
 #include "frozen_compare.h"
 #include "paths/ksp_oracle.h"
 #include "paths/paths.h"
+#include "seeded_draws.h"
 #include "street_grid.h"
 
 namespace {
 
 using mervalton::Model;
 using mervalton::bench::StreetGrid;
+using mervalton::testing::draw_real;
 namespace oracle = mervalton::testing::ksp_oracle;
 using mervalton::bench::seconds_since;
 using mervalton::bench::thread_seconds;
@@ -40,14 +42,13 @@ StreetGrid make_network(Model& m, int side) {
 
 void fill_costs(Model& m, const StreetGrid& g) {
   std::mt19937 rng(777);
-  std::uniform_real_distribution<float> freeflow(0.1f, 5.0f), factor(1.0f, 3.0f), u01(0.0f, 1.0f);
   const int32_t P = m.NOOFPATHINT;
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     const int32_t b = m.FORTOBACKLINK(l);
-    const float ff = freeflow(rng);
-    const bool toll = u01(rng) < 0.05f;
+    const float ff = draw_real(rng, 0.1f, 5.0f);
+    const bool toll = draw_real(rng, 0.0f, 1.0f) < 0.05f;
     for (int32_t t = 1; t <= P; ++t) {
-      m.TTIME(b, t) = ff * (t == 1 ? 1.0f : factor(rng));
+      m.TTIME(b, t) = ff * (t == 1 ? 1.0f : draw_real(rng, 1.0f, 3.0f));
       m.COST(b, 1, 1, t) = toll ? 2.0f : 0.0f;
       // Every approach slot an entering link can have: the tables hold no
       // more than the busiest node's entering links and the slot of trips

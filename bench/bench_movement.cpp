@@ -14,16 +14,20 @@
 
 #include "core/linklist.h"
 #include "core/record_lists.h"
+#include "grid_inputs.h"
 #include "grid_network.h"
 #include "input/input.h"
-#include "grid_inputs.h"
 #include "linkmodel/linkmodel.h"
 #include "model/model.h"
 #include "movement/movement.h"
+#include "seeded_draws.h"
 
 namespace {
 
 using mervalton::Model;
+using mervalton::testing::draw_below;
+using mervalton::testing::draw_from;
+using mervalton::testing::draw_real;
 
 constexpr int32_t kRouteNodes = 80;  // enough links for every timed step
 
@@ -45,7 +49,7 @@ void random_route(Model& m, int32_t v, int32_t l, std::mt19937& rng) {
       const int32_t s = m.LLINK(e, i);
       if (m.LINK_IDEN(s) < 99 && m.IDNOD(s) != m.IUNOD(e)) choice[n++] = s;
     }
-    e = choice[std::uniform_int_distribution<int32_t>(0, n - 1)(rng)];
+    e = choice[draw_below(rng, static_cast<uint64_t>(n))];
     mervalton::VHCATT_INSERT(m, v, k, 1, static_cast<float>(m.IDNOD(e)));
   }
   m.NNPATH(v) = kRouteNodes;
@@ -56,10 +60,8 @@ void place_vehicles(Model& m, int32_t count) {
   std::vector<int32_t> real;
   for (int32_t l = 1; l <= m.NOOFARCS; ++l)
     if (m.LINK_IDEN(l) < 99) real.push_back(l);
-  std::uniform_int_distribution<size_t> pick(0, real.size() - 1);
-  std::uniform_real_distribution<float> where(0.0f, 1.0f);
   for (int32_t v = 1; v <= count; ++v) {
-    const int32_t l = real[pick(rng)];
+    const int32_t l = draw_from(rng, real);
     m.VEHCLASS(v) = 1;
     m.VEHCLASS2(v) = 1;
     m.MTNUM(v) = 1.0f;
@@ -70,7 +72,7 @@ void place_vehicles(Model& m, int32_t count) {
     m.DESTVISIT(v) = 1;
     m.INTDESTZONE(v, 1) = 1;
     m.SWITCH(v) = 1;
-    m.XPAR(v) = m.S(l) * where(rng);
+    m.XPAR(v) = m.S(l) * draw_real(rng, 0.0f, 1.0f);
     random_route(m, v, l, rng);
     mervalton::MTXJ_INSERT(m, l, v);
     m.NPAR(l) += 1;

@@ -28,7 +28,9 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-NETWORKS = os.path.join(os.path.dirname(ROOT), 'shared', 'networks')
+# Beside the project checkout; MERVALTON_NETWORKS names another place.
+NETWORKS = os.environ.get('MERVALTON_NETWORKS',
+                          os.path.join(os.path.dirname(ROOT), 'shared', 'networks'))
 
 
 def write(path, text):
@@ -60,6 +62,8 @@ def prepare_cases(base, gen, old_binary, full):
         d = os.path.join(base, name)
         shutil.copytree(os.path.join(ROOT, 'examples', name), d)
         cases[name] = d
+    if not os.path.isdir(NETWORKS):
+        print(f'note: no real networks at {NETWORKS}; those cases are left out')
     for name in ('SiouxFalls', 'Anaheim', 'Winnipeg'):
         src = os.path.join(NETWORKS, name, 'mervalton')
         if os.path.isdir(src):

@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "paths/paths.h"
+#include "seeded_draws.h"
 #include "topology.h"
 
 namespace mervalton::bench {
+
+using testing::draw_int;
+using testing::draw_real;
 
 struct StreetGrid {
   int width = 0, height = 0;  // grid nodes per row, rows
@@ -51,9 +55,9 @@ StreetGrid make_street_grid(Model& m, int width, int height, int destinations,
       }
     }
   std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> any(1, g.grid_nodes());
   for (int d = 1; d <= destinations; ++d)
-    for (int k = 0; k < connectors(d); ++k) links.push_back({any(rng), g.destination_node(d)});
+    for (int k = 0; k < connectors(d); ++k)
+      links.push_back({draw_int(rng, 1, g.grid_nodes()), g.destination_node(d)});
   std::sort(links.begin(), links.end());
   links.erase(std::unique(links.begin(), links.end()), links.end());
 
@@ -93,11 +97,10 @@ inline float slot_penalty(const Model& m, const StreetGrid& g, int32_t b, int32_
 // grid's turn penalties at every approach slot.
 inline void set_link_times(Model& m, const StreetGrid& g) {
   std::mt19937 rng(4242);
-  std::uniform_real_distribution<float> freeflow(0.1f, 5.0f);
   m.TTIMEOFBACKLINK.allocate(m.NOOFARCS);
   m.PENALTY.allocate(m.NOOFARCS, 11);
   for (int32_t b = 1; b <= m.NOOFARCS; ++b) {
-    m.TTIMEOFBACKLINK(b) = freeflow(rng);
+    m.TTIMEOFBACKLINK(b) = draw_real(rng, 0.1f, 5.0f);
     for (int32_t a = 1; a <= 11; ++a) m.PENALTY(b, a) = slot_penalty(m, g, b, a);
   }
 }

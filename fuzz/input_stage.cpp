@@ -119,10 +119,7 @@ InputStageResult run_input_stage(const std::filesystem::path& dir) {
       // the operator to go on and stops with nothing more to say.
       result.cause_named = !result.error_log.empty() && last_written == kGoOnPrompt;
     } else {
-      const bool in_log = ends_with_lines(result.error_log, lines);
-      const bool read_error = lines.size() == 1 && lines[0].rfind("Read error in ", 0) == 0 &&
-                              last_written == lines[0];
-      result.cause_named = in_log || read_error;
+      result.cause_named = ends_with_lines(result.error_log, lines);
     }
   }
   return result;

@@ -35,9 +35,8 @@ struct InputStageResult {
   std::vector<std::string> stop_lines;
   // "ErrorLog.dat" after a stop.
   std::vector<std::string> error_log;
-  // A stop names its cause: its lines end "ErrorLog.dat", or its one line
-  // is a read error written to the console, or it has no lines after the
-  // error log was written and the operator asked to go on.
+  // A stop names its cause: its lines end "ErrorLog.dat", or it has no
+  // lines after the error log was written and the operator asked to go on.
   bool cause_named = false;
 };
 

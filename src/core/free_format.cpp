@@ -277,6 +277,32 @@ void FreeRead::end_or_stop(RunEnv& env, std::string_view expected) {
   stop_read_error(env, f_.name(), line, what);
 }
 
+void warn_unread_value(RunEnv& env, const UnitFile& f, int64_t line, std::string_view field,
+                       std::string_view kept) {
+  std::string msg = "Warning: ";
+  msg += f.name();
+  msg += ", line ";
+  msg += std::to_string(line);
+  msg += ": ";
+  msg += field;
+  msg += " could not be read and is taken as ";
+  msg += kept;
+  log_warning(env, msg);
+}
+
+namespace {
+template <class V>
+std::string shortest_text(V v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+}  // namespace
+
+std::string kept_value_text(int64_t v) { return std::to_string(v); }
+std::string kept_value_text(float v) { return shortest_text(v); }
+std::string kept_value_text(double v) { return shortest_text(v); }
+
 // ---- free-form records of the trajectory files ----
 
 void FreeRecord::new_line() {

@@ -50,7 +50,8 @@ class FreeRead {
   bool ok() const { return status_ == ReadStatus::Ok; }
   ReadStatus status() const { return status_; }
   // A read with no status of its own: any failure stops the program with a
-  // console line naming the file, the record and what was expected.
+  // line naming the file, the record and what was expected, on the console
+  // and in the error log.
   void end_or_stop(RunEnv& env, std::string_view expected);
   // Record number where the statement is (for messages).
   int64_t line_number() const { return f_.line_number(); }
@@ -78,6 +79,49 @@ class FreeRead {
   bool repeat_null_ = false;
   ReadStatus status_ = ReadStatus::Ok;
 };
+
+// A variable of a record that a read takes with its status not examined,
+// and the words a warning names it by ("the number of incidents").
+template <class T>
+struct ReadField {
+  std::string_view name;
+  T& value;
+};
+template <class T>
+ReadField(std::string_view, T&) -> ReadField<T>;
+
+// One line in the warning log: a value of a record read with its status
+// not examined could not be read, and its variable keeps `kept`.
+void warn_unread_value(RunEnv& env, const UnitFile& f, int64_t line, std::string_view field,
+                       std::string_view kept);
+std::string kept_value_text(int64_t v);
+std::string kept_value_text(float v);
+std::string kept_value_text(double v);
+
+// One free-format read of a record whose status is not examined, such as
+// the first record of a file whose counts switch a feature on: from the
+// first value that fails on, the variables keep what they held. A value
+// that is there but is no number of its kind (a count beyond the 32-bit
+// range, say) would so drop a feature without a word, so it writes one
+// line to the warning log naming the file, the record and the field. A
+// record that ends early is the file's own business and is not reported.
+template <class... T>
+void read_or_warn(RunEnv& env, UnitFile& f, ReadField<T>... fields) {
+  FreeRead r(f);
+  auto take = [&](auto& field) {
+    if (!r.ok()) return;
+    r >> field.value;
+    if (r.status() != ReadStatus::BadValue) return;
+    using V = std::remove_cvref_t<decltype(field.value)>;
+    if constexpr (std::is_floating_point_v<V>)
+      warn_unread_value(env, f, r.line_number(), field.name, kept_value_text(field.value));
+    else
+      warn_unread_value(env, f, r.line_number(), field.name,
+                        kept_value_text(static_cast<int64_t>(field.value)));
+  };
+  (take(fields), ...);
+  r.end();
+}
 
 // Builds one free-format output line.
 class FreeLine {

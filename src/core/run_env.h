@@ -14,10 +14,16 @@
 
 namespace mervalton {
 
+struct RunEnv;
+// Stops the run when a file could not be written (core/run_stop.h).
+void stop_if_write_failed(RunEnv& env);
+
 struct RunEnv {
-  RunEnv() : platform(real_platform()) {}
+  RunEnv() : platform(real_platform()) { watch_writes(); }
   RunEnv(std::filesystem::path dir, Platform p)
-      : workdir(std::move(dir)), platform(std::move(p)), units(workdir) {}
+      : workdir(std::move(dir)), platform(std::move(p)), units(workdir) {
+    watch_writes();
+  }
   RunEnv(const RunEnv&) = delete;
   RunEnv& operator=(const RunEnv&) = delete;
 
@@ -39,6 +45,12 @@ struct RunEnv {
   bool file_exists(std::string_view name) const { return platform.file_exists(path_of(name)); }
   int64_t file_size(std::string_view name) const { return platform.file_size(path_of(name)); }
   void console(std::string_view line) const { platform.console_write_line(line); }
+
+ private:
+  // A unit closed after a failed write is a safe point to stop at.
+  void watch_writes() {
+    units.on_failure([this] { stop_if_write_failed(*this); });
+  }
 };
 
 }  // namespace mervalton

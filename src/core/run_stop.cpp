@@ -1,6 +1,11 @@
 // Fatal stops, log lines and the console pause.
 #include "core/run_stop.h"
 
+#include <algorithm>
+#include <system_error>
+
+#include "core/free_format.h"
+
 namespace mervalton {
 
 RunStopped::RunStopped(std::vector<std::string> lines) : lines_(std::move(lines)) {
@@ -12,9 +17,34 @@ RunStopped::RunStopped(std::vector<std::string> lines) : lines_(std::move(lines)
 }
 
 void STOP_RUN_LINES(RunEnv& env, const std::vector<std::string>& lines) {
-  for (const auto& l : lines) env.units.write_line(Units::ERROR_LOG, l);
-  env.units.at(Units::ERROR_LOG).flush();
+  if (const auto why = env.units.write_error_log(lines)) {
+    for (const auto& l : lines) env.platform.error_write_line(l);
+    // Why the log did not take them: a log on the disk is then not this
+    // run's.
+    if (why->error != 0) {
+      const std::string reason = write_failure_line(*why);
+      if (std::find(lines.begin(), lines.end(), reason) == lines.end())
+        env.platform.error_write_line(reason);
+    }
+  }
+  // This stop is what the run reports; nothing failed before it is
+  // reported again.
+  env.units.take_failure();
   throw RunStopped(lines);
+}
+
+std::string write_failure_line(const UnitFailure& f) {
+  return free_line((f.opening ? "Error when opening " : "Error when writing ") + f.name + ": " +
+                   std::system_category().message(f.error));
+}
+
+void stop_if_write_failed(RunEnv& env) {
+  if (auto f = env.units.take_failure()) STOP_RUN_LINES(env, {write_failure_line(*f)});
+}
+
+void flush_outputs_or_stop(RunEnv& env) {
+  env.units.flush_all();
+  stop_if_write_failed(env);
 }
 
 void log_error(RunEnv& env, std::string_view line) {
@@ -33,8 +63,9 @@ void stop_read_error(RunEnv& env, std::string_view file, int64_t line,
   msg += std::to_string(line);
   msg += ": expected ";
   msg += expected;
+  // A batch user reads the log, not the console: the line goes to both.
   env.console(msg);
-  throw RunStopped({msg});
+  STOP_RUN_LINES(env, {msg});
 }
 
 void console_pause(RunEnv& env, std::string_view prompt) {

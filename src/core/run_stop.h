@@ -1,5 +1,7 @@
 // Ending a run: a fatal error writes its lines to "ErrorLog.dat" and the
-// program ends with a non-zero exit status after closing every unit.
+// program ends with a non-zero exit status after closing every unit. Lines
+// the log cannot take go to the standard error stream, so a stop is never
+// silent.
 #pragma once
 
 #include <exception>
@@ -25,7 +27,9 @@ class RunStopped : public std::exception {
   std::string what_;
 };
 
-// Writes each line to the error log, exactly as given, and stops.
+// Writes each line to the error log, exactly as given, and stops. When the
+// log could not take them (it cannot be created, or a write to it failed)
+// they go to the standard error stream, followed by the log's own failure.
 [[noreturn]] void STOP_RUN_LINES(RunEnv& env, const std::vector<std::string>& lines);
 
 template <class... L>
@@ -33,13 +37,24 @@ template <class... L>
   STOP_RUN_LINES(env, std::vector<std::string>{std::string(lines)...});
 }
 
+// The line that names a file that could not be written and the system's
+// reason: "Error when writing VehTrajectory.dat: No space left on device".
+std::string write_failure_line(const UnitFailure& f);
+
+// A safe point: when a file could not be opened or written since the last
+// one, the run stops with its line.
+void stop_if_write_failed(RunEnv& env);
+// The same after every output has handed what it holds to the system,
+// before a result is announced.
+void flush_outputs_or_stop(RunEnv& env);
+
 // Writes one line to the error log and goes on.
 void log_error(RunEnv& env, std::string_view line);
 // Writes one line to the warning log and goes on.
 void log_warning(RunEnv& env, std::string_view line);
 
-// A read with no status of its own failed: the console says which file,
-// which record and what was expected; nothing goes to the error log.
+// A read with no status of its own failed: one line says which file, which
+// record and what was expected, on the console and in the error log.
 [[noreturn]] void stop_read_error(RunEnv& env, std::string_view file, int64_t line,
                                   std::string_view expected);
 

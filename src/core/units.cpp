@@ -2,6 +2,7 @@
 #include "core/units.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,19 +20,34 @@ namespace {
 constexpr size_t OUT_BUFFER = size_t{32} << 10;
 }
 
-UnitFile::UnitFile(int unit, std::filesystem::path path, std::string name)
-    : unit_(unit), path_(std::move(path)), name_(std::move(name)) {}
+void UnitFailures::note(int unit, UnitFailure f) {
+  if (unit == Units::ERROR_LOG && !error_log) error_log = f;
+  if (!first) first = std::move(f);
+}
+
+UnitFile::UnitFile(int unit, std::filesystem::path path, std::string name, UnitFailures* failures)
+    : unit_(unit), path_(std::move(path)), name_(std::move(name)), failures_(failures) {}
 
 UnitFile::~UnitFile() { close(); }
 
+void UnitFile::fail(int error, bool opening) {
+  if (error_) return;
+  // A call that failed without saying why still failed.
+  error_ = error != 0 ? error : EIO;
+  if (failures_) failures_->note(unit_, {name_, error_, opening});
+}
+
+void UnitFile::finish_stream() {
+  if (!out_) return;
+  if (std::fflush(out_) != 0) fail(errno);
+  if (std::fclose(out_) != 0) fail(errno);
+  out_ = nullptr;
+}
+
 bool UnitFile::load() {
   if (loaded_) return true;
-  if (out_) {
-    // Reading what was just written: the file on disk is the truth.
-    std::fflush(out_);
-    std::fclose(out_);
-    out_ = nullptr;
-  }
+  // Reading what was just written: the file on disk is the truth.
+  finish_stream();
   buf_.clear();
   std::FILE* f = std::fopen(path_.c_str(), "rb");
   if (f) {
@@ -40,6 +56,13 @@ bool UnitFile::load() {
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) buf_.append(chunk, n);
     std::fclose(f);
   }
+  // Spreadsheets and editors on other systems put a UTF-8 byte-order mark
+  // before the first record; read as part of it, it turns the first value
+  // into a bad one. The mark stays in the buffer, so positions remain
+  // those of the file on disk, and the first record begins after it.
+  static constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+  first_ = buf_.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
+  if (pos_ < first_) pos_ = first_;
   loaded_ = true;
   return true;
 }
@@ -66,11 +89,7 @@ bool UnitFile::next_line(std::string_view& line) {
 }
 
 void UnitFile::rewind() {
-  if (out_) {
-    std::fflush(out_);
-    std::fclose(out_);
-    out_ = nullptr;
-  }
+  finish_stream();
   loaded_ = false;
   buf_.clear();
   pos_ = 0;
@@ -78,45 +97,61 @@ void UnitFile::rewind() {
 }
 
 void UnitFile::backspace() {
-  if (out_ || !loaded_ || pos_ == 0) return;
+  if (out_ || !loaded_ || pos_ <= first_) return;
   // Step over the line feed that ended the last record, then back to the
   // start of that record.
   size_t p = pos_;
-  if (p > 0 && buf_[p - 1] == '\n') --p;
-  while (p > 0 && buf_[p - 1] != '\n') --p;
+  if (buf_[p - 1] == '\n') --p;
+  while (p > first_ && buf_[p - 1] != '\n') --p;
   pos_ = p;
   if (line_no_ > 0) --line_no_;
 }
 
 void UnitFile::start_writing() {
-  if (out_) return;
-  if (loaded_ && pos_ > 0) {
-    // Keep what lies before the current position, drop the rest.
+  if (out_ || error_) return;
+  // A last record read without its line feed still ends before the first
+  // line written.
+  bool end_record = false;
+  if (loaded_ && pos_ > first_) {
+    // Keep what lies before the current position, drop the rest: a file
+    // that cannot be cut there is not written at all, or the old rest
+    // would follow the new lines.
     std::error_code ec;
     std::filesystem::resize_file(path_, pos_, ec);
-    out_ = std::fopen(path_.c_str(), "ab");
-    // A last record read without its line feed still ends before the
-    // first line written.
-    if (out_ && buf_[pos_ - 1] != '\n') std::fputc('\n', out_);
+    if (ec) {
+      fail(ec.value(), true);
+    } else {
+      out_ = std::fopen(path_.c_str(), "ab");
+      if (!out_) fail(errno, true);
+      end_record = buf_[pos_ - 1] != '\n';
+    }
   } else {
-    out_ = std::fopen(path_.c_str(), "wb");
+    out_ = std::fopen(path_.c_str(), append_ ? "ab" : "wb");
+    if (!out_) fail(errno, true);
   }
+  append_ = false;
   loaded_ = false;
   buf_.clear();
   pos_ = 0;
   if (out_) {
     if (!out_buffer_) out_buffer_ = std::make_unique_for_overwrite<char[]>(OUT_BUFFER);
     std::setvbuf(out_, out_buffer_.get(), _IOFBF, OUT_BUFFER);
+    if (end_record && std::fputc('\n', out_) == EOF) fail(errno);
   }
 }
 
+// Only the return values of the calls that fill the buffer are examined:
+// a write to the disk happens, and can fail, only when the buffer is full,
+// and no call is added per line.
 void UnitFile::write_line(std::string_view line) {
-  start_writing();
-  if (!out_) return;
-  std::fwrite(line.data(), 1, line.size(), out_);
-  std::fputc('\n', out_);
+  if (!writable()) return;
+  if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() ||
+      std::fputc('\n', out_) == EOF) {
+    fail(errno);
+    return;
+  }
   ++line_no_;
-  if (flush_each_line_) std::fflush(out_);
+  if (flush_each_line_ && std::fflush(out_) != 0) fail(errno);
 }
 
 void UnitFile::write_lines(std::string_view lines, int64_t count) {
@@ -127,15 +162,17 @@ void UnitFile::write_lines(std::string_view lines, int64_t count) {
     std::abort();
   }
 #endif
-  start_writing();
-  if (!out_) return;
-  std::fwrite(lines.data(), 1, lines.size(), out_);
+  if (!writable()) return;
+  if (std::fwrite(lines.data(), 1, lines.size(), out_) != lines.size()) {
+    fail(errno);
+    return;
+  }
   line_no_ += count;
-  if (flush_each_line_) std::fflush(out_);
+  if (flush_each_line_ && std::fflush(out_) != 0) fail(errno);
 }
 
 void UnitFile::flush() {
-  if (out_) std::fflush(out_);
+  if (out_ && !error_ && std::fflush(out_) != 0) fail(errno);
 }
 
 void UnitFile::truncate_now() {
@@ -146,12 +183,17 @@ void UnitFile::truncate_now() {
   start_writing();
 }
 
+void UnitFile::append_now() {
+  loaded_ = false;
+  buf_.clear();
+  pos_ = 0;
+  line_no_ = 0;
+  append_ = true;
+  start_writing();
+}
+
 void UnitFile::close() {
-  if (out_) {
-    std::fflush(out_);
-    std::fclose(out_);
-    out_ = nullptr;
-  }
+  finish_stream();
   buf_.clear();
   buf_.shrink_to_fit();
   loaded_ = false;
@@ -172,6 +214,11 @@ bool Units::open(int unit, std::string_view name, OpenStatus status, UnitUse use
       return true;
     files_.erase(it);
   }
+  if (unit == ERROR_LOG) {
+    error_log_name_.reset();
+    failures_->error_log.reset();
+  }
+  const bool output = use == UnitUse::Output;
   std::error_code ec;
   bool exists = std::filesystem::is_regular_file(p, ec);
   switch (status) {
@@ -184,10 +231,18 @@ bool Units::open(int unit, std::string_view name, OpenStatus status, UnitUse use
     case OpenStatus::Replace:
     case OpenStatus::Unknown:
       if (!exists) {
-        if (std::filesystem::exists(p, ec)) return false;  // a directory or the like
-        std::ofstream create(p, std::ios::binary);
-        if (!create) return false;
-      } else if (status == OpenStatus::Replace) {
+        if (std::filesystem::exists(p, ec)) {  // a directory or the like
+          if (output)
+            failures_->note(unit, {std::string(name),
+                                   std::filesystem::is_directory(p, ec) ? EISDIR : EINVAL, true});
+          return false;
+        }
+        // An output is created by its first opening for writing below.
+        if (!output) {
+          std::ofstream create(p, std::ios::binary);
+          if (!create) return false;
+        }
+      } else if (status == OpenStatus::Replace && !output) {
         std::ofstream create(p, std::ios::binary | std::ios::trunc);
         if (!create) return false;
       }
@@ -197,18 +252,54 @@ bool Units::open(int unit, std::string_view name, OpenStatus status, UnitUse use
     std::ifstream probe(p, std::ios::binary);
     if (!probe) return false;
   }
-  auto f = std::make_unique<UnitFile>(unit, p, std::string(name));
+  auto f = std::make_unique<UnitFile>(unit, p, std::string(name), failures_.get());
   if (unit == ERROR_LOG || unit == WARNING_LOG) f->set_flush_each_line(true);
-  if (use == UnitUse::Output) {
+  if (output) {
+    // Opened for writing now, so an output that cannot be written (an
+    // earlier run's file left read-only) is refused here, not dropped line
+    // by line later.
     f->truncate_now();
+    if (f->failed()) return false;
   }
   files_[unit] = std::move(f);
+  if (unit == ERROR_LOG) error_log_name_ = std::string(name);
   return true;
 }
 
 void Units::close(int unit) {
   auto it = files_.find(unit);
   if (it != files_.end()) files_.erase(it);
+  if (failures_->first && on_failure_) on_failure_();
+}
+
+std::optional<UnitFailure> Units::take_failure() {
+  std::optional<UnitFailure> f = std::move(failures_->first);
+  failures_->first.reset();
+  return f;
+}
+
+std::optional<UnitFailure> Units::write_error_log(const std::vector<std::string>& lines) {
+  UnitFile* log = find(ERROR_LOG);
+  if (!log && error_log_name_ && !failures_->error_log) {
+    // Closed after the last run's lines (the end of the program writes a
+    // few files after that): they stay, and the stop's lines follow them.
+    auto f = std::make_unique<UnitFile>(ERROR_LOG, path_of(*error_log_name_), *error_log_name_,
+                                        failures_.get());
+    f->set_flush_each_line(true);
+    f->append_now();
+    if (!f->failed()) {
+      log = f.get();
+      files_[ERROR_LOG] = std::move(f);
+    }
+  }
+  const bool the_log = log != nullptr && error_log_name_ && log->name() == *error_log_name_;
+  // A log never connected: the unit's default file, as for any unit.
+  if (!log) log = &at(ERROR_LOG);
+  for (const auto& l : lines) log->write_line(l);
+  log->flush();
+  if (the_log && !log->failed()) return std::nullopt;
+  if (failures_->error_log) return failures_->error_log;
+  return UnitFailure{};
 }
 
 void Units::close_all() { files_.clear(); }
@@ -225,11 +316,19 @@ UnitFile* Units::find(int unit) {
 UnitFile& Units::at(int unit) {
   if (UnitFile* f = find(unit)) return *f;
   std::string name = "fort." + std::to_string(unit);
+  // The default file of the log's unit is not the log a user reads: what
+  // is known of that log stays as it was.
+  const std::optional<std::string> log_name = error_log_name_;
+  const std::optional<UnitFailure> log_failure = failures_->error_log;
   open(unit, name, OpenStatus::Unknown, UnitUse::Output);
+  if (unit == ERROR_LOG) {
+    error_log_name_ = log_name;
+    failures_->error_log = log_failure;
+  }
   if (UnitFile* f = find(unit)) return *f;
   // The default file could not be created either: keep a unit whose writes
   // go nowhere rather than failing on the failure path itself.
-  files_[unit] = std::make_unique<UnitFile>(unit, path_of(name), name);
+  files_[unit] = std::make_unique<UnitFile>(unit, path_of(name), name, failures_.get());
   return *files_[unit];
 }
 

@@ -5,7 +5,8 @@
 // whether trucks or high-occupancy vehicles occur, which "scenario.dat"
 // must then list among its vehicle types. The scenario is then written
 // anew in fixed columns with those types added; the new file takes the old
-// one's place only once it is complete, so a failure leaves the old file.
+// one's place only once it is complete and on the disk, so a failure (a
+// full disk, a crash) leaves the old file.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -233,21 +234,21 @@ std::vector<std::string> scenario_lines(Model& m, int32_t seconds, const ScanRes
 }
 
 // Writes the new file beside the old one and moves it over it; the unit is
-// connected again at the first record of whichever file is in place.
+// connected again at the first record of whichever file is in place. The
+// user's input is never left partial: until the rename it is the old file,
+// after it the complete new one.
 void replace_scenario(Model& m, const std::vector<std::string>& lines) {
   Units& u = m.units;
   u.close(SCENARIO_UNIT);
-  const auto fail = [&m, &u]() {
-    m.platform.remove_file(m.path_of(kScenarioNew));
-    u.open(SCENARIO_UNIT, kScenario, OpenStatus::Old, UnitUse::Input);
-    STOP_RUN(m, free_line("scenario.dat could not be rewritten; it is left as it was"));
-  };
-  if (!u.open(SCENARIO_UNIT, kScenarioNew, OpenStatus::Replace, UnitUse::Output)) fail();
-  UnitFile& f = u.at(SCENARIO_UNIT);
-  for (const auto& l : lines) f.write_line(l);
-  u.close(SCENARIO_UNIT);
-  if (!m.platform.rename_file(m.path_of(kScenarioNew), m.path_of(kScenario))) fail();
+  std::string text;
+  for (const auto& l : lines) (text += l) += '\n';
+  const ReplaceResult r =
+      m.platform.replace_file(m.path_of(kScenario), m.path_of(kScenarioNew), text);
   u.open(SCENARIO_UNIT, kScenario, OpenStatus::Old, UnitUse::Input);
+  if (!r.in_place())
+    STOP_RUN(m, free_line("scenario.dat could not be rewritten; it is left as it was"));
+  // In place but not known to be on the disk.
+  if (r.error != 0) STOP_RUN(m, write_failure_line({kScenario, r.error, false}));
 }
 
 }  // namespace

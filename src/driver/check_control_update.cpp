@@ -33,11 +33,7 @@ void CHECK_CONTROL_UPDATE(Model& m) {
 
   // A count that cannot be read leaves the plan count of the timetable in
   // force.
-  {
-    FreeRead r(f);
-    r >> m.NOOFSIGPLANS;
-    r.end();
-  }
+  read_or_warn(m, f, ReadField{"the number of signal plans", m.NOOFSIGPLANS});
   // The timetable needs one entry past its last plan, the time at which
   // that plan would end.
   const std::string count_error =

@@ -13,6 +13,7 @@
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
+#include "core/run_stop.h"
 #include "core/units.h"
 #include "demand/demand.h"
 #include "driver/driver.h"
@@ -106,6 +107,9 @@ void generate_vehicles(Model& m, int32_t i, float t0) {
 
 // The box of an early end, to the console and then to "SummaryStat.dat".
 void write_end_box(Model& m, const std::vector<std::string>& lines) {
+  // The end of the simulation is not announced over a file that could not
+  // be written.
+  flush_outputs_or_stop(m);
   for (const auto& l : lines) m.console(l);
   UnitFile& sum = m.units.at(SUMMARY_UNIT);
   for (const auto& l : lines) sum.write_line(l);
@@ -195,6 +199,10 @@ void LOOP(Model& m, int32_t first, int32_t last, int32_t& lastsim) {
 
   int32_t i = first;
   for (; i <= last; ++i) {
+    // A file that could not be written stops the run at the next interval,
+    // not after the whole horizon simulated into a full disk.
+    stop_if_write_failed(m);
+
     // 1. Clock.
     const float t0 = static_cast<float>(i - 1) * m.SIMINTERVAL;
     const float tend = static_cast<float>(i) * m.SIMINTERVAL;

@@ -226,6 +226,10 @@ void MAIN(Model& m) {
   write_fixed(m.units.at(SIMPERIOD_UNIT), kSimPeriod,
               static_cast<float>(m.LASTSIMINT) * m.SIMINTERVAL);
   m.units.close(SIMPERIOD_UNIT);
+  // A watcher that sees the marker gone takes the results as complete: they
+  // are with the system by then, or the run stops naming the file that is
+  // not.
+  flush_outputs_or_stop(m);
   m.platform.remove_file(m.path_of("Executing"));
 }
 

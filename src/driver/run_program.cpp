@@ -1,20 +1,74 @@
 // The end of the program: a fatal stop still closes every unit, so nothing
 // written is lost, and removes the marker that tells a watcher the program
-// is running.
+// is running. One run at a time holds the working directory: a second one
+// would write its outputs into the first one's files.
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "core/free_format.h"
 #include "core/run_stop.h"
 #include "driver/driver.h"
 
 namespace mervalton {
 
+namespace {
+
+// The working directory as its full path, for a line a user reads.
+std::string directory_name(const Model& m) {
+  std::filesystem::path d = m.workdir;
+  if (d.is_relative()) d = m.platform.current_directory() / d;
+  std::string s = d.lexically_normal().string();
+  if (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// Holds the working directory for this run, or says that another run has
+// it; false when this run must not start. Nothing in the directory is
+// touched before the lock is held, not even the error log, so the line of
+// a second run goes to the console and the standard error stream.
+bool hold_working_directory(Model& m, std::shared_ptr<void>& hold) {
+  const DirectoryLock lock = m.platform.lock_directory(m.workdir);
+  switch (lock.state) {
+    case DirectoryLock::State::Held:
+      hold = lock.hold;
+      return true;
+    case DirectoryLock::State::Busy: {
+      const std::string line =
+          free_line("Another run is using this working directory: " + directory_name(m));
+      m.console(line);
+      m.platform.error_write_line(line);
+      return false;
+    }
+    case DirectoryLock::State::Unavailable:
+      break;
+  }
+  // A file system that cannot lock the directory: the run goes on as runs
+  // did before they were kept apart, and the user learns that nothing keeps
+  // a second run out. A directory that cannot even be opened fails at its
+  // first file with that file's own line.
+  m.platform.error_write_line(
+      free_line("The working directory cannot be locked against a second run: " +
+                std::system_category().message(lock.error)));
+  return true;
+}
+
+}  // namespace
+
 int run_program(Model& m) {
+  std::shared_ptr<void> lock;
+  if (!hold_working_directory(m, lock)) return 1;
   try {
     MAIN(m);
+    // The units still connected (the logs, the reports of all runs) are
+    // closed last; a write that fails there still ends the run as a stop.
+    m.units.close_all();
+    stop_if_write_failed(m);
   } catch (const RunStopped&) {
     m.units.close_all();
     m.platform.remove_file(m.path_of("Executing"));
     return 1;
   }
-  m.units.close_all();
   return 0;
 }
 

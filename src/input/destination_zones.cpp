@@ -30,11 +30,8 @@ void count_destinations(Model& m, InputWork& w) {
     if (!m.units.open(SUPERZONE_UNIT, "SuperZone.dat", OpenStatus::Old, UnitUse::Input))
       STOP_RUN(m, "Error when opening SuperZone.dat");
     eof_test(m, SUPERZONE_UNIT, "SuperZone.dat");
-    {
-      FreeRead r(m.units.at(SUPERZONE_UNIT));
-      r >> m.NOOFDEST_KSP;
-      r.end();
-    }
+    read_or_warn(m, m.units.at(SUPERZONE_UNIT),
+                 ReadField{"the number of super zones", m.NOOFDEST_KSP});
     check_count(m, SUPERZONE_UNIT, "SuperZone.dat", "number of super zones", m.NOOFDEST_KSP);
     alloc_work(m, w.TMP_SUPERZONE, "TMP_SUPERZONE",
                "allocate tmp_superzone error -\t   insufficient memory", m.NOOFDEST_KSP);

@@ -53,38 +53,53 @@ int64_t GETFSIZE(Model& m, std::string_view name) {
 namespace {
 
 // One free-format read of record 1 of a file whose values size arrays; its
-// status is not examined.
-template <class... V>
-void read_first_record(Model& m, int unit, std::string_view eof_name, V&... values) {
+// status is not examined, but a value that cannot be read is named in the
+// warning log.
+template <class... T>
+void read_first_record(Model& m, int unit, std::string_view eof_name, ReadField<T>... fields) {
   eof_test(m, unit, eof_name);
-  FreeRead r(m.units.at(unit));
-  ((r >> values), ...);
-  r.end();
+  read_or_warn(m, m.units.at(unit), fields...);
 }
 
 void counts_pass(Model& m) {
-  read_first_record(m, DEMAND_UNIT, "demand.dat", m.NOOFDEMINT, m.DEMFACTOR);
-  read_first_record(m, DEMAND_TRUCK_UNIT, "demand_truck.dat", m.NOOFDEMINT_TRUCK,
-                    m.DEMFACTOR_TRUCK);
-  read_first_record(m, DEMAND_HOV_UNIT, "demand_HOV.dat", m.NOOFDEMINT_HOV, m.DEMFACTOR_HOV);
-  read_first_record(m, CONTROL_UNIT, "control.dat", m.NOOFSIGPLANS);
-  read_first_record(m, RAMP_UNIT, "ramp.dat", m.NOOFRAMPS, m.RAMPUPDATEMIN);
-  read_first_record(m, INCIDENT_UNIT, "incident.dat", m.NOOFINCIDENTS);
-  read_first_record(m, VMS_UNIT, "vms.dat", m.NOOFVMS);
+  constexpr std::string_view INTERVALS = "the number of demand intervals";
+  constexpr std::string_view FACTOR = "the demand factor";
+  constexpr std::string_view ROWS = "the number of rows";
+  constexpr std::string_view COLUMNS = "the number of columns";
+  read_first_record(m, DEMAND_UNIT, "demand.dat", ReadField{INTERVALS, m.NOOFDEMINT},
+                    ReadField{FACTOR, m.DEMFACTOR});
+  read_first_record(m, DEMAND_TRUCK_UNIT, "demand_truck.dat",
+                    ReadField{INTERVALS, m.NOOFDEMINT_TRUCK}, ReadField{FACTOR, m.DEMFACTOR_TRUCK});
+  read_first_record(m, DEMAND_HOV_UNIT, "demand_HOV.dat", ReadField{INTERVALS, m.NOOFDEMINT_HOV},
+                    ReadField{FACTOR, m.DEMFACTOR_HOV});
+  read_first_record(m, CONTROL_UNIT, "control.dat",
+                    ReadField{"the number of signal plans", m.NOOFSIGPLANS});
+  read_first_record(m, RAMP_UNIT, "ramp.dat", ReadField{"the number of ramp meters", m.NOOFRAMPS},
+                    ReadField{"the metering update interval", m.RAMPUPDATEMIN});
+  read_first_record(m, INCIDENT_UNIT, "incident.dat",
+                    ReadField{"the number of incidents", m.NOOFINCIDENTS});
+  read_first_record(m, VMS_UNIT, "vms.dat", ReadField{"the number of message signs", m.NOOFVMS});
   if (m.file_exists("vsl.dat")) {
     eof_test(m, VSL_UNIT, "vsl.dat");
     FreeRead r(m.units.at(VSL_UNIT));
     r >> m.NOOFVSL;
     r.end_or_stop(m, "the number of speed-limit tables");
   }
-  read_first_record(m, BUS_UNIT, "bus.dat", m.NOOFBUSES);
-  read_first_record(m, FLOWMODEL_UNIT, "TrafficFlowModel.dat", m.NOOFFLOWMODELS);
-  read_first_record(m, STOPCAP4W_UNIT, "StopCap4Way.dat", m.STOPCAP4W_ROWS, m.STOPCAP4W_COLS);
-  read_first_record(m, STOPCAP2W_UNIT, "StopCap2Way.dat", m.STOPCAP2W_ROWS, m.STOPCAP2W_COLS);
-  read_first_record(m, WORKZONE_UNIT, "WorkZone.dat", m.NOOFWORKZONES);
-  read_first_record(m, GRADELENGTH_UNIT, "GradeLenghPCE.dat", m.NOOFGRADEBP, m.NOOFLENGTHBP,
-                    m.NOOFTRUCKBP);
-  read_first_record(m, YIELDCAP_UNIT, "YieldCap.dat", m.YIELDCAP_ROWS, m.YIELDCAP_COLS);
+  read_first_record(m, BUS_UNIT, "bus.dat", ReadField{"the number of buses", m.NOOFBUSES});
+  read_first_record(m, FLOWMODEL_UNIT, "TrafficFlowModel.dat",
+                    ReadField{"the number of traffic flow models", m.NOOFFLOWMODELS});
+  read_first_record(m, STOPCAP4W_UNIT, "StopCap4Way.dat", ReadField{ROWS, m.STOPCAP4W_ROWS},
+                    ReadField{COLUMNS, m.STOPCAP4W_COLS});
+  read_first_record(m, STOPCAP2W_UNIT, "StopCap2Way.dat", ReadField{ROWS, m.STOPCAP2W_ROWS},
+                    ReadField{COLUMNS, m.STOPCAP2W_COLS});
+  read_first_record(m, WORKZONE_UNIT, "WorkZone.dat",
+                    ReadField{"the number of work zones", m.NOOFWORKZONES});
+  read_first_record(m, GRADELENGTH_UNIT, "GradeLenghPCE.dat",
+                    ReadField{"the number of grade classes", m.NOOFGRADEBP},
+                    ReadField{"the number of length classes", m.NOOFLENGTHBP},
+                    ReadField{"the number of truck-share classes", m.NOOFTRUCKBP});
+  read_first_record(m, YIELDCAP_UNIT, "YieldCap.dat", ReadField{ROWS, m.YIELDCAP_ROWS},
+                    ReadField{COLUMNS, m.YIELDCAP_COLS});
 }
 
 // The counts size arrays before anything checks the records they count.
@@ -144,11 +159,8 @@ void check_vehicle_files(Model& m) {
       STOP_RUN(m, "The file vehicle.dat is missing or empty",
                "Provide the file or rename output_vehicle.dat", "to vehicle.dat if using a previous run");
     UnitFile& f = m.units.at(VEHICLE_UNIT);
-    {
-      FreeRead r(f);
-      r >> m.NOOFVEHICLES >> m.MAXINTDST;
-      r.end();
-    }
+    read_or_warn(m, f, ReadField{"the number of vehicles", m.NOOFVEHICLES},
+                 ReadField{"the number of trip-chain destinations", m.MAXINTDST});
     FreeRead(f).end();  // the header line of the vehicle records
     check_count(m, VEHICLE_UNIT, "vehicle.dat", "number of vehicles", m.NOOFVEHICLES);
     if (m.MAXINTDST < 1) m.MAXINTDST = 1;  // every vehicle has its final destination

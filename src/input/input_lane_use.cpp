@@ -36,10 +36,8 @@ void read_reversible_lanes(Model& m) {
 
 void read_shoulder(Model& m) {
   UnitFile& f = optional_input_from_start(m, input_unit::SHOULDER, "shoulder.dat");
-  {
-    FreeRead rd(f);
-    rd >> m.NOOFSHOULDERSIGNS >> m.NOOFSHOULDERLINKS;
-  }
+  read_or_warn(m, f, ReadField{"the number of shoulder signs", m.NOOFSHOULDERSIGNS},
+               ReadField{"the number of shoulder-lane windows", m.NOOFSHOULDERLINKS});
   // The schedule rewrites the windows of the first signs of "vms.dat";
   // without signs it never runs.
   if (m.NOOFVMS >= 1 && m.NOOFSHOULDERSIGNS > m.NOOFVMS) {

@@ -15,9 +15,11 @@ namespace mervalton::input {
 
 void read_network_header(Model& m) {
   eof_test(m, NETWORK_UNIT, "network.dat");
-  FreeRead r(m.units.at(NETWORK_UNIT));
-  r >> m.NOOFZONES >> m.NOOFNODES >> m.NOOFARCS >> m.NOOFKPATHS >> m.SUPERZONEFLAG;
-  r.end();
+  read_or_warn(m, m.units.at(NETWORK_UNIT), ReadField{"the number of zones", m.NOOFZONES},
+               ReadField{"the number of nodes", m.NOOFNODES},
+               ReadField{"the number of links", m.NOOFARCS},
+               ReadField{"the number of shortest paths", m.NOOFKPATHS},
+               ReadField{"the super-zone flag", m.SUPERZONEFLAG});
 }
 
 void check_network_header(Model& m) {

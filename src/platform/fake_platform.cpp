@@ -12,6 +12,14 @@ Platform fake_platform(std::shared_ptr<FakeConsole> console) {
   p.console_write_line = [console](std::string_view line) {
     console->written.emplace_back(line);
   };
+  p.error_write_line = [console](std::string_view line) { console->errors.emplace_back(line); };
+  p.replace_file = [console](const std::filesystem::path& target, const std::filesystem::path& temp,
+                             std::string_view content) {
+    return replace_file_durably(target, temp, content, [console](ReplaceStep step) {
+      const auto& f = console->replace_fault;
+      return f && f->first == step ? f->second : 0;
+    });
+  };
   p.console_read_line = [console]() -> std::optional<std::string> {
     if (console->to_read.empty()) return std::nullopt;
     std::string s = console->to_read.front();

@@ -5,7 +5,9 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -14,18 +16,23 @@ namespace mervalton {
 
 struct FakeConsole {
   std::vector<std::string> written;
+  std::vector<std::string> errors;  // lines on the standard error stream
   std::deque<std::string> to_read;  // answers; empty means standard input is closed
   std::vector<int> sleeps;          // every requested sleep, in seconds
   // Called at each sleep, so a test can drop a file in place while "waiting".
   std::function<void(int call)> on_sleep;
   ClockReading clock{1700000000, 1234};
+  // A step at which every file replacement fails with this error number,
+  // as though the system had refused it.
+  std::optional<std::pair<ReplaceStep, int>> replace_fault;
   // The environment the program sees (none of the real one) and the
   // processors it may use: one, so a test's run is serial unless it asks.
   std::map<std::string, std::string> environment;
   int32_t cores = 1;
 };
 
-// Real file services, fake console, sleep, clock, environment and processors. The returned Platform
+// Real file services (with the replacement's failures injectable), fake
+// console, sleep, clock, environment and processors. The returned Platform
 // shares ownership of the FakeConsole.
 Platform fake_platform(std::shared_ptr<FakeConsole> console);
 

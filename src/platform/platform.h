@@ -1,10 +1,14 @@
 // The few operating-system services the model uses: file tests, the console,
-// sleeping, the clock, the environment and the processors it may use. Tests swap in fakes so nothing waits or types.
+// sleeping and the clock, the lock that keeps a second run out of a working
+// directory, the replacement of a file by a complete new one, the
+// environment and the processors it may use. Tests swap in fakes so nothing
+// waits or types.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,18 +22,52 @@ struct ClockReading {
   int64_t elapsed_milliseconds = 0;
 };
 
+// The steps of replacing a file by a new one, in their order.
+enum class ReplaceStep { Create, Write, Flush, Sync, Close, Rename, SyncDirectory };
+
+struct ReplaceResult {
+  int error = 0;  // errno of the step that failed; 0 when every step succeeded
+  ReplaceStep step = ReplaceStep::Create;
+  // The new file has taken the old one's place: every step up to the
+  // rename succeeded (the directory may still not be synced).
+  bool in_place() const { return error == 0 || step == ReplaceStep::SyncDirectory; }
+};
+
+// A working directory held for one run.
+struct DirectoryLock {
+  enum class State {
+    Held,         // this process holds it until `hold` is released
+    Busy,         // another process holds it
+    Unavailable,  // it cannot be locked here (`error` says why)
+  };
+  State state = State::Unavailable;
+  int error = 0;
+  std::shared_ptr<void> hold;
+};
+
 struct Platform {
   std::function<bool(const std::filesystem::path&)> file_exists;
   // Size in bytes; 0 for a file that does not exist.
   std::function<int64_t(const std::filesystem::path&)> file_size;
   // True when a file was removed.
   std::function<bool(const std::filesystem::path&)> remove_file;
-  // Moves a file to a new name, replacing a file of that name; true when done.
-  std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)>
-      rename_file;
+  // Writes `content` to `temp` (a file beside `target`), examining every
+  // write, flush, sync and close, renames it over `target` only when all
+  // succeeded, then syncs the directory, so that `target` holds its old or
+  // its new content whatever fails, a full disk or a crash. On a failure
+  // before the rename `temp` is removed.
+  std::function<ReplaceResult(const std::filesystem::path& target,
+                              const std::filesystem::path& temp, std::string_view content)>
+      replace_file;
+  // An exclusive lock on the directory itself, taken without waiting and
+  // released with the process however it ends, so a killed run leaves
+  // nothing that keeps the next one out.
+  std::function<DirectoryLock(const std::filesystem::path& dir)> lock_directory;
   std::function<void(int seconds)> sleep_seconds;
   std::function<std::filesystem::path()> current_directory;
   std::function<void(std::string_view line)> console_write_line;
+  // A line on the standard error stream.
+  std::function<void(std::string_view line)> error_write_line;
   // One line typed at the console; nothing once standard input is closed.
   std::function<std::optional<std::string>()> console_read_line;
   std::function<ClockReading()> clock;
@@ -41,5 +79,12 @@ struct Platform {
 
 // The real services of this machine.
 Platform real_platform();
+
+// The real replacement of `replace_file`, with a seam: `fault` may give an
+// error number for a step, which then fails as though the system had
+// refused it (0: the step runs).
+ReplaceResult replace_file_durably(const std::filesystem::path& target,
+                                   const std::filesystem::path& temp, std::string_view content,
+                                   const std::function<int(ReplaceStep)>& fault = {});
 
 }  // namespace mervalton

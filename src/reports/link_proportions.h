@@ -17,7 +17,7 @@ bool allocate_observed_links(Model& m, const char* message);
 
 // One mark per line, in link order; false when the file does not open. A
 // short file or a mark that is no 16-bit integer stops the run with a
-// console line naming the file and line.
+// read-error line naming the file and line.
 bool read_observed_links(Model& m);
 
 // The link between two path nodes, numbered as in "network.dat"; 0 for no

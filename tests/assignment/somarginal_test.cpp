@@ -37,6 +37,7 @@
 
 #include "assignment/assignment.h"
 #include "assignment_fixture.h"
+#include "tiny_network.h"
 
 namespace mervalton::testing {
 namespace {
@@ -55,50 +56,34 @@ struct Series {
 struct Marginal : AssignmentModel {
   explicit Marginal(int32_t n, int32_t agg, int32_t nagg) {
     Model& mm = m();
-    mm.NOOFARCS = 5;
-    mm.NOOFNODES = 5;
+    const TinyNetwork net{.nodes = 5,
+                          .links = {{.from = 1, .to = 2, .type = 5},
+                                    {.from = 2, .to = 3, .type = 5},
+                                    {.from = 2, .to = 4, .type = 5},
+                                    {.from = 5, .to = 1, .type = 100},
+                                    {.from = 1, .to = 3, .type = 5}}};
+    set_network_counts(mm, net);
     mm.NOOFSIMINT = n;
     mm.AGGINTERVAL = agg;
     mm.NOOFAGGINT = nagg;
     mm.NOOFZONES = 1;
     mm.KSP_BIG = kKspBig;
-    for (auto* a : {&mm.IUNOD, &mm.IDNOD, &mm.LINK_IDEN, &mm.FORTOBACKLINK, &mm.UNODEOFBACKLINK,
-                    &mm.BACKTOFORLINK})
-      a->allocate(5);
-    mm.BACKPOINTR.allocate(6);
-    for (auto* a : {&mm.LLINK, &mm.INLINK}) a->allocate(5, 12);
+    allocate_topology(mm);
+    lay_out_network(mm, net);
+    // The movement codes: out of link 1 a left onto 2 and a through onto
+    // 3, out of the connector a through onto 1 and a right onto 5; each
+    // link's one predecessor enters by the same movement.
     for (auto* a : {&mm.MOVE, &mm.MOVEIN}) a->allocate(5, 12);
-    const int32_t up[] = {1, 2, 2, 5, 1}, down[] = {2, 3, 4, 1, 3}, back[] = {2, 3, 5, 1, 4};
-    for (int32_t l = 1; l <= 5; ++l) {
-      mm.IUNOD(l) = up[l - 1];
-      mm.IDNOD(l) = down[l - 1];
-      mm.LINK_IDEN(l) = 5;
-      mm.FORTOBACKLINK(l) = back[l - 1];
-      mm.BACKTOFORLINK(back[l - 1]) = l;
-      mm.UNODEOFBACKLINK(back[l - 1]) = up[l - 1];
+    const int8_t out_of_1[] = {1, 2}, out_of_4[] = {2, 3};
+    for (int32_t k = 1; k <= 2; ++k) {
+      mm.MOVE(1, k) = out_of_1[k - 1];
+      mm.MOVE(4, k) = out_of_4[k - 1];
     }
-    mm.LINK_IDEN(4) = 100;
-    const int32_t first[] = {1, 2, 3, 5, 6, 6};
-    for (int32_t n1 = 1; n1 <= 6; ++n1) mm.BACKPOINTR(n1) = first[n1 - 1];
-    auto succ = [&](int32_t l, std::vector<std::pair<int32_t, int8_t>> s) {
-      for (size_t k = 0; k < s.size(); ++k) {
-        mm.LLINK(l, static_cast<int32_t>(k) + 1) = s[k].first;
-        mm.MOVE(l, static_cast<int32_t>(k) + 1) = s[k].second;
-      }
-      mm.LLINK(l, 12) = static_cast<int32_t>(s.size());
-    };
-    succ(1, {{2, 1}, {3, 2}});
-    succ(4, {{1, 2}, {5, 3}});
-    auto pred = [&](int32_t l, int32_t p, int8_t code) {
-      mm.INLINK(l, 1) = p;
-      mm.INLINK(l, 12) = 1;
-      mm.MOVEIN(l, 1) = code;
-      mm.MOVEIN(l, 12) = 1;
-    };
-    pred(1, 4, 2);
-    pred(5, 4, 3);
-    pred(2, 1, 1);
-    pred(3, 1, 2);
+    const int8_t entered_by[] = {2, 1, 2, 0, 3};  // links 1..5; link 4 has no predecessor
+    for (int32_t l = 1; l <= 5; ++l) {
+      mm.MOVEIN(l, 1) = entered_by[l - 1];
+      mm.MOVEIN(l, 12) = static_cast<int8_t>(mm.INLINK(l, 12));
+    }
     mm.ORIGIN.allocate(1);
     mm.ORIGIN(1) = 5;
     mm.NOOFGENLINKSPERZONE.allocate(1);

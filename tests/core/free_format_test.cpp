@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/run_stop.h"
 #include "test_support.h"
 
@@ -130,6 +133,7 @@ TEST(FreeRead, TextValues) {
 
 TEST(FreeRead, NoStatusReadStopsWithFileAndLine) {
   TestModel t;
+  t.m().units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
   t.dir.write("scenario.dat", "1 2\nabc\n");
   t.m().units.open(43, "scenario.dat", OpenStatus::Old, UnitUse::Input);
   UnitFile& f = t.m().units.at(43);
@@ -149,8 +153,64 @@ TEST(FreeRead, NoStatusReadStopsWithFileAndLine) {
   }
   ASSERT_EQ(t.console->written.size(), 1u);
   EXPECT_EQ(t.console->written[0], "Read error in scenario.dat, line 2: expected the seed");
-  EXPECT_FALSE(t.dir.exists("ErrorLog.dat"));
+  // A batch user reads the log, not the console.
+  EXPECT_EQ(t.dir.read("ErrorLog.dat"), "Read error in scenario.dat, line 2: expected the seed\n");
 }
+
+// A record read with its status not examined: from the first value that
+// is no number of its kind on, the variables keep what they held, and that
+// value is named in the warning log by file, line and field; a record that
+// ends early is not reported.
+struct UnexaminedCase {
+  const char* text;
+  int32_t count;
+  float factor;
+  const char* next;  // the record read next; none when the file has ended
+  std::vector<std::string> warnings;
+  friend void PrintTo(const UnexaminedCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+};
+
+class UnexaminedRead : public ::testing::TestWithParam<UnexaminedCase> {};
+
+TEST_P(UnexaminedRead, NamesAValueThatCannotBeRead) {
+  const UnexaminedCase& c = GetParam();
+  TestModel t;
+  t.m().units.open(Units::WARNING_LOG, "Warning.dat", OpenStatus::Unknown, UnitUse::Output);
+  t.dir.write("counts.dat", c.text);
+  t.m().units.open(47, "counts.dat", OpenStatus::Old, UnitUse::Input);
+  UnitFile& f = t.m().units.at(47);
+  int32_t count = -7;
+  float factor = 2.5f;
+  read_or_warn(t.m(), f, ReadField{"the number of things", count},
+               ReadField{"the thing factor", factor});
+  EXPECT_EQ(count, c.count);
+  EXPECT_EQ(factor, c.factor);
+  std::string_view l;
+  if (c.next) {
+    ASSERT_TRUE(f.next_line(l));
+    EXPECT_EQ(l, c.next);
+  } else {
+    EXPECT_FALSE(f.next_line(l));
+  }
+  EXPECT_EQ(t.dir.lines("Warning.dat"), c.warnings);
+  EXPECT_TRUE(t.console->written.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UnexaminedRead,
+    ::testing::Values(
+        UnexaminedCase{"5 0.5\nnext\n", 5, 0.5f, "next", {}},
+        UnexaminedCase{"2147483648 0.5\nnext\n", -7, 2.5f, "next",
+                       {"Warning: counts.dat, line 1: the number of things could not be read "
+                        "and is taken as -7"}},
+        UnexaminedCase{"1e20\nnext\n", -7, 2.5f, "next",
+                       {"Warning: counts.dat, line 1: the number of things could not be read "
+                        "and is taken as -7"}},
+        // The read goes on over the next lines while it needs values.
+        UnexaminedCase{"\n4\n1e40 9\nnext\n", 4, 2.5f, "next",
+                       {"Warning: counts.dat, line 3: the thing factor could not be read and "
+                        "is taken as 2.5"}},
+        UnexaminedCase{"5\n", 5, 2.5f, nullptr, {}}));
 
 // Free-format output: one blank, integers in 12 columns, reals in 15, a
 // text after a number behind one blank, texts side by side.

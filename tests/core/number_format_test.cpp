@@ -11,21 +11,25 @@
 #include <random>
 #include <string>
 
+#include "seeded_draws.h"
+
 namespace mervalton {
 namespace {
 
+using testing::draw_real;
+
 TEST(NumberFormat, FastFixedAgreesWithExactExpansion) {
   std::mt19937_64 gen(12345);
-  std::uniform_real_distribution<double> mag(-6.0, 9.0);
+  auto mag = [&] { return draw_real(gen, -6.0, 9.0); };
   for (int i = 0; i < 200000; ++i) {
     int d = static_cast<int>(gen() % 7);
     double x;
     switch (i % 4) {
       case 0:  // arbitrary doubles
-        x = std::pow(10.0, mag(gen));
+        x = std::pow(10.0, mag());
         break;
       case 1:  // single-precision values, as most outputs are
-        x = static_cast<float>(std::pow(10.0, mag(gen)));
+        x = static_cast<float>(std::pow(10.0, mag()));
         break;
       case 2:  // exact halves and quarters, where rounding must go away from zero
         x = static_cast<double>(gen() % 200000) / 8.0;
@@ -201,7 +205,7 @@ std::string exact_field(double x, int w, int d) {
 // decimal, values that just fill or overflow the field, and both signs.
 TEST(NumberFormat, FixedFieldsOfEveryWidthAgreeWithExactExpansion) {
   std::mt19937_64 gen(777);
-  std::uniform_real_distribution<double> mag(-5.0, 17.0);
+  auto mag = [&] { return draw_real(gen, -5.0, 17.0); };
   const double edges[] = {0.0,
                           std::ldexp(1.0, -11),
                           std::nextafter(std::ldexp(1.0, -11), 0.0),
@@ -225,11 +229,11 @@ TEST(NumberFormat, FixedFieldsOfEveryWidthAgreeWithExactExpansion) {
         if (i < static_cast<int>(std::size(edges))) {
           x = edges[i];
         } else if (i % 3 == 0) {
-          x = static_cast<float>(std::pow(10.0, mag(gen)));  // single precision
+          x = static_cast<float>(std::pow(10.0, mag()));  // single precision
         } else if (i % 3 == 1) {
           x = static_cast<double>(gen() % 2000000) / 8.0;  // halves and quarters
         } else {
-          x = std::pow(10.0, mag(gen));
+          x = std::pow(10.0, mag());
         }
         if (gen() % 2) x = -x;
         ASSERT_EQ(put_into(w, [&](char* f) { put_fixed(f, x, w, d); }), exact_field(x, w, d))

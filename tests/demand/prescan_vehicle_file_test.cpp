@@ -5,6 +5,7 @@
 // the old file as it was.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -312,10 +313,7 @@ TEST(Prescan, FailuresKeepTheOldFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Prescan p(c.scenario, c.vehicles, c.mode, c.iterations);
-    if (c.rename_fails)
-      p.m().platform.rename_file = [](const std::filesystem::path&, const std::filesystem::path&) {
-        return false;
-      };
+    if (c.rename_fails) p.console->replace_fault = {{ReplaceStep::Rename, EXDEV}};
     EXPECT_EQ(p.run(), c.log);
     EXPECT_EQ(p.dir.lines("ErrorLog.dat"), c.log);
     EXPECT_EQ(p.dir.read("scenario.dat"), c.scenario);
@@ -327,6 +325,42 @@ TEST(Prescan, FailuresKeepTheOldFile) {
   EXPECT_EQ(p.console->written,
             (std::vector<std::string>{free_line("error in vehicle.dat"),
                                       free_line(" found the same dest in consecutive order")}));
+}
+
+// The rewrite failing at each of its steps, as a full disk, a failing disk
+// or a crash would make it fail: up to the rename the old file stays as it
+// was; once renamed the new file is there whole, and a directory that
+// cannot be synced is still a stop naming the file. No temporary file is
+// left either way.
+TEST(Prescan, ARewriteFailingAtAnyStepLeavesTheOldFileOrTheWholeNewOne) {
+  const std::vector<std::string> kept = {
+      free_line("scenario.dat could not be rewritten; it is left as it was")};
+  const struct {
+    ReplaceStep step;
+    int error;
+    bool replaced;
+    std::vector<std::string> log;
+  } cases[] = {
+      {ReplaceStep::Create, EACCES, false, kept},
+      {ReplaceStep::Write, ENOSPC, false, kept},
+      {ReplaceStep::Flush, ENOSPC, false, kept},
+      {ReplaceStep::Sync, EIO, false, kept},
+      {ReplaceStep::Close, EDQUOT, false, kept},
+      {ReplaceStep::Rename, EXDEV, false, kept},
+      {ReplaceStep::SyncDirectory,
+       EIO,
+       true,
+       {free_line("Error when writing scenario.dat: Input/output error")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    Prescan p(kCarsOnly, vehicle_list(1, 1, vehicle(1, 1, 1, 1, {2})));
+    p.console->replace_fault = {{c.step, c.error}};
+    EXPECT_EQ(p.run(), c.log);
+    EXPECT_EQ(p.dir.lines("ErrorLog.dat"), c.log);
+    EXPECT_EQ(p.dir.read("scenario.dat"), c.replaced ? kCarsOnlyRewritten : kCarsOnly);
+    EXPECT_FALSE(p.dir.exists("scenario.dat.new"));
+  }
 }
 
 // An empty vehicle list reads nothing and, without iterations, still has

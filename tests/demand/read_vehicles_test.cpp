@@ -364,10 +364,11 @@ TEST(ReadVehicles, StopZonesAreCheckedAtTheStartAndUnreadableValuesStop) {
   u.start(0, vehicle_file(1, 1, "2 1 10 0.6 1 x 1 8 1 0 0.0 0.0 1\n 2 0.0\n"));
   EXPECT_THROW(u.call(0.0f), RunStopped);
   u.m().units.flush_all();
-  EXPECT_TRUE(u.error_log().empty());
+  const std::string line =
+      "Read error in vehicle.dat, line 3: expected the 13 values of a vehicle record";
+  EXPECT_EQ(u.error_log(), std::vector<std::string>{line});
   ASSERT_FALSE(u.t.console->written.empty());
-  EXPECT_NE(u.t.console->written.back().find("vehicle.dat, line 3"), std::string::npos)
-      << u.t.console->written.back();
+  EXPECT_EQ(u.t.console->written.back(), line);
 }
 
 }  // namespace

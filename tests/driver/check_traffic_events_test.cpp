@@ -62,16 +62,20 @@ struct Reload : ::testing::Test {
     files(incidents, signs);
     return stop_lines();
   }
-  // The console line of a read with no status of its own; nothing goes to
-  // the error log.
+  // The line of a read with no status of its own: the stop's one line, on
+  // the console and alone in the error log.
   std::string read_error(const std::string& incidents, const std::string& signs) {
     files(incidents, signs);
+    m.units.close(Units::ERROR_LOG);
+    m.units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
+    t.console->written.clear();
     try {
       CHECK_TRAFFIC_EVENTS(m);
     } catch (const RunStopped& e) {
       m.units.flush_all();
-      EXPECT_TRUE(t.dir.lines("ErrorLog.dat").empty());
       EXPECT_EQ(e.lines().size(), 1u);
+      EXPECT_EQ(t.dir.lines("ErrorLog.dat"), e.lines());
+      EXPECT_EQ(t.console->written, e.lines());
       return e.lines().empty() ? "" : e.lines().front();
     }
     ADD_FAILURE() << "the reload did not stop";
@@ -379,7 +383,8 @@ TEST_F(Reload, AFileGoneSinceTheInputStopsWithItsOpenMessage) {
 }
 
 // A count or record that cannot be read, or a file that ends before its
-// count says, stops with a console line naming the file and the line.
+// count says, stops with a line naming the file and the line, on the
+// console and in the error log.
 TEST_F(Reload, UnreadableCountsAndRecordsStopNamingFileAndLine) {
   struct Case {
     std::string incidents;

@@ -44,21 +44,6 @@ inline std::string system_dat(const std::string& horizon, int iterations, int mo
          thresholds + "\n" + classes + "\n" + std::to_string(seqload) + "\n";
 }
 
-// The calls recorded strictly after the first `after` and before the next
-// `until`.
-inline std::vector<std::string> calls_between(const std::vector<std::string>& trace,
-                                              const std::string& after,
-                                              const std::string& until) {
-  std::vector<std::string> out;
-  bool in = false;
-  for (const auto& c : trace) {
-    if (in && c == until) break;
-    if (in) out.push_back(c);
-    if (!in && c == after) in = true;
-  }
-  return out;
-}
-
 // In the vehicle-file loading modes the first run scans "vehicle.dat" and
 // rewrites "scenario.dat" before its input: a scenario of one vehicle type
 // and a list whose one vehicle starts long after any test's horizon.

@@ -14,10 +14,11 @@
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "driver/driver.h"
+#include "driver_fixture.h"
 #include "model/model.h"
 #include "model/storage.h"
-#include "driver_fixture.h"
 #include "test_support.h"
+#include "tiny_network.h"
 
 namespace mervalton::testing {
 
@@ -109,46 +110,36 @@ inline void allocate_link_model_state(Model& m) {
 }
 
 // Nodes 1..nodes (external 11, 12, ...) and links given as internal node
-// pairs in link order, with their link types; every table the steps use
-// is created at its run extent.
+// pairs in link order, with their link types, half a mile and two lanes
+// each; every table the steps use is created at its run extent.
 inline void make_network(Model& m, int32_t nodes, const std::vector<std::pair<int, int>>& links,
                          const std::vector<int32_t>& types) {
   m.units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
   m.units.open(Units::WARNING_LOG, "Warning.dat", OpenStatus::Unknown, UnitUse::Output);
-  m.NOOFNODES = m.NOOFNODES_FILE = nodes;
-  m.NOOFARCS = m.NOOFARCS_FILE = static_cast<int32_t>(links.size());
+  TinyNetwork net{.nodes = nodes, .first_external = external_node(1)};
+  for (size_t l = 0; l < links.size(); ++l)
+    net.links.push_back({.from = links[l].first,
+                         .to = links[l].second,
+                         .type = types[l],
+                         .miles = 0.5f,
+                         .lanes = 2});
+  set_network_counts(m, net);
+  m.NOOFNODES_FILE = m.NOOFNODES;
+  m.NOOFARCS_FILE = m.NOOFARCS;
   m.NOOFFLOWMODELS = 3;
   const int32_t a = m.NOOFARCS;
-  ASSERT_TRUE(m.IUNOD.allocate(a) && m.IDNOD.allocate(a) && m.TOPOCONT.allocate(a));
-  ASSERT_TRUE(m.LLINK.allocate(a, 12) && m.INLINK.allocate(a, 12));
-  ASSERT_TRUE(m.UNODEOFBACKLINK.allocate(a) && m.BACKTOFORLINK.allocate(a) &&
-              m.FORTOBACKLINK.allocate(a));
-  ASSERT_TRUE(m.BACKPOINTR.allocate(ext_plus1(nodes)));
-  ASSERT_TRUE(m.IDNUM.allocate(999999) && m.NODENUM.allocate(nodes));
-  m.IDNUM.fill(0);
-  for (int32_t n = 1; n <= nodes; ++n) {
-    m.NODENUM(n) = external_node(n);
-    m.IDNUM(external_node(n)) = n;
-  }
+  allocate_topology(m);
+  ASSERT_TRUE(m.IDNUM.allocate(999999));
+  ASSERT_TRUE(m.V.allocate(a) && m.S.allocate(a) && m.NLANES.allocate(a) &&
+              m.FLOWMODELNUM.allocate(a) && m.MAXFLOWRATEORIG.allocate(a) &&
+              m.MAXFLOWRATE.allocate(a) && m.SATFLOWRATE.allocate(a) && m.XL.allocate(a) &&
+              m.LINKWAF.allocate(a, 18) && m.TTIMEOFBACKLINK.allocate(a) &&
+              m.PENALTY.allocate(a, 11));
+  lay_out_network(m, net);
   for (int32_t l = 1; l <= a; ++l) {
-    m.IUNOD(l) = links[l - 1].first;
-    m.IDNOD(l) = links[l - 1].second;
-  }
-  PREPARE_NETWORK(m);
-
-  ASSERT_TRUE(m.LINK_IDEN.allocate(a) && m.V.allocate(a) && m.S.allocate(a) &&
-              m.NLANES.allocate(a) && m.FLOWMODELNUM.allocate(a) &&
-              m.MAXFLOWRATEORIG.allocate(a) && m.MAXFLOWRATE.allocate(a) &&
-              m.SATFLOWRATE.allocate(a) && m.XL.allocate(a) && m.LINKWAF.allocate(a, 18) &&
-              m.TTIMEOFBACKLINK.allocate(a) && m.PENALTY.allocate(a, 11));
-  for (int32_t l = 1; l <= a; ++l) {
-    m.LINK_IDEN(l) = types[l - 1];
     m.V(l) = 0.0f;
-    m.S(l) = 0.5f;
-    m.NLANES(l) = 2;
     m.FLOWMODELNUM(l) = 1;
     m.MAXFLOWRATEORIG(l) = m.MAXFLOWRATE(l) = m.SATFLOWRATE(l) = 1.0f;
-    m.XL(l) = 1.0f;
   }
   m.LINKWAF.fill(1.0f);
   m.TTIMEOFBACKLINK.fill(0.0f);

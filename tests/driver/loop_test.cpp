@@ -1,10 +1,14 @@
-// The interval loop: the order of the calls of one interval under the
-// flags that govern them, the early ends and what they leave behind, the
-// progress line and the signal-plan switch.
+// The interval loop: which steps of an interval come before which, so
+// that each works on what the earlier ones left, under the flags that
+// govern them; the early ends and what they leave behind, the progress
+// line and the signal-plan switch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "driver/driver.h"
 #include "driver_fixture.h"
@@ -43,19 +47,82 @@ struct LoopRun : TestModel {
   }
 };
 
+// The calls of the chain come in its order, whatever else is called
+// between them: each is looked for after the one before it.
+::testing::AssertionResult in_order(const std::vector<std::string>& trace,
+                                    const std::vector<std::string>& chain) {
+  auto at = trace.begin();
+  for (const std::string& c : chain) {
+    at = std::find(at, trace.end(), c);
+    if (at == trace.end()) {
+      auto failure = ::testing::AssertionFailure() << c << " does not follow";
+      for (const std::string& p : chain) {
+        if (p == c) break;
+        failure << " " << p;
+      }
+      failure << " in";
+      for (const std::string& t : trace) failure << " " << t;
+      return failure;
+    }
+    ++at;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The calls recorded after the first `call`.
+std::vector<std::string> calls_after(const std::vector<std::string>& trace,
+                                     const std::string& call) {
+  auto at = std::find(trace.begin(), trace.end(), call);
+  return at == trace.end() ? std::vector<std::string>{}
+                           : std::vector<std::string>(at + 1, trace.end());
+}
+
+// Calls of the routine named, whatever their arguments.
+int64_t calls_of(const std::vector<std::string>& trace, const std::string& routine) {
+  return std::count_if(trace.begin(), trace.end(), [&](const std::string& c) {
+    return c == routine || c.rfind(routine + "(", 0) == 0;
+  });
+}
+
+// What interval 1 of a first run must do before what: each chain is one
+// dependency between the steps, the later calls working on what the
+// earlier ones left.
 TEST(Loop, OneIntervalOfTheFirstRun) {
   LoopRun r;
   r.run(1, 1);
-  EXPECT_EQ(r.m().call_trace,
-            (std::vector<std::string>{
-                "CHECK_CONTROL_UPDATE", "CHECK_NETWORK_UPDATE",
-                "PENALTY_CALCULATION(1)", "INTERSECTION_CONTROL(1)", "GET_LINK_CAPACITY",
-                "LINK_PRICING", "KSPCOST_MAIN(0)",
-                "DEMAND_GENERATION(1)", "VEHICLE_ATT_GENERATION",
-                "VEHICLE_LOADING(0)", "VEHICLE_MOVING(0)", "VEHICLE_TRANSFER(1,0,0.5)",
-                "FLOW_MODEL_UPDATE(0)", "PENALTY_CALCULATION(1)", "LINK_PERFORMANCE(1,0,0.5)",
-                "VEHICLE_LOCATION(1)",
-                "GUI_STAT(2)"}));
+  const auto& t = r.m().call_trace;
+  // The online updates first, the control file before the network file,
+  // so that the interval works on what they brought in.
+  EXPECT_TRUE(
+      in_order(t, {"CHECK_CONTROL_UPDATE", "CHECK_NETWORK_UPDATE", "PENALTY_CALCULATION(1)"}));
+  // The signal timings set the capacities, and these limit the step's
+  // node transfer.
+  EXPECT_TRUE(
+      in_order(t, {"INTERSECTION_CONTROL(1)", "GET_LINK_CAPACITY", "VEHICLE_TRANSFER(1,0,0.5)"}));
+  // The search runs on the first interval's penalties and the tolls, and
+  // the vehicles generated after it take its paths.
+  EXPECT_TRUE(in_order(t, {"PENALTY_CALCULATION(1)", "LINK_PRICING", "KSPCOST_MAIN(0)",
+                           "DEMAND_GENERATION(1)", "VEHICLE_ATT_GENERATION"}));
+  // The interval's vehicles are loaded and moved by its own step.
+  EXPECT_TRUE(in_order(t, {"VEHICLE_ATT_GENERATION", "VEHICLE_LOADING(0)", "VEHICLE_MOVING(0)"}));
+  // The flow model, the penalties and the link statistics follow the
+  // movement and the transfer they measure; the positions are recorded
+  // after the step.
+  EXPECT_TRUE(in_order(t, {"VEHICLE_MOVING(0)", "VEHICLE_TRANSFER(1,0,0.5)", "FLOW_MODEL_UPDATE(0)",
+                           "PENALTY_CALCULATION(1)", "VEHICLE_LOCATION(1)"}));
+  EXPECT_TRUE(
+      in_order(t, {"FLOW_MODEL_UPDATE(0)", "LINK_PERFORMANCE(1,0,0.5)", "VEHICLE_LOCATION(1)"}));
+  // One search and one step; the status block after the last interval.
+  EXPECT_EQ(calls_of(t, "KSPCOST_MAIN"), 1);
+  EXPECT_EQ(calls_of(t, "VEHICLE_MOVING"), 1);
+  EXPECT_EQ(calls_of(t, "PENALTY_CALCULATION"), 2);  // interval 1's and the step's
+  EXPECT_EQ(t.back(), "GUI_STAT(2)");
+  // Nothing of the features this run does not have, and no vehicle file
+  // in the demand-table mode.
+  for (const char* absent :
+       {"READ_VEHICLES", "KSPCOST_UPDATE", "LINK_RISK", "INCI_CHECK", "WZ_CHECK", "SNOWACCU_CHECK",
+        "VMS_MAIN", "REVERSIBLE_LANE", "CALAVG", "READ_SIGNALS", "RAMP_METERING"})
+    EXPECT_EQ(calls_of(t, absent), 0) << absent;
 }
 
 // A later run of an iterative assignment with every event kind, message
@@ -85,15 +152,30 @@ TEST(Loop, OneIntervalOfALaterRunWithEveryFeature) {
   m.NOOFLT = 1;
   m.NOOFIOC = 2;
   r.run(1, 1);
-  EXPECT_EQ(m.call_trace,
-            (std::vector<std::string>{
-                "CHECK_CONTROL_UPDATE", "CHECK_NETWORK_UPDATE", "INCI_CHECK(0.5)",
-                "WZ_CHECK(0.5)", "PENALTY_CALCULATION(1)", "INTERSECTION_CONTROL(1)",
-                "GET_LINK_CAPACITY", "LINK_RISK", "LINK_PRICING", "KSPCOST_UPDATE(2)",
-                "LINK_RISK", "LINK_PRICING", "KSPCOST_UPDATE(2)", "VMS_MAIN(0)",
-                "REVERSIBLE_LANE(0)", "VEHICLE_LOADING(0)", "VEHICLE_MOVING(0)",
-                "VEHICLE_TRANSFER(1,0,0.5)", "FLOW_MODEL_UPDATE(0)", "PENALTY_CALCULATION(1)",
-                "LINK_PERFORMANCE(1,0,0.5)", "VEHICLE_LOCATION(1)", "CALAVG(1)", "GUI_STAT(2)"}));
+  const auto& t = m.call_trace;
+  // Incidents and work zones change the capacities of the interval they
+  // act in, at its end time.
+  EXPECT_TRUE(in_order(t, {"CHECK_CONTROL_UPDATE", "CHECK_NETWORK_UPDATE", "INCI_CHECK(0.5)",
+                           "WZ_CHECK(0.5)", "GET_LINK_CAPACITY"}));
+  // Interval 1's penalties in every run, and the step's.
+  EXPECT_EQ(calls_of(t, "PENALTY_CALCULATION"), 2);
+  // Off the search period, each class of the destination with a node is
+  // re-costed on the capacities, with its own risk and prices.
+  EXPECT_TRUE(in_order(t, {"GET_LINK_CAPACITY", "LINK_RISK", "LINK_PRICING", "KSPCOST_UPDATE(2)",
+                           "LINK_RISK", "LINK_PRICING", "KSPCOST_UPDATE(2)"}));
+  EXPECT_EQ(calls_of(t, "KSPCOST_UPDATE"), 2);
+  EXPECT_EQ(calls_of(t, "KSPCOST_MAIN"), 0);
+  // A later run generates nothing: its vehicles re-enter.
+  for (const char* absent : {"DEMAND_GENERATION", "VEHICLE_ATT_GENERATION", "READ_VEHICLES"})
+    EXPECT_EQ(calls_of(t, absent), 0) << absent;
+  // The signs act on the step that follows the paths' refresh; the
+  // reversible lanes change before anything is loaded.
+  EXPECT_TRUE(in_order(t, {"KSPCOST_UPDATE(2)", "VMS_MAIN(0)", "REVERSIBLE_LANE(0)",
+                           "VEHICLE_LOADING(0)", "VEHICLE_MOVING(0)"}));
+  // The experienced costs are averaged from what the step measured.
+  EXPECT_TRUE(in_order(
+      t, {"VEHICLE_TRANSFER(1,0,0.5)", "FLOW_MODEL_UPDATE(0)", "PENALTY_CALCULATION(1)",
+          "LINK_PERFORMANCE(1,0,0.5)", "VEHICLE_LOCATION(1)", "CALAVG(1)", "GUI_STAT(2)"}));
 }
 
 // The reversible facility compares its window with the sign windows, in
@@ -147,11 +229,14 @@ TEST(Loop, SnowIsCheckedWhenAWeatherPeriodBringsSnow) {
   }
 }
 
+// Which routines bring in the first run's vehicles, and which loads them
+// in the step, by loading mode.
 TEST(Loop, FirstRunFlavours) {
   struct Case {
     const char* name;
     std::function<void(Model&)> set;
-    std::vector<std::string> expected;  // the calls between capacity and the step's movement
+    std::vector<std::string> expected;  // after the capacities, in order, then the movement
+    std::vector<const char*> absent;
   };
   const std::vector<Case> cases = {
       {"vehicle file",
@@ -162,27 +247,36 @@ TEST(Loop, FirstRunFlavours) {
          std::ofstream(m.path_of("vehicle.dat")) << "1 101 102 1000.0 1 1 1 1 1 0 0.0 0.0 1\n";
          m.units.open(500, "vehicle.dat", OpenStatus::Old, UnitUse::Input);
        },
-       {"READ_VEHICLES(0)", "VEHICLE_LOADING(0)"}},
+       {"READ_VEHICLES(0)", "VEHICLE_LOADING(0)"},
+       {"DEMAND_GENERATION", "VEHICLE_ATT_GENERATION", "VEHICLE_LOADING_SEQ"}},
       {"sequential loading",
        [](Model& m) {
          m.SEQLOADFLAG = 1;
          m.KSPINTERVAL = 1000;
        },
-       {"DEMAND_GENERATION(1)", "VEHICLE_ATT_GENERATION", "VEHICLE_LOADING_SEQ(0)"}},
+       {"DEMAND_GENERATION(1)", "VEHICLE_ATT_GENERATION", "VEHICLE_LOADING_SEQ(0)"},
+       {"READ_VEHICLES", "VEHICLE_LOADING"}},
       {"iterative assignment",
        [](Model& m) {
          m.MAXITERATIONS = 3;
          m.SOFLAG = 1;
          m.KSPINTERVAL = 1000;
        },
-       {"DEMAND_GENERATION(1)", "VEHICLE_ATT_GENERATION", "VEHICLE_LOADING(0)"}},
+       {"DEMAND_GENERATION(1)", "VEHICLE_ATT_GENERATION", "VEHICLE_LOADING(0)"},
+       {"READ_VEHICLES", "VEHICLE_LOADING_SEQ"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LoopRun r;
     c.set(r.m());
     r.run(1, 1);
-    EXPECT_EQ(calls_between(r.m().call_trace, "GET_LINK_CAPACITY", "VEHICLE_MOVING(0)"), c.expected);
+    const auto& t = r.m().call_trace;
+    std::vector<std::string> chain = {"GET_LINK_CAPACITY"};
+    chain.insert(chain.end(), c.expected.begin(), c.expected.end());
+    chain.push_back("VEHICLE_MOVING(0)");
+    EXPECT_TRUE(in_order(t, chain));
+    for (const std::string& e : c.expected) EXPECT_EQ(std::count(t.begin(), t.end(), e), 1) << e;
+    for (const char* a : c.absent) EXPECT_EQ(calls_of(t, a), 0) << a;
     // Only the iterative run makes the assignment storage.
     EXPECT_EQ(r.m().PENALTYENTRY.allocated(), r.m().MAXITERATIONS > 0);
   }
@@ -220,7 +314,10 @@ TEST(Loop, EndsEarlyWhenEveryTargetHasArrived) {
   EXPECT_EQ(r.console->written.size(), 5u);
   EXPECT_EQ(tail(r.console->written), box);
   EXPECT_EQ(tail(r.dir.lines("SummaryStat.dat")), box);
-  EXPECT_EQ(r.m().call_trace.back(), "GUI_STAT(3)");
+  // The end test comes after the step of its interval, and the loop is
+  // left at once: only the status block after the loop follows.
+  EXPECT_EQ(calls_after(r.m().call_trace, "VEHICLE_LOCATION(3)"),
+            std::vector<std::string>{"GUI_STAT(3)"});
 }
 
 TEST(Loop, FullRunAndEmptyRange) {

@@ -408,7 +408,8 @@ TEST_F(NetworkUpdate, StopsOnAChangeThatNamesNoLinkOrABadValue) {
 }
 
 // A count that is no number, and a first change with no previous values to
-// fall back on, stop with a console line naming the file and the line.
+// fall back on, stop with a line naming the file and the line, on the
+// console and in the error log.
 TEST_F(NetworkUpdate, StopsOnAnUnreadableCountOrFirstChange) {
   struct Case {
     const char* name;
@@ -445,7 +446,7 @@ TEST_F(NetworkUpdate, StopsOnAnUnreadableCountOrFirstChange) {
     }
     EXPECT_EQ(fresh.console->written, std::vector<std::string>{c.message});
     mm.units.flush_all();
-    EXPECT_TRUE(fresh.dir.lines("ErrorLog.dat").empty());
+    EXPECT_EQ(fresh.dir.lines("ErrorLog.dat"), std::vector<std::string>{c.message});
     expect_link(mm, 1, kUntouched);
   }
 }

@@ -210,10 +210,19 @@ TEST_F(Predict, NothingBeyondTheTables) {
 }
 
 // Bad records stop the run: a link or slot outside its range with one line
-// in "ErrorLog.dat", a record that is no numbers with one console line.
+// in "ErrorLog.dat", a record that is no numbers with one read-error line,
+// on the console and in "ErrorLog.dat".
 TEST_F(Predict, BadRecordsStop) {
   const std::string time_file = "predictiveinfo/new_travel_time_10.dat";
   const std::string penalty_file = "predictiveinfo/new_travel_penalty_10.dat";
+  const std::string unread_time =
+      "Read error in " + time_file + ", line 2: expected a link number, a minute and a travel time";
+  const std::string unread_penalty =
+      "Read error in " + penalty_file +
+      ", line 1: expected a link number, a minute, an approach slot and a turn penalty";
+  const std::string short_time =
+      "Read error in " + time_file +
+      ", line 3: expected a link number, a minute and a travel time (the file ends first)";
   struct Case {
     bool penalty;
     const char* text;
@@ -231,15 +240,9 @@ TEST_F(Predict, BadRecordsStop) {
        " Error in " + penalty_file + ", line 2: approach slot 0 is outside 1 to 12", ""},
       {true, "-1 10 1 2.0\n", " Error in " + penalty_file + ", line 1: link -1 is outside 1 to 4",
        ""},
-      {false, "1 10 2.0\n1 x 3.0\n", "",
-       "Read error in " + time_file +
-           ", line 2: expected a link number, a minute and a travel time"},
-      {true, "1 10 2 abc\n", "",
-       "Read error in " + penalty_file +
-           ", line 1: expected a link number, a minute, an approach slot and a turn penalty"},
-      {false, "1 10 2.0\n2 11\n", "",
-       "Read error in " + time_file +
-           ", line 3: expected a link number, a minute and a travel time (the file ends first)"},
+      {false, "1 10 2.0\n1 x 3.0\n", unread_time, unread_time},
+      {true, "1 10 2 abc\n", unread_penalty, unread_penalty},
+      {false, "1 10 2.0\n2 11\n", short_time, short_time},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -10,6 +10,7 @@
 #include "core/record_lists.h"
 #include "driver/driver.h"
 #include "test_support.h"
+#include "tiny_network.h"
 
 namespace mervalton::testing {
 namespace {
@@ -24,18 +25,12 @@ struct ReentryRun : TestModel {
     mm.STATSTART = 0.5f;
     mm.STATEND = 1.0f;
 
-    mm.BACKPOINTR.allocate(6);
-    const int32_t bp[] = {1, 1, 2, 3, 4, 5};
-    for (int k = 1; k <= 6; ++k) mm.BACKPOINTR(k) = bp[k - 1];
-    for (auto* a : {&mm.UNODEOFBACKLINK, &mm.BACKTOFORLINK, &mm.IDNOD, &mm.IUNOD}) a->allocate(4);
-    for (int k = 1; k <= 4; ++k) {
-      mm.UNODEOFBACKLINK(k) = k;
-      mm.BACKTOFORLINK(k) = k;
-      mm.IUNOD(k) = k;
-      mm.IDNOD(k) = k + 1;
-    }
+    TinyNetwork net{.nodes = 5};
+    for (int32_t k = 1; k <= 4; ++k) net.links.push_back({.from = k, .to = k + 1, .miles = 0.4f});
+    set_network_counts(mm, net);
+    allocate_topology(mm);
     mm.S.allocate(4);
-    mm.S.fill(0.4f);
+    lay_out_network(mm, net);
     mm.DESTINATION.allocate(1);
     mm.DESTINATION(1) = 5;
     mm.MASTERDEST.allocate(1);

@@ -37,13 +37,16 @@ struct Shockwave : ::testing::Test {
   std::vector<float> times() const { return {m.TIME_SH.begin(), m.TIME_SH.end()}; }
   std::vector<int32_t> links() const { return {m.LINK_SH.begin(), m.LINK_SH.end()}; }
   std::vector<int32_t> models() const { return {m.FLOWMODEL_SH.begin(), m.FLOWMODEL_SH.end()}; }
-  // The line the run stopped with on the console (read errors write
-  // nothing to the error log).
+  // The line the run stopped with: the last on the console and the only
+  // one in the error log.
   std::string read_stop(int32_t i) {
+    m.units.close(Units::ERROR_LOG);
+    m.units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
     EXPECT_THROW(loop_shockwave_exchange(m, i), RunStopped);
     m.units.flush_all();
-    EXPECT_EQ(t.dir.read("ErrorLog.dat"), "");
-    return t.console->written.empty() ? "" : t.console->written.back();
+    const std::string line = t.console->written.empty() ? "" : t.console->written.back();
+    EXPECT_EQ(t.dir.read("ErrorLog.dat"), line + "\n");
+    return line;
   }
 };
 
@@ -203,7 +206,8 @@ TEST_F(Shockwave, UnknownLinkOrFlowModelStops) {
 }
 
 // A count or an event that cannot be read, and a file that ends before its
-// count of events: a console line naming the file and the line.
+// count of events: a line naming the file and the line, on the console and
+// in the error log.
 TEST_F(Shockwave, UnreadableFileStops) {
   const std::string in = "Read error in predictiveinfo/shockwave_SH_0.dat, line ";
   const std::string event = "an event time, a link number and a traffic flow model number";

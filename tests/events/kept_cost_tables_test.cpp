@@ -151,7 +151,6 @@ class KeptCostTablesChange : public ::testing::TestWithParam<Change> {};
 TEST_P(KeptCostTablesChange, IsInTheNextCallsTables) {
   const Change& c = GetParam();
   EventsNet n;
-  for (int32_t i = 1; i <= 4; ++i) n.m.IDNUM(100 + i) = i;
   price(n);
   n.interval_starting(600.0f);
   if (c.before) c.before(n);

@@ -27,8 +27,8 @@ TEST(InputFuzzStage, EventsExampleReadsThrough) {
   EXPECT_EQ(r.end, InputEnd::Read) << (r.stop_lines.empty() ? "" : r.stop_lines[0]);
 }
 
-// The two kinds of stop the fuzzer accepts: lines that end the error log,
-// and a read error that only the console shows.
+// The stops the fuzzer accepts: lines that end the error log, a read
+// error's line among them.
 struct Stop {
   const char* name;
   std::string family;

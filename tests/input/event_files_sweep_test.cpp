@@ -126,7 +126,7 @@ void run_with(const Reader& r, size_t file, const std::string& text, const std::
     r.call(m);
   } catch (const RunStopped&) {
     m.units.flush_all();
-    EXPECT_TRUE(!t.dir.lines("ErrorLog.dat").empty() || !t.console->written.empty()) << what;
+    EXPECT_FALSE(t.dir.lines("ErrorLog.dat").empty()) << what;
   }
 }
 

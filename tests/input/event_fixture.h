@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "model/storage.h"
 #include "test_support.h"
+#include "tiny_network.h"
 
 namespace mervalton::testing {
 
@@ -41,26 +42,34 @@ inline void put_after_counts(TestModel& t, int unit, const std::string& name, co
 // the storage tables (the event arrays from the counts the test has set),
 // and fills the network drawn above.
 inline void build_network(Model& m) {
+  // 10, 20, 30, 40 and the virtual destination; links of type 5, two
+  // lanes and half a mile but the connector and the freeway.
+  const TinyNetwork net{.nodes = 5,
+                        .links = {{1, 2, 5, 0.5f, 2},
+                                  {2, 1, 5, 0.5f, 2},
+                                  {2, 3, 5, 0.5f, 2},
+                                  {2, 4, 5, 0.5f, 2},
+                                  {2, 5, 99, 0.5f, 2},
+                                  {3, 2, 5, 0.5f, 2},
+                                  {3, 4, 5, 0.5f, 2},
+                                  {4, 2, 1, 0.5f, 3}},
+                        .external = {10, 20, 30, 40, 900001}};
   m.ITERATION = 0;
   m.NOOFZONES = 1;
   m.NOOFDEST = m.NOOFDEST_KSP = 1;
+  set_network_counts(m, net);
   m.NOOFNODES_FILE = 4;
-  m.NOOFNODES = 5;
   m.NOOFARCS_FILE = 7;
-  m.NOOFARCS = 8;
   const int32_t a = m.NOOFARCS, n = m.NOOFNODES;
-  ASSERT_TRUE(m.IDNUM.allocate(999999) && m.NODENUM.allocate(n) && m.BACKPOINTR.allocate(n + 1));
+  allocate_topology(m);
+  ASSERT_TRUE(m.IDNUM.allocate(999999));
   ASSERT_TRUE(m.ICONZONE.allocate(n, 4));
-  ASSERT_TRUE(m.IUNOD.allocate(a) && m.IDNOD.allocate(a) && m.TOPOCONT.allocate(a) &&
-              m.LINK_IDEN.allocate(a) && m.NLANES.allocate(a) && m.S.allocate(a) &&
-              m.SPEEDLIMIT.allocate(a) && m.VFADJUST.allocate(a));
-  ASSERT_TRUE(m.LLINK.allocate(a, 12) && m.INLINK.allocate(a, 12) && m.MOVE.allocate(a, 12) &&
-              m.MOVEIN.allocate(a, 12) && m.UTURNFLAG.allocate(a));
+  ASSERT_TRUE(m.NLANES.allocate(a) && m.S.allocate(a) && m.SPEEDLIMIT.allocate(a) &&
+              m.VFADJUST.allocate(a));
+  ASSERT_TRUE(m.MOVE.allocate(a, 12) && m.MOVEIN.allocate(a, 12) && m.UTURNFLAG.allocate(a));
   ASSERT_TRUE(m.GEOPREVENTFOR.allocate(a, 11) && m.GEOPREVENTBACK.allocate(a, 11));
   m.GEOPREVENTFOR.fill(1);
   m.GEOPREVENTBACK.fill(1);
-  ASSERT_TRUE(m.UNODEOFBACKLINK.allocate(a) && m.BACKTOFORLINK.allocate(a) &&
-              m.FORTOBACKLINK.allocate(a));
   ASSERT_TRUE(m.OPP_LINKP.allocate(a) && m.OPP_LANE.allocate(a) && m.LINK_DETECTOR.allocate(a));
   ASSERT_TRUE(m.CONNOINZONE.allocate(1, 1000) && m.NOOFCONSPERZONE.allocate(1) &&
               m.MASTERDEST.allocate(1) && m.DESTINATION.allocate(1) &&
@@ -88,24 +97,8 @@ inline void build_network(Model& m) {
               m.YIELDCAPIND.allocate(m.YIELDCAP_ROWS) &&
               m.YIELDCAP.allocate(m.YIELDCAP_ROWS, m.YIELDCAP_COLS));
 
-  const int32_t ext_nodes[6] = {0, 10, 20, 30, 40, 900001};
-  for (int32_t k = 1; k <= 5; ++k) {
-    m.NODENUM(k) = ext_nodes[k];
-    m.IDNUM(ext_nodes[k]) = k;
-  }
-  const int32_t ends[9][2] = {{0, 0}, {1, 2}, {2, 1}, {2, 3}, {2, 4}, {2, 5}, {3, 2}, {3, 4}, {4, 2}};
-  for (int32_t l = 1; l <= 8; ++l) {
-    m.IUNOD(l) = ends[l][0];
-    m.IDNOD(l) = ends[l][1];
-    m.LINK_IDEN(l) = 5;
-    m.NLANES(l) = 2;
-    m.S(l) = 0.5f;
-    m.SPEEDLIMIT(l) = 45;
-  }
+  m.SPEEDLIMIT.fill(45);
   m.VFADJUST(1) = -5;  // 10->20 runs at 40 mph free
-  m.LINK_IDEN(5) = 99;
-  m.LINK_IDEN(8) = 1;
-  m.NLANES(8) = 3;
   m.CONNOINZONE(1, 1) = 20;
   m.NOOFCONSPERZONE(1) = 1;
   m.MASTERDEST(1) = 1;
@@ -114,7 +107,7 @@ inline void build_network(Model& m) {
   m.ICONZONE(2, 2) = 1;
   m.NOOFGENLINKSPERZONE(1) = 1;
   m.LINKNOINZONE(1, 1) = 6;
-  PREPARE_NETWORK(m);
+  lay_out_network(m, net);
   for (int32_t l = 1; l <= 8; ++l) {
     m.MOVE(l, 12) = static_cast<int8_t>(m.LLINK(l, 12));
     m.MOVEIN(l, 12) = static_cast<int8_t>(m.INLINK(l, 12));

@@ -179,8 +179,10 @@ TEST(EventChecks, RampMetersOnOneRampLink) {
 
 TEST(EventChecks, AnUnreadableIncidentIsAReadError) {
   Events e(1, 0);
-  EXPECT_THROW(e.incidents("10 20 0 x 1\n"), RunStopped);
-  EXPECT_TRUE(e.log("ErrorLog.dat").empty());
+  EXPECT_THROW(e.incidents("10 20 0 x 1\n"), RunStopped);  // line 1 holds the count
+  EXPECT_EQ(e.log("ErrorLog.dat"),
+            std::vector<std::string>{"Read error in incident.dat, line 2: expected two node "
+                                     "numbers, start, end and severity"});
   EXPECT_THROW(e.incidents(""), RunStopped);
 }
 

@@ -135,12 +135,29 @@ TEST(Tolls, PeriodsThatOnlyTouchOrAreEmptyDoNotOverlap) {
   EXPECT_EQ(p.m.LINKTOLLS(2).TOLL_NOOFPERIODS, 2);
 }
 
+// Each is a read error: its one line names file and record, in the error
+// log as on the console.
 TEST(Tolls, TruncatedOrBadRecordsAreReadErrors) {
-  for (std::string file : {"1 2 3\n", "0 0 0 1\n0 1\n1 10 20 2\n0 60 0 1\n", "0 0 0 1\nx 0\n"}) {
-    SCOPED_TRACE(file);
+  struct Row {
+    std::string file;
+    std::string line;
+  };
+  const Row rows[] = {
+      {"1 2 3\n",
+       "Read error in pricing.dat, line 2: expected three tolls and the value of time (the file "
+       "ends first)"},
+      {"0 0 0 1\n0 1\n1 10 20 2\n0 60 0 1\n",
+       "Read error in pricing.dat, line 5: expected start, end, toll type and amount (the file "
+       "ends first)"},
+      {"0 0 0 1\nx 0\n",
+       "Read error in pricing.dat, line 2: expected freeway bias and the number of tolled links"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
     Tolls p;
-    EXPECT_THROW(p.read(file), RunStopped);
-    EXPECT_TRUE(p.log("ErrorLog.dat").empty());
+    EXPECT_THROW(p.read(row.file), RunStopped);
+    EXPECT_EQ(p.log("ErrorLog.dat"), std::vector<std::string>{row.line});
+    EXPECT_EQ(p.t.console->written, std::vector<std::string>{row.line});
   }
 }
 

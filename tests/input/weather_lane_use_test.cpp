@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/run_stop.h"
@@ -122,11 +123,22 @@ TEST_F(WeatherTest, FatalPaths) {
     EXPECT_THROW(w.read(row.weather, row.factors), RunStopped);
     EXPECT_EQ(w.log(), row.log);
   }
-  for (std::string truncated : {"", "2\n10 0 0 0 60\n", "0\n1\n1 10 20 2\n0 60 10 0 0\n", "0\nx\n"}) {
-    SCOPED_TRACE(truncated);
+  // A read error: its one line names file and record, in the error log as
+  // on the console.
+  const std::string in = "Read error in weather.dat, line ";
+  const std::pair<std::string, std::string> unread[] = {
+      {"", in + "1: expected the number of network weather periods (the file ends first)"},
+      {"2\n10 0 0 0 60\n", in + "3: expected visibility, rain, snow, start and end (the file ends first)"},
+      {"0\n1\n1 10 20 2\n0 60 10 0 0\n",
+       in + "5: expected start, end, visibility, rain and snow (the file ends first)"},
+      {"0\nx\n", in + "2: expected the number of link weather blocks"},
+  };
+  for (const auto& [text, line] : unread) {
+    SCOPED_TRACE(text);
     Weather w;
-    EXPECT_THROW(w.read(truncated), RunStopped);
-    EXPECT_TRUE(w.log().empty());  // a read error names the file on the console only
+    EXPECT_THROW(w.read(text), RunStopped);
+    EXPECT_EQ(w.log(), std::vector<std::string>{line});
+    EXPECT_EQ(w.t.console->written, std::vector<std::string>{line});
   }
 }
 

@@ -52,7 +52,6 @@ void sign(Model& m, std::vector<int32_t> majors) {
   m.SIGNDATA.allocate_dims({Dim{1, 1}}, "SIGNDATA");
   m.SIGNAPPRH.allocate_dims({Dim{1, 1}}, "SIGNAPPRH");
   m.SIGNDATA(1).SIGNODE = 100 + Junction::kCentre;
-  m.IDNUM(100 + Junction::kCentre) = Junction::kCentre;
   m.SIGNDATA(1).NOOFMAJOR = static_cast<int32_t>(majors.size());
   for (size_t n = 0; n < majors.size(); ++n) m.SIGNAPPRH(1).MAJOR[n] = majors[n];
 }

@@ -30,7 +30,6 @@
 namespace mervalton {
 namespace {
 
-using testing::HandLink;
 using testing::HandNetwork;
 
 using Nodes = std::vector<int32_t>;

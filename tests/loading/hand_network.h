@@ -1,8 +1,8 @@
-// A network drawn by hand in each test, with the model's storage made by
-// its own constructors and the topology by the network preparation, so the
-// loading routines run on the arrays a run gives them. Nodes are numbered
-// 1..n internally and 101..100+n externally; links are numbered in the
-// order given, which the tests keep sorted by upstream then downstream node.
+// A network drawn by hand in each test (tiny_network.h), with the model's
+// storage made by its own constructors, so the loading routines run on the
+// arrays a run gives them. Nodes are numbered 1..n internally and
+// 101..100+n externally; links are numbered in the order given, which the
+// tests keep sorted by upstream then downstream node.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,16 +17,9 @@
 #include "model/storage_fixture.h"
 #include "paths/paths.h"
 #include "test_support.h"
+#include "tiny_network.h"
 
 namespace mervalton::testing {
-
-struct HandLink {
-  int32_t from = 0;
-  int32_t to = 0;
-  int32_t type = 3;     // LINK_IDEN: 1, 9, 10 freeway group; 99 destination connector
-  float miles = 0.25f;  // length
-  int8_t lanes = 1;
-};
 
 struct HandNetwork {
   TestModel t;
@@ -34,7 +27,7 @@ struct HandNetwork {
 
   // zones: destination index z is zone z; dest_nodes[z - 1] its virtual
   // destination node.
-  HandNetwork(int32_t nodes, const std::vector<HandLink>& links,
+  HandNetwork(int32_t nodes, const std::vector<TinyLink>& links,
               const std::vector<int32_t>& dest_nodes, int32_t vehicles, int32_t incidents = 0,
               int32_t workzones = 0) {
     open_run_units(m);
@@ -43,8 +36,10 @@ struct HandNetwork {
     const auto zones = static_cast<int32_t>(dest_nodes.size());
     m.NOOFZONES = zones;
     m.NOOFDEST = m.NOOFDEST_KSP = zones;
-    m.NOOFNODES = m.NOOFNODES_FILE = nodes;
-    m.NOOFARCS = m.NOOFARCS_FILE = static_cast<int32_t>(links.size());
+    const TinyNetwork net{.nodes = nodes, .links = links};
+    set_network_counts(m, net);
+    m.NOOFNODES_FILE = m.NOOFNODES;
+    m.NOOFARCS_FILE = m.NOOFARCS;
     m.NOOFVMS = 0;
     m.NOOFRAMPS = 0;
     m.NOOFINCIDENTS = incidents;
@@ -57,18 +52,8 @@ struct HandNetwork {
     m.MAXLANEMILES = most;
     construct_all(m);
 
-    for (int32_t i = 1; i <= nodes; ++i) m.NODENUM(i) = 100 + i;
-    for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-      const HandLink& h = links[static_cast<size_t>(l - 1)];
-      m.IUNOD(l) = h.from;
-      m.IDNOD(l) = h.to;
-      m.LINK_IDEN(l) = h.type;
-      m.S(l) = h.miles;
-      m.NLANES(l) = h.lanes;
-      m.XL(l) = m.ORIGINAL_XL(l) = h.miles * static_cast<float>(h.lanes);
-      m.MAXDEN_L(l) = 250;
-    }
-    PREPARE_NETWORK(m);
+    lay_out_network(m, net);
+    m.MAXDEN_L.fill(250);
     m.NOOFAPPROACH = 12;
     for (int32_t z = 1; z <= zones; ++z) {
       m.MASTERDEST(z) = z;

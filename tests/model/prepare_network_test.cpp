@@ -11,24 +11,23 @@
 #include "model/model.h"
 #include "model/storage.h"
 #include "test_support.h"
+#include "tiny_network.h"
 
 namespace mervalton {
 namespace {
 
 using testing::TestModel;
 
-// Link ends given in link order; allocates the topology arrays as the link
-// constructor does and fills IUNOD and IDNOD.
+// Link ends given in link order, in the topology tables as the link
+// constructor makes them; the preparation under test derives the rest.
 void make_network(Model& m, int32_t nodes, const std::vector<std::pair<int, int>>& links) {
-  m.NOOFNODES = nodes;
-  m.NOOFARCS = static_cast<int32_t>(links.size());
-  const int32_t a = m.NOOFARCS;
-  ASSERT_TRUE(m.IUNOD.allocate(a) && m.IDNOD.allocate(a) && m.TOPOCONT.allocate(a));
-  ASSERT_TRUE(m.LLINK.allocate(a, 12) && m.INLINK.allocate(a, 12));
-  ASSERT_TRUE(m.UNODEOFBACKLINK.allocate(a) && m.BACKTOFORLINK.allocate(a) &&
-              m.FORTOBACKLINK.allocate(a));
-  ASSERT_TRUE(m.BACKPOINTR.allocate(ext_plus1(nodes)));
-  for (int32_t l = 1; l <= a; ++l) {
+  testing::TinyNetwork net{.nodes = nodes};
+  for (const auto& [u, d] : links) net.links.push_back({.from = u, .to = d});
+  testing::set_network_counts(m, net);
+  testing::allocate_topology(m);
+  // The link ends alone: node numbers are left 0, so that a stop names
+  // the internal ones.
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     m.IUNOD(l) = links[l - 1].first;
     m.IDNOD(l) = links[l - 1].second;
   }
@@ -179,7 +178,6 @@ TEST(PrepareNetwork, MoreThanElevenLinksAtANodeStop) {
     for (int k = 2; k <= 13; ++k) links.push_back(outbound ? std::pair{1, k} : std::pair{k, 1});
     std::sort(links.begin(), links.end());
     make_network(m, 13, links);
-    ASSERT_TRUE(m.NODENUM.allocate(13));
     for (int32_t v = 1; v <= 13; ++v) m.NODENUM(v) = 5000 + v;
     const std::string expected = std::string(" Node 5001 has 12 ") +
                                  (outbound ? "outbound" : "inbound") +

@@ -1,10 +1,11 @@
 // A small network built straight into the model for the movement tests:
 // the storage constructors run on the test's counts, the links are given
 // by their internal end nodes (in the reader's order, by upstream then
-// downstream node), and vehicles are put on links by hand with their node
-// paths. Every link starts as a one-lane, one-mile link of type 3 at
-// 30 mph (0.5 mile per minute) with room to discharge 100 vehicles per
-// step by every movement; a step is 0.1 minute.
+// downstream node; external numbers are the internal ones), and vehicles
+// are put on links by hand with their node paths. Every link starts as a
+// one-lane, one-mile link of type 3 at 30 mph (0.5 mile per minute) with
+// room to discharge 100 vehicles per step by every movement; a step is
+// 0.1 minute.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "movement/movement.h"
 #include "paths/paths.h"
 #include "test_support.h"
+#include "tiny_network.h"
 
 namespace mervalton::testing {
 
@@ -51,8 +53,11 @@ struct MoveNet {
     const int32_t zones = std::max<int32_t>(1, static_cast<int32_t>(s.dest_nodes.size()));
     m.NOOFZONES = zones;
     m.NOOFDEST = m.NOOFDEST_KSP = zones;
-    m.NOOFNODES = m.NOOFNODES_FILE = s.nodes;
-    m.NOOFARCS = m.NOOFARCS_FILE = static_cast<int32_t>(s.links.size());
+    TinyNetwork net{.nodes = s.nodes, .first_external = 1};
+    for (const auto& [from, to] : s.links) net.links.push_back({.from = from, .to = to});
+    set_network_counts(m, net);
+    m.NOOFNODES_FILE = m.NOOFNODES;
+    m.NOOFARCS_FILE = m.NOOFARCS;
     m.NOOFVMS = s.signs;
     m.NOOFRAMPS = s.ramps;
     m.NOOFINCIDENTS = s.incidents;
@@ -63,15 +68,7 @@ struct MoveNet {
     m.MAXINTDST = s.max_stops;
     construct_all(m);
 
-    for (int32_t n = 1; n <= s.nodes; ++n) {
-      m.NODENUM(n) = n;
-      m.IDNUM(n) = n;
-    }
-    for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-      m.IUNOD(l) = s.links[static_cast<size_t>(l - 1)].first;
-      m.IDNOD(l) = s.links[static_cast<size_t>(l - 1)].second;
-    }
-    PREPARE_NETWORK(m);
+    lay_out_network(m, net);
     for (int32_t z = 1; z <= static_cast<int32_t>(s.dest_nodes.size()); ++z) {
       m.DESTINATION(z) = s.dest_nodes[static_cast<size_t>(z - 1)];
       m.MASTERDEST(z) = z;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ksp_random_networks.h"
+#include "seeded_draws.h"
 
 namespace mervalton::testing {
 namespace {
@@ -143,10 +144,9 @@ TEST_P(KspTreesAgainstFrozenSearch, NumberingAndRecostingAreTheSame) {
   expect_same(m.TOTALPRIORITY, o.TOTALPRIORITY, "TOTALPRIORITY");
 
   for (int round = 1; round <= 2; ++round) {
-    std::uniform_real_distribution<float> scale(0.5f, 2.0f);
     for (int32_t b = 1; b <= m.NOOFARCS; ++b) {
-      m.TTIMEOFBACKLINK(b) *= scale(rng);
-      m.PENALTY(b, 1 + b % 11) *= scale(rng);
+      m.TTIMEOFBACKLINK(b) *= draw_real(rng, 0.5f, 2.0f);
+      m.PENALTY(b, 1 + b % 11) *= draw_real(rng, 0.5f, 2.0f);
       for (int32_t t = 1; t <= P; ++t) m.COST(b, 1, 2, t) += 0.25f;
     }
     for (int32_t d = 1; d <= D; ++d)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "paths_fixture.h"
+#include "seeded_draws.h"
 
 namespace mervalton::testing {
 
@@ -27,31 +28,38 @@ struct RandomNet {
 
 // Up to max_nodes nodes; nodes 1 and 2 may have no entering link (like a
 // zone's virtual origin), every other node 1 to 5 of them, some doubled,
-// and a few nodes a link back to themselves. Up to `dests` destinations
-// among the nodes with entering links.
+// and a few nodes a link back to themselves. A link drawn from a node that
+// already has 11 leaving it, the most a network may have, is left out. Up
+// to `dests` destinations among the nodes with entering links.
 inline RandomNet random_net(std::mt19937& rng, int max_nodes, size_t dests = 3) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto pick = [&](int lo, int hi) { return draw_int(rng, lo, hi); };
   RandomNet net;
   net.n = pick(6, max_nodes);
+  std::vector<int> leaving(static_cast<size_t>(net.n) + 1, 0);
+  auto add = [&](int32_t u, int32_t v) {
+    if (leaving[static_cast<size_t>(u)] == 11) return;
+    ++leaving[static_cast<size_t>(u)];
+    net.links.push_back({u, v});
+  };
   const int32_t origins = pick(0, 2);
   for (int32_t v = origins + 1; v <= net.n; ++v) {
     const int in = pick(1, 5);
     for (int k = 0; k < in; ++k) {
       int32_t u = pick(1, net.n - 1);
       if (u >= v) ++u;
-      net.links.push_back({u, v});
-      if (pick(0, 9) == 0) net.links.push_back({u, v});  // a parallel link
+      add(u, v);
+      if (pick(0, 9) == 0) add(u, v);  // a parallel link
     }
     // A link that returns to its own node: the merge then reads and
     // writes the lists of one node, so its order of work shows.
-    if (pick(0, 7) == 0) net.links.push_back({v, v});
+    if (pick(0, 7) == 0) add(v, v);
   }
   std::stable_sort(net.links.begin(), net.links.end(), [](const LinkSpec& a, const LinkSpec& b) {
     return std::tie(a.from, a.to) < std::tie(b.from, b.to);
   });
   std::vector<int32_t> entered;
   for (int32_t v = origins + 1; v <= net.n; ++v) entered.push_back(v);
-  std::shuffle(entered.begin(), entered.end(), rng);
+  draw_shuffle(rng, entered.begin(), entered.end());
   net.dests.assign(entered.begin(), entered.begin() + std::min(dests, entered.size()));
   return net;
 }
@@ -60,12 +68,10 @@ inline RandomNet random_net(std::mt19937& rng, int max_nodes, size_t dests = 3) 
 // Coarse values (halves of minutes) make ties common.
 inline void fill_tables(Model& m, std::mt19937& rng, bool coarse) {
   auto real = [&](float lo, float hi) {
-    const float v = std::uniform_real_distribution<float>(lo, hi)(rng);
+    const float v = draw_real(rng, lo, hi);
     return coarse ? 0.5f * static_cast<float>(static_cast<int>(2.0f * v)) : v;
   };
-  auto any = [&](auto const& list) {
-    return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(rng)];
-  };
+  auto any = [&](auto const& list) { return draw_from(rng, list); };
   const float pens[] = {0.0f, 0.0f, 0.0f, 0.5f, 1.7f, 3.0f, 7.5f, 99999.0f, 3000000.0f};
   const float prices[] = {0.0f, 0.0f, 0.0f, 0.5f, 1.25f, 2.0f};
   const int32_t L = m.NOOFARCS, P = m.NOOFPATHINT;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "paths_fixture.h"
+#include "seeded_draws.h"
 
 namespace mervalton::testing {
 
@@ -37,7 +38,7 @@ struct RandomCase {
 // probability 0.45, a few doubled; sometimes node 1 has no entering link.
 inline RandomCase random_case(uint32_t seed) {
   std::mt19937 rng(seed);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto pick = [&](int lo, int hi) { return draw_int(rng, lo, hi); };
   RandomCase c;
   c.n = pick(4, 7);
   c.K = pick(1, 3);
@@ -74,18 +75,16 @@ inline void set_up_random(Model& m, const RandomCase& c, uint32_t seed) {
   const int32_t L = m.NOOFARCS, P = c.P;
 
   std::mt19937 rng(seed * 7919u + 1u);
-  auto real = [&](float lo, float hi) {
-    return std::uniform_real_distribution<float>(lo, hi)(rng);
-  };
+  auto real = [&](float lo, float hi) { return draw_real(rng, lo, hi); };
   const float pens[] = {0.0f, 0.0f, 0.4f, 1.7f, 3.1f, 99999.0f};
   for (int32_t b = 1; b <= L; ++b)
     for (int32_t t = 1; t <= P; ++t) {
       m.TTIME(b, t) = real(0.5f, 5.0f);
       const float prices[] = {0.0f, 0.0f, 0.5f, 1.25f};
-      m.COST(b, 1, 1, t) = prices[std::uniform_int_distribution<int>(0, 3)(rng)];
+      m.COST(b, 1, 1, t) = draw_from(rng, prices);
       if (c.risk) m.RISK(b, 1, 1, t) = real(0.0f, 0.5f);
       for (int32_t a = 1; a <= 12; ++a) {
-        m.TTPENALTY(b, t, a) = pens[std::uniform_int_distribution<int>(0, 5)(rng)];
+        m.TTPENALTY(b, t, a) = draw_from(rng, pens);
         m.TTMARGINAL(t, b, a) = m.TTIME(b, t) + m.TTPENALTY(b, t, a) + real(0.0f, 1.0f);
       }
     }
@@ -114,7 +113,17 @@ inline int32_t indegree(const Model& m, int32_t n) {
 // ascending.
 using WalkCosts = std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<float>>;
 
-inline WalkCosts cheapest_walk_costs(const Model& m, const RandomCase& c) {
+// One term of the reference's step made wrong on purpose, to show that the
+// comparison with the search notices a broken relaxation.
+enum class BrokenStep {
+  None,
+  MarginalOfNextSlot,  // the turn's marginal time read one approach slot off
+  ArrivalOneLater,     // the walk goes on one path interval later than its link leads
+  PriceLeftOut,        // the link's price not added
+};
+
+inline WalkCosts cheapest_walk_costs(const Model& m, const RandomCase& c,
+                                     BrokenStep broken = BrokenStep::None) {
   const int32_t L = m.NOOFARCS, P = c.P, K = c.K;
   WalkCosts W;
   for (int32_t t = 1; t <= P; ++t)
@@ -136,15 +145,18 @@ inline WalkCosts cheapest_walk_costs(const Model& m, const RandomCase& c) {
             if (b <= indegree(m, j)) {
               const float pen = m.TTPENALTY(bl, t, b);
               const int32_t tt = ref_entry(pen, kRandomPathInt, t, P);
-              const int32_t T = ref_arrival(m.TTIME(bl, tt), pen, kRandomPathInt, t, P);
-              const double mar = m.TTMARGINAL(t, bl, b);
+              int32_t T = ref_arrival(m.TTIME(bl, tt), pen, kRandomPathInt, t, P);
+              if (broken == BrokenStep::ArrivalOneLater) T = std::min(T + 1, P);
+              const int32_t bm = broken == BrokenStep::MarginalOfNextSlot ? std::min(b + 1, 12) : b;
+              const double mar = m.TTMARGINAL(t, bl, bm);
               const double w = c.risk ? mar * (1.0 + double(m.RISK(bl, 1, 1, tt))) : mar;
-              for (float x : W[{i, T, al}])
-                cand.push_back(static_cast<float>((w + x) + double(m.COST(bl, 1, 1, tt))));
+              const double price = broken == BrokenStep::PriceLeftOut ? 0.0 : m.COST(bl, 1, 1, tt);
+              for (float x : W[{i, T, al}]) cand.push_back(static_cast<float>((w + x) + price));
             } else {
-              const int32_t T = std::min(t + 1, P);
-              for (float x : W[{i, T, al}])
-                cand.push_back(static_cast<float>(double(x) + double(m.COST(bl, 1, 1, T))));
+              int32_t T = std::min(t + 1, P);
+              if (broken == BrokenStep::ArrivalOneLater) T = std::min(T + 1, P);
+              const double price = broken == BrokenStep::PriceLeftOut ? 0.0 : m.COST(bl, 1, 1, T);
+              for (float x : W[{i, T, al}]) cand.push_back(static_cast<float>(double(x) + price));
             }
           }
           std::sort(cand.begin(), cand.end());

@@ -150,11 +150,19 @@ TEST_F(Storage, TablesThatCannotHoldTheNetworkStopFirst) {
   EXPECT_THROW(ALLOCATE_KSP(m, 0), RunStopped);
   EXPECT_FALSE(m.TTMARGINAL.allocated());
 
+  // A node of 12 entering links. The network preparation refuses it (a
+  // run stops there first), so the bounds of the backward star are written
+  // here.
   PathTestModel local;
   Model& x = local.m();
-  std::vector<LinkSpec> star;
-  for (int32_t u = 1; u <= 12; ++u) star.push_back({u, 13});
-  build_network(x, 13, star);
+  TinyNetwork star{.nodes = 13};
+  for (int32_t u = 1; u <= 12; ++u) star.links.push_back({.from = u, .to = 13});
+  set_network_counts(x, star);
+  allocate_topology(x);
+  place_network(x, star);
+  for (int32_t v = 1; v <= 13; ++v) x.BACKPOINTR(v) = 1;
+  x.BACKPOINTR(14) = 13;
+  x.NOOFAPPROACH = 12;
   x.NOOFKPATHS = 1;
   EXPECT_THROW(ALLOCATE_KSP(x, 0), RunStopped);
   EXPECT_EQ(local.dir.lines("ErrorLog.dat"),

@@ -1,7 +1,7 @@
-// Small hand-built networks for the path-search tests: the topology arrays
-// are filled straight from a list of links, the way the network
-// preparation derives them (links numbered in the order given, which the
-// tests keep sorted by upstream then downstream node).
+// Small hand-built networks for the path-search tests: the links given
+// (numbered in the order given, which the tests keep sorted by upstream
+// then downstream node) laid out by the shared builder, with the tables
+// the search reads.
 #pragma once
 
 #include <utility>
@@ -12,6 +12,7 @@
 #include "model/model.h"
 #include "paths/paths.h"
 #include "test_support.h"
+#include "tiny_network.h"
 
 namespace mervalton::testing {
 
@@ -27,57 +28,20 @@ struct PathTestModel : TestModel {
   }
 };
 
-// Fills the node and link topology of m for nodes 1..n and the links given.
+// The nodes 1..n (external 101, 102, ...) and the links given, with the
+// link times and turn penalties of the search, and every node keeping the
+// path tables' twelve approach slots.
 inline void build_network(Model& m, int32_t n, const std::vector<LinkSpec>& links) {
-  const int32_t L = static_cast<int32_t>(links.size());
-  m.NOOFNODES = n;
-  m.NOOFARCS = L;
+  TinyNetwork net{.nodes = n};
+  for (const LinkSpec& l : links) net.links.push_back({.from = l.from, .to = l.to, .type = l.type});
+  set_network_counts(m, net);
+  allocate_topology(m);
+  lay_out_network(m, net);
   m.NOOFAPPROACH = 12;
-  auto fresh = [](auto& a, auto... e) {
-    a.deallocate();
-    a.allocate(e...);
-  };
-  fresh(m.BACKPOINTR, n + 1);
-  fresh(m.NODENUM, n);
-  fresh(m.IUNOD, L);
-  fresh(m.IDNOD, L);
-  fresh(m.LINK_IDEN, L);
-  fresh(m.FORTOBACKLINK, L);
-  fresh(m.BACKTOFORLINK, L);
-  fresh(m.UNODEOFBACKLINK, L);
-  fresh(m.TTIMEOFBACKLINK, L);
-  fresh(m.PENALTY, L, 11);
-  fresh(m.LLINK, L, 12);
-  fresh(m.INLINK, L, 12);
-  for (int32_t i = 1; i <= n; ++i) m.NODENUM(i) = 100 + i;
-  for (int32_t l = 1; l <= L; ++l) {
-    m.IUNOD(l) = links[l - 1].from;
-    m.IDNOD(l) = links[l - 1].to;
-    m.LINK_IDEN(l) = links[l - 1].type;
-  }
-  // Backward star: the links entering each node in ascending link number.
-  int32_t pos = 1;
-  for (int32_t i = 1; i <= n; ++i) {
-    m.BACKPOINTR(i) = pos;
-    for (int32_t l = 1; l <= L; ++l)
-      if (m.IDNOD(l) == i) {
-        m.FORTOBACKLINK(l) = pos;
-        m.BACKTOFORLINK(pos) = l;
-        m.UNODEOFBACKLINK(pos) = m.IUNOD(l);
-        ++pos;
-      }
-  }
-  m.BACKPOINTR(n + 1) = pos;
-  for (int32_t l = 1; l <= L; ++l) {
-    int32_t c = 0;
-    for (int32_t s = 1; s <= L; ++s)
-      if (m.IUNOD(s) == m.IDNOD(l)) m.LLINK(l, ++c) = s;
-    m.LLINK(l, 12) = c;
-    c = 0;
-    const int32_t u = m.IUNOD(l);
-    for (int32_t p = m.BACKPOINTR(u); p < m.BACKPOINTR(u + 1); ++p) m.INLINK(l, ++c) = m.BACKTOFORLINK(p);
-    m.INLINK(l, 12) = c;
-  }
+  m.TTIMEOFBACKLINK.deallocate();
+  m.TTIMEOFBACKLINK.allocate(m.NOOFARCS);
+  m.PENALTY.deallocate();
+  m.PENALTY.allocate(m.NOOFARCS, 11);
 }
 
 // The parameters a static simulation-run sizing reads.

@@ -186,8 +186,8 @@ TEST(LinkProportions, NoBlockAndOneZone) {
   }
 }
 
-// A broken "linkwithobs.dat" stops with the console line of a failed read
-// and nothing in the error log; a file that cannot be written, or counts
+// A broken "linkwithobs.dat" stops with the line of a failed read, on the
+// console and in the error log; a file that cannot be written, or counts
 // that do not fit, stop with their line in the error log.
 struct StopCase {
   const char* name;
@@ -216,7 +216,7 @@ TEST_P(Stops, EndTheRunWithAClearMessage) {
   const Lines log = r.lines("ErrorLog.dat");
   if (!c.console.empty()) {
     EXPECT_EQ(r.run.t.console->written.back(), c.console);
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log, Lines{c.console});
   } else {
     EXPECT_EQ(log, Lines{c.log});
   }

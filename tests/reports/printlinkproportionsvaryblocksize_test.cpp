@@ -142,8 +142,8 @@ TEST(BlockProportions, ObservedLinksAndModes) {
 struct ConfigCase {
   const char* name;
   const char* config;  // nullptr: no file
-  std::string log;     // error-log line, or empty for a read error on the console
-  std::string console;
+  std::string log;      // the error log's line
+  std::string console;  // the line the console ends with, when a read failed
   friend void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -168,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Config,
     ::testing::Values(
         ConfigCase{"Missing", nullptr, " Error when opening LinkPropConfig.dat", ""},
-        ConfigCase{"Short", "60 60\n15 15\n", "",
+        ConfigCase{"Short", "60 60\n15 15\n",
+                   "Read error in LinkPropConfig.dat, line 3: expected the block size and the "
+                   "number of vehicle groups (the file ends first)",
                    "Read error in LinkPropConfig.dat, line 3: expected the block size and the "
                    "number of vehicle groups (the file ends first)"},
         ConfigCase{"ZeroBlockSize", "60 60\n15 15\n0 2\n",

@@ -53,7 +53,7 @@ const std::vector<std::string>& original(const std::string& file) {
 }
 
 // A stop names its cause: the stop's lines are the last lines of the error
-// log, or its one line is a read error written to the console.
+// log (a read error's line is on the console too).
 void expect_message(InputRun& run, const std::string& what) {
   ASSERT_TRUE(run.stopped.has_value()) << what;
   const auto& lines = run.stopped->lines();
@@ -61,10 +61,7 @@ void expect_message(InputRun& run, const std::string& what) {
   const auto log = run.error_log();
   const bool in_log = log.size() >= lines.size() &&
                       std::equal(lines.begin(), lines.end(), log.end() - lines.size());
-  const auto& console = run.t.console->written;
-  const bool read_error = lines.size() == 1 && lines[0].rfind("Read error in ", 0) == 0 &&
-                          !console.empty() && console.back() == lines[0];
-  EXPECT_TRUE(in_log || read_error) << what << "\n" << run.stopped->what();
+  EXPECT_TRUE(in_log) << what << "\n" << run.stopped->what();
 }
 
 void read_with(const std::string& file, const std::vector<std::string>& text,
