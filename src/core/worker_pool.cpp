@@ -3,6 +3,13 @@
 // re-costing, long beside the taking. A thread woken for a loop that has
 // ended meanwhile finds no job and sleeps again; the caller waits for the
 // jobs, not for the threads.
+//
+// A pool of its own rather than an OpenMP loop: its workers sleep on a
+// semaphore each between loops instead of spinning for the runtime's wait
+// time, which on a machine shared with other programs would take
+// processors from them between the short loops of a run; and a plain
+// -fsanitize=thread build checks it, with no OpenMP runtime built for the
+// checker.
 #include "core/worker_pool.h"
 
 #include <algorithm>

@@ -68,13 +68,11 @@ int32_t search_destination_batch(Model& m, int32_t KSPMODE, int32_t first, int32
   note_call(m, "KSPCOST_MAIN", KSPMODE);
   prepare_search_tables(m, KSPMODE);
   // A thread for each destination, each with trees of its own, as far as
-  // the memory allows; without room for any tree the batch is its first
-  // destination, searched into the Model's slot as a single computation
-  // would.
-  ThreadNeeds needs = search_needs(m);
-  needs.tree_bytes = tree_bytes(m);
-  const int32_t threads = threads_for(m, std::max(last - first + 1, 1), needs);
-  const int32_t made = batch_trees(m, threads);
+  // the memory allows; on one thread, or without room for any tree, the
+  // batch is its first destination, searched into the Model's slot as a
+  // single computation would.
+  const int32_t threads = threads_for(m, std::max(last - first + 1, 1), batch_needs(m));
+  const int32_t made = threads > 1 ? batch_trees(m, threads) : 0;
   const int32_t count = std::max(made, 1);
   m.ksp_batch_first = first;
   m.ksp_batch_count = count;

@@ -73,6 +73,13 @@ ThreadNeeds search_needs(const Model& m) {
   return n;
 }
 
+ThreadNeeds batch_needs(const Model& m) {
+  ThreadNeeds n = search_needs(m);
+  n.tree_bytes = tree_bytes(m);
+  n.share = 4;
+  return n;
+}
+
 ThreadNeeds recost_needs(const Model& m) {
   ThreadNeeds n;
   n.job_labels = m.LABEL.size();
@@ -87,7 +94,7 @@ int32_t threads_for(Model& m, int32_t jobs, const ThreadNeeds& needs) {
   if (wanted <= 1) return 1;
   if (!m.threads_asked) {
     const int64_t each = std::max<int64_t>(further_thread_bytes(m, needs), 1);
-    const int64_t further = own_path_bytes(m) / each;
+    const int64_t further = own_path_bytes(m) / std::max<int64_t>(needs.share, 1) / each;
     wanted = static_cast<int32_t>(std::min<int64_t>(wanted, 1 + further));
   }
   int32_t n = 1;

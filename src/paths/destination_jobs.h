@@ -37,16 +37,25 @@ bool grow_thread_track(Model& m, KspContext& c, int64_t rows);
 // rows of its walk stack, which the numbering walks along (as many as the
 // Model's own) and the search keeps its moves in (far fewer), and bytes of
 // trees of its own (a batch's); and the labels one job works through.
+// Unless the user asked for the threads, the further threads take
+// together no more than one `share`th of what the first thread's path
+// computation holds.
 struct ThreadNeeds {
   int64_t track_rows = 0;
   int64_t tree_bytes = 0;
   int64_t job_labels = 0;
+  int32_t share = 1;
 };
 // A slot's searches, stores, connectivity marks and numbering; a slot's
 // searches and stores; a class pair's re-costing.
 ThreadNeeds numbering_needs(const Model& m);
 ThreadNeeds search_needs(const Model& m);
 ThreadNeeds recost_needs(const Model& m);
+// A batch of an assignment's searches, each into trees of its own: there
+// the first thread holds one destination's trees beside its workspace, and
+// a further thread needs about as much again, which a run's peak memory
+// would show, so the further threads may take a quarter of it.
+ThreadNeeds batch_needs(const Model& m);
 // The bytes of the Model's stored trees.
 int64_t tree_bytes(const Model& m);
 
@@ -55,8 +64,9 @@ int64_t tree_bytes(const Model& m);
 // thread tens of thousands of labels to work through (waking a thread for
 // less costs more than it saves); only as many further threads as the
 // memory left holds; and, unless the user asked for the threads, only as
-// many as take together no more memory than the path computation of the
-// first thread holds (its label workspace and stored trees).
+// many as take together no more memory than needs.share allows of what the
+// path computation of the first thread holds (its label workspace and
+// stored trees).
 int32_t threads_for(Model& m, int32_t jobs, const ThreadNeeds& needs);
 
 // Runs job(j, c) for j = 0 .. jobs - 1 on the threads threads_for gives,

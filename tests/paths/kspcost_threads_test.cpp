@@ -168,11 +168,12 @@ int64_t tree_bytes_of(const StoredTrees& t) {
 }
 
 // Unless the user asked for them, further threads take together no more
-// memory than the first thread's path computation holds: with a stored
-// tree per destination (a simulation run) every thread a loop asks for;
-// with one destination slot and twelve intervals (an assignment iteration,
-// whose batch gives each thread a tree of its own too) one further thread
-// at most, since it needs nearly as much as the first. Asked for, they are
+// memory than the first thread's path computation holds, and a batch of an
+// assignment's searches no more than a quarter of it: with a stored tree
+// per destination (a simulation run) every thread a loop asks for; with
+// one destination slot and twelve intervals (an assignment iteration,
+// whose batch gives each thread a tree of its own too) none, since a
+// further thread needs nearly as much as the first. Asked for, they are
 // all given.
 TEST(PathComputationOnThreads, FurtherThreadsTakeNoMoreThanTheFirstHoldsUnlessAsked) {
   PathTestModel simulation;
@@ -196,15 +197,21 @@ TEST(PathComputationOnThreads, FurtherThreadsTakeNoMoreThanTheFirstHoldsUnlessAs
     allocate_intervals(m, 12, 2.0f);
     m.threads = 8;
     m.threads_asked = asked;
-    ThreadNeeds needs = search_needs(m);
-    needs.tree_bytes = tree_bytes_of(m);
+    const ThreadNeeds needs = batch_needs(m);
+    EXPECT_EQ(needs.tree_bytes, tree_bytes_of(m));
     const int32_t n = threads_for(m, 8, needs);
-    EXPECT_EQ(n, asked ? 8 : 2) << asked;
+    EXPECT_EQ(n, asked ? 8 : 1) << asked;
+    // All of what the first holds would have given one further thread.
+    if (!asked) {
+      ThreadNeeds all = needs;
+      all.share = 1;
+      EXPECT_EQ(threads_for(m, 8, all), 2);
+    }
     further = 0;
     for (int32_t t = 1; t < n; ++t)
       further += context_bytes(*m.ksp_contexts[static_cast<size_t>(t - 1)]) + needs.tree_bytes;
     if (!asked) {
-      EXPECT_LE(further, context_bytes(m) + tree_bytes_of(m));
+      EXPECT_LE(further, (context_bytes(m) + tree_bytes_of(m)) / 4);
     }
   }
 }
