@@ -32,6 +32,14 @@ struct RunEnv {
   std::filesystem::path workdir{"."};
   Platform platform;
   Units units{workdir};
+  // Threads the path computation may run its destinations on: 1 is the
+  // serial computation; the program sets it at its start (MERVALTON_THREADS,
+  // else the processors it may use). Threads the user asked for are given
+  // whatever memory they need, as far as the machine has it; by default
+  // further threads take no more than the path computation of one thread
+  // holds.
+  int32_t threads = 1;
+  bool threads_asked = false;
   // Test hook: an allocation of the named array is made to fail.
   std::function<bool(std::string_view array_name)> fail_allocation;
   // What the storage constructors ask before a large allocation

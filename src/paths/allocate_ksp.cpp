@@ -9,6 +9,7 @@
 #include "core/fortran_math.h"
 #include "model/call_trace.h"
 #include "model/model.h"
+#include "paths/destination_jobs.h"
 #include "paths/paths.h"
 
 namespace mervalton {
@@ -48,25 +49,68 @@ void release(Model& m, A& a, const char* msg) {
 // approach slot. The numbering keeps each of its four columns in one
 // stretch: the re-costing of a tree of one interval and one label per list
 // reads two of them.
+void set_workspace_layouts(KspContext& c) {
+  for (auto* a : {&c.LABEL, &c.LABELCOST}) a->set_order({3, 2, 4, 1});
+  for (auto* a : {&c.LABELPOINTER, &c.DEQUELABEL2}) a->set_order({3, 2, 4, 1});
+  c.PATHPOINTER.set_order({4, 3, 2, 5, 1});
+  for (auto* a : {&c.FIRSTLABEL, &c.FIRSTGOODLABEL, &c.DEQUELABELCOUNTER}) a->set_order({2, 3, 1});
+  c.TRACK.set_order({2, 1});
+}
+
 void set_layouts(Model& m) {
-  for (auto* a : {&m.LABEL, &m.LABELCOST}) a->set_order({3, 2, 4, 1});
-  for (auto* a : {&m.LABELPOINTER, &m.DEQUELABEL2}) a->set_order({3, 2, 4, 1});
-  m.PATHPOINTER.set_order({4, 3, 2, 5, 1});
-  for (auto* a : {&m.FIRSTLABEL, &m.FIRSTGOODLABEL, &m.DEQUELABELCOUNTER}) a->set_order({2, 3, 1});
+  set_workspace_layouts(m);
   for (auto* a : {&m.LABELOUT, &m.LABELOUTCOST}) a->set_order({6, 5, 7, 4, 1, 2, 3});
   for (auto* a : {&m.PATHPOINTEROUT1, &m.PATHPOINTEROUT4, &m.PRIORITY})
     a->set_order({6, 5, 7, 4, 1, 2, 3});
   for (auto* a : {&m.PATHPOINTEROUT2, &m.PATHPOINTEROUT3, &m.LABELPOINTEROUT})
     a->set_order({6, 5, 7, 4, 1, 2, 3});
   m.PP.set_order({4, 5, 1, 2, 3});
-  m.TRACK.set_order({2, 1});
   m.TTPENALTY.set_order({2, 3, 1});
   m.TTMARGINAL.set_order({1, 3, 2});
   m.TTIME.set_order({2, 1});
   for (auto* a : {&m.COST, &m.RISK}) a->set_order({4, 2, 3, 1});
 }
 
+// The extents of an array as they stand.
+template <class T, int R>
+std::array<Dim, static_cast<size_t>(R)> dims_of(const FArray<T, R>& a) {
+  std::array<Dim, static_cast<size_t>(R)> d{};
+  for (int k = 1; k <= R; ++k) d[static_cast<size_t>(k - 1)] = Dim{a.lbound(k), a.ubound(k)};
+  return d;
+}
+
+template <class T, int R>
+bool make_like(Model& m, FArray<T, R>& a, const FArray<T, R>& like, const char* name) {
+  return detail::try_allocate(m, a, name, dims_of(like));
+}
+
 }  // namespace
+
+bool make_thread_workspace(Model& m, KspContext& c, int64_t track_rows) {
+  set_workspace_layouts(c);
+  // Value-initialised is what the search needs of a new workspace: it
+  // fills the label arrays at its first reset (ksp_workspace_fresh).
+  const bool made =
+      make_like(m, c.LABEL, m.LABEL, "LABEL") && make_like(m, c.LABELCOST, m.LABELCOST, "LABELCOST") &&
+      make_like(m, c.FIRSTLABEL, m.FIRSTLABEL, "FIRSTLABEL") &&
+      make_like(m, c.LABELPOINTER, m.LABELPOINTER, "LABELPOINTER") &&
+      make_like(m, c.FIRSTGOODLABEL, m.FIRSTGOODLABEL, "FIRSTGOODLABEL") &&
+      make_like(m, c.PATHPOINTER, m.PATHPOINTER, "PATHPOINTER") &&
+      make_like(m, c.DEQUELABEL2, m.DEQUELABEL2, "DEQUELABEL2") &&
+      make_like(m, c.STATUSINDEQUE, m.STATUSINDEQUE, "STATUSINDEQUE") &&
+      make_like(m, c.DEQUELABELCOUNTER, m.DEQUELABELCOUNTER, "DEQUELABELCOUNTER") &&
+      make_like(m, c.UPCOUNTER, m.UPCOUNTER, "UPCOUNTER") &&
+      make_like(m, c.UPDATE, m.UPDATE, "UPDATE") && grow_thread_track(m, c, track_rows);
+  c.ksp_touched_nodes.clear();
+  c.ksp_workspace_fresh = true;
+  return made;
+}
+
+bool grow_thread_track(Model& m, KspContext& c, int64_t rows) {
+  if (c.TRACK.allocated() && c.TRACK.size(1) >= rows) return true;
+  c.TRACK.deallocate();
+  return detail::try_allocate(m, c.TRACK, "TRACK", std::array<Dim, 2>{ext(rows), Dim{1, 4}});
+}
 
 void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   note_call(m, "ALLOCATE_KSP", TDFLAG);
@@ -167,6 +211,8 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
 
   m.ksp_touched_nodes.clear();
   m.ksp_workspace_fresh = true;
+  m.ksp_contexts.clear();
+  m.ksp_batch_trees.clear();
 }
 
 void DEALLOCATE_KSP1(Model& m) {
@@ -194,6 +240,7 @@ void DEALLOCATE_KSP1(Model& m) {
   release(m, m.TRACK, "deallocate track error");
   release(m, m.TTMARGINAL, "deallocate ttmarginal error");
   m.ksp_touched_nodes.clear();
+  m.ksp_contexts.clear();
 }
 
 void DEALLOCATE_KSP2(Model& m) {
@@ -208,6 +255,7 @@ void DEALLOCATE_KSP2(Model& m) {
   release(m, m.LABELOUT, "deallocate LabelOut error");
   release(m, m.LABELOUTCOST, "deallocate labeloutcost error");
   release(m, m.LABELFORODS, "deallocate labelforods error");
+  m.ksp_batch_trees.clear();
 }
 
 }  // namespace mervalton

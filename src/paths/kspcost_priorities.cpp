@@ -46,11 +46,11 @@ struct Walk {
 
   // The last number given, from the destination's 1.
   template <class Index>
-  int32_t run(const Model& m, const Index& ix) const {
+  int32_t run(const Model& m, int32_t destnode, const Index& ix) const {
     const int32_t N = ext.N, K = ext.K, A = ext.A, T = ext.T;
     int32_t number = 1;
     for (int32_t i = 1; i <= N; ++i) {
-      if (i == m.KSP_DESTNODE) continue;
+      if (i == destnode) continue;
       if (!(cost[ix(i, 1, 1, 1)] < KSP_EMPTY_COST)) continue;
       int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
       if (used > A) used = A;
@@ -92,8 +92,8 @@ struct Walk {
 
 }  // namespace
 
-void KSPCOST_PRIORITIES(Model& m) {
-  const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
+void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
+  const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   const int32_t K = m.KAY, T = m.NOOFPATHINT, A = m.NOOFAPPROACH, N = m.NOOFNODES;
   const ksp::TreeIndex ix(m.PRIORITY);
 
@@ -139,10 +139,10 @@ void KSPCOST_PRIORITIES(Model& m) {
                   next_slot,
                   next_approach,
                   next_interval,
-                  m.TRACK.data(),
-                  m.TRACK.stride(1),
-                  m.TRACK.stride(2),
-                  m.TRACK.size(1),
+                  c.TRACK.data(),
+                  c.TRACK.stride(1),
+                  c.TRACK.stride(2),
+                  c.TRACK.size(1),
                   m.PP.data() + (lt - 1) * m.PP.stride(1) + (ioc - 1) * m.PP.stride(2) +
                       (d - 1) * m.PP.stride(3),
                   m.PP.stride(4),
@@ -151,10 +151,13 @@ void KSPCOST_PRIORITIES(Model& m) {
   // A run without predicted travel times keeps one interval: its places
   // take two products instead of four, one with one label per list.
   const int64_t labels = m.PRIORITY.size(6);
-  const int32_t number = !ix.like_workspace(1, labels, m.PRIORITY.size(7)) ? walk.run(m, ix)
-                         : labels == 1 ? walk.run(m, ksp::ListIndex<true>(m.PRIORITY))
-                                       : walk.run(m, ksp::ListIndex<false>(m.PRIORITY));
+  const int32_t to = c.KSP_DESTNODE;
+  const int32_t number = !ix.like_workspace(1, labels, m.PRIORITY.size(7)) ? walk.run(m, to, ix)
+                         : labels == 1 ? walk.run(m, to, ksp::ListIndex<true>(m.PRIORITY))
+                                       : walk.run(m, to, ksp::ListIndex<false>(m.PRIORITY));
   m.TOTALPRIORITY(lt, ioc, d) = number;
 }
+
+void KSPCOST_PRIORITIES(Model& m) { KSPCOST_PRIORITIES(m, m); }
 
 }  // namespace mervalton
