@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "paths/paths_state.h"
+#include "paths/stored_tree.h"
 
 namespace mervalton {
 
