@@ -134,11 +134,11 @@ void average_cell(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_
 
 }  // namespace
 
-DestinationSearches::DestinationSearches(Model& m, PathSearch search, int32_t kspmode)
+DestinationSearches::DestinationSearches(Model& m, PathSearch searcher, int32_t kspmode)
     : m_(m),
-      search_(search),
+      search_(searcher),
       kspmode_(kspmode),
-      batch_(search == KSPCOST_MAIN ? destination_batch_size(m) : 1) {}
+      batch_(searcher == KSPCOST_MAIN ? destination_batch_size(m) : 1) {}
 
 void DestinationSearches::search(int32_t d) {
   m_.CURDEST = d;

@@ -48,7 +48,7 @@ using PathSearch = void (*)(Model& m, int32_t KSPMODE);
 // other, so every random draw keeps its place in the stream.
 class DestinationSearches {
  public:
-  DestinationSearches(Model& m, PathSearch search, int32_t kspmode);
+  DestinationSearches(Model& m, PathSearch searcher, int32_t kspmode);
   // Sets CURDEST to d and leaves destination d's trees in destination slot
   // 1; d = 1, 2, ... in turn.
   void search(int32_t d);

@@ -160,7 +160,7 @@ void penalise_blocked_links(Model& m) {
   if (!m.TRAVELTIME.allocated()) return;
   const int32_t nagg =
       rounded_count_plus1(m.SIMHORIZON / m.SIMINTERVAL / static_cast<float>(m.AGGINTERVAL));
-  const int32_t tmax = std::min<int64_t>(nagg, m.TRAVELTIME.ubound(2));
+  const auto tmax = static_cast<int32_t>(std::min<int64_t>(nagg, m.TRAVELTIME.ubound(2)));
   const float blocked = BIGPENALTY * 10.0f;
   auto penalise = [&](int32_t l, float start, float end, float reduction) {
     if (reduction < 0.9f) return;

@@ -118,7 +118,7 @@ void index_sign_records(Model& m) {
   if (m.NOOFTWOWAYNODES < 1) return;
   auto& idx = m.sign_record_of_node;
   if (idx.size() < static_cast<size_t>(m.NOOFNODES) + 1) idx.assign(static_cast<size_t>(m.NOOFNODES) + 1, 0);
-  const int32_t n = std::min<int32_t>(m.NOOFTWOWAYNODES, m.SIGNDATA.ubound(1));
+  const auto n = static_cast<int32_t>(std::min<int64_t>(m.NOOFTWOWAYNODES, m.SIGNDATA.ubound(1)));
   for (int32_t k = 1; k <= n; ++k) {
     const int32_t ext = m.SIGNDATA(k).SIGNODE;
     if (ext < 1 || ext > 999999) continue;

@@ -38,7 +38,7 @@ void clear_touched(const Model& m, KspContext& c) {
       time[e] = big;
       cost[e] = big;
       fresh[e] = 0;
-      for (int c = 0; c < 4; ++c) succ[4 * e + c] = 0;
+      for (int col = 0; col < 4; ++col) succ[4 * e + col] = 0;
     }
     int32_t* const head = w.head() + sp.list;
     int32_t* const count = w.count() + sp.list;

@@ -63,7 +63,7 @@ void write_progress(Model& m, const char* text) {
                 static_cast<long long>(c.elapsed_milliseconds % 1000));
   f.write_line(free_line(text));
   f.write_line(" " + right_aligned(date, 15) + right_aligned(time, 15));
-  f.write_line(free_line(static_cast<float>(c.elapsed_milliseconds / 1000.0)));
+  f.write_line(free_line(static_cast<float>(static_cast<double>(c.elapsed_milliseconds) / 1000.0)));
 }
 
 void open_output(Model& m, int unit, const char* name, const char* failure) {
