@@ -11,7 +11,7 @@
 #include <string>
 
 #include "control/control.h"
-#include "core/linklist.h"
+#include "model/linklist.h"
 #include "grid_inputs.h"
 #include "grid_network.h"
 #include "input/input.h"

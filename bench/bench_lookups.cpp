@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "topology.h"
 
 namespace {

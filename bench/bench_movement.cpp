@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "core/linklist.h"
-#include "core/record_lists.h"
+#include "model/linklist.h"
+#include "model/record_lists.h"
 #include "grid_inputs.h"
 #include "grid_network.h"
 #include "input/input.h"

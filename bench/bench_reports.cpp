@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/network_lookups.h"
-#include "core/record_lists.h"
-#include "core/vehicle_index.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
+#include "model/vehicle_index.h"
 #include "grid_inputs.h"
 #include "grid_network.h"
 #include "input/input.h"

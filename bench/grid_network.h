@@ -1,7 +1,8 @@
 // A synthetic working directory: a square grid of two-way streets split
 // into square zones, each zone loading on one link at its corner node and
-// sending one trip to every other zone. Used to time the reader (and later
-// whole runs) on networks far larger than the hand-written examples.
+// sending one trip to every other zone. Used to time the reader and the
+// subsystems (whole runs take gen_network.h) on networks far larger than
+// the hand-written examples.
 #pragma once
 
 #include <cstdio>

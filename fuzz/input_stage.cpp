@@ -85,13 +85,13 @@ void lay_out(const std::filesystem::path& dir, const DirFiles& files, const std:
 }
 
 InputStageResult run_input_stage(const std::filesystem::path& dir) {
-  ScopedMemoryHeadroom memory_left([] { return std::optional<int64_t>(kMemoryLeft); });
   auto console = std::make_shared<FakeConsole>();
   console->on_sleep = [](int call) {
     if (call > kMostSleeps) throw TooManySleeps{};
   };
   auto m = std::make_unique<Model>(dir, fake_platform(console));
-  m->input_stand_in = [](Model& mm) {
+  ScopedMemoryHeadroom memory_left(*m, [] { return std::optional<int64_t>(kMemoryLeft); });
+  m->replace_input = [](Model& mm) {
     INPUT(mm);
     throw InputDone{};
   };

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/random.h"
+#include "model/random.h"
 #include "model/model.h"
 
 namespace mervalton::testing {

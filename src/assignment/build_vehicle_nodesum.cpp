@@ -4,8 +4,8 @@
 #include "assignment/assignment.h"
 #include "assignment/label_trace.h"
 #include "core/fortran_math.h"
-#include "core/record_lists.h"
-#include "driver/call_trace.h"
+#include "model/record_lists.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 

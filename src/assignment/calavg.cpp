@@ -10,7 +10,7 @@
 #include "core/alloc.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 

@@ -7,7 +7,7 @@
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/number_format.h"
 #include "core/run_stop.h"
 
@@ -83,7 +83,7 @@ namespace {
 int32_t joining_slot(const Model& m, int32_t l1, int32_t l2) {
   if (l1 == 0 || l2 == 0) return 0;
   const int32_t target = m.IDNOD(l2);
-  for (int32_t s = 1; s <= m.LLINK(l1, 12); ++s)
+  for (int32_t s = 1; s <= m.LLINK(l1, TURN_COUNT); ++s)
     if (m.IDNOD(m.LLINK(l1, s)) == target) return s;
   return 0;
 }

@@ -2,6 +2,7 @@
 // per-cell working path lists it rebuilds from the vehicles' node sums.
 #include "assignment/pathflow_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,10 +12,11 @@
 #include "assignment/pathsets.h"
 #include "core/alloc.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
-#include "core/random.h"
-#include "core/record_lists.h"
+#include "model/network_lookups.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
+#include "paths/paths.h"
 
 namespace mervalton {
 
@@ -132,6 +134,23 @@ void average_cell(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_
 
 }  // namespace
 
+DestinationSearches::DestinationSearches(Model& m, PathSearch searcher, int32_t kspmode)
+    : m_(m),
+      search_(searcher),
+      kspmode_(kspmode),
+      batch_(searcher == KSPCOST_MAIN ? destination_batch_size(m) : 1) {}
+
+void DestinationSearches::search(int32_t d) {
+  m_.CURDEST = d;
+  if (batch_ <= 1) {
+    search_(m_, kspmode_);
+    return;
+  }
+  if (d > searched_to_)
+    searched_to_ = search_destination_batch(m_, kspmode_, d, std::min(m_.NOOFDEST, d + batch_ - 1));
+  take_batch_destination(m_, d);
+}
+
 void build_cell_path_list(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_t t) {
   const MucClass& c = tables_of(k);
   FArray<int32_t, 1>& sums = m.*c.nodesum_mem;
@@ -186,10 +205,10 @@ void pathflow_iteration(Model& m, const PathFlowClass& k, PathSearch search) {
   call.s = 1.0f / static_cast<float>(m.ITERATION + 1);
 
   const int32_t ndest = m.NOOFDEST;
+  DestinationSearches searches(m, search, k.kspmode);
   for (int32_t d = 1; d <= ndest; ++d) {
     m.console(free_line("TDSP calculation & vehicle assignment for destination:", d));
-    m.CURDEST = d;
-    search(m, k.kspmode);
+    searches.search(d);
     for (int32_t t = 1; t <= m.NOOFASSIGNINT; ++t)
       for (int32_t z = 1; z <= m.NOOFZONES; ++z) pathflow_cell(m, k, call, z, d, t);
   }

@@ -41,6 +41,26 @@ struct PathFlowCall {
 
 using PathSearch = void (*)(Model& m, int32_t KSPMODE);
 
+// The search of each destination of an assignment call, in destination
+// order, before its cells are assigned. With several threads and the path
+// computation as the search, a batch of destinations is searched side by
+// side ahead of their cells, which still follow one destination after the
+// other, so every random draw keeps its place in the stream.
+class DestinationSearches {
+ public:
+  DestinationSearches(Model& m, PathSearch searcher, int32_t kspmode);
+  // Sets CURDEST to d and leaves destination d's trees in destination slot
+  // 1; d = 1, 2, ... in turn.
+  void search(int32_t d);
+
+ private:
+  Model& m_;
+  PathSearch search_;
+  int32_t kspmode_;
+  int32_t batch_;
+  int32_t searched_to_ = 0;
+};
+
 // One iteration for class k; the search is KSPCOST_MAIN but for tests. An
 // absent class returns at once.
 void pathflow_iteration(Model& m, const PathFlowClass& k, PathSearch search);

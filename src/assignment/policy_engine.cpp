@@ -14,7 +14,7 @@
 #include "core/alloc.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "paths/paths.h"
 
 namespace mervalton {
@@ -297,9 +297,9 @@ void policy_iteration(Model& m, const PolicyMemberClass& k, PathSearch search,
   PolicyCall call;
   make_policy_call(m, k, call);
   const int32_t ndest = m.NOOFDEST;
+  DestinationSearches searches(m, search, k.kspmode);
   for (int32_t d = 1; d <= ndest; ++d) {
-    m.CURDEST = d;
-    search(m, k.kspmode);
+    searches.search(d);
     for (int32_t t = 1; t <= m.NOOFASSIGNINT; ++t)
       for (int32_t z = 1; z <= m.NOOFZONES; ++z) policy_cell(m, k, call, z, d, t);
   }

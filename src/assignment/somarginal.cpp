@@ -13,9 +13,9 @@
 #include "assignment/assignment.h"
 #include "core/alloc.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 
@@ -92,7 +92,7 @@ void price_origin_connectors(Model& m) {
   const int32_t n = m.NOOFSIMINT;
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     if (m.LINK_IDEN(l) != kOriginConnector) continue;
-    for (int32_t k = 1; k <= m.LLINK(l, 12); ++k)
+    for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k)
       for (int32_t t = 1; t <= n; ++t) m.OPENALTYMG_SIM(l, t, k) = m.KSP_BIG;
   }
   for (int32_t z = 1; z <= m.NOOFZONES; ++z)
@@ -101,7 +101,7 @@ void price_origin_connectors(Model& m) {
       const int32_t c = GETFLINKFROMNODE(m, m.ORIGIN(z), m.IUNOD(g));
       if (c == 0) stop_no_connector(m);
       int32_t slot = 0;
-      for (int32_t k = 1; k <= m.LLINK(c, 12); ++k)
+      for (int32_t k = 1; k <= m.LLINK(c, TURN_COUNT); ++k)
         if (m.LLINK(c, k) == g) slot = k;
       if (slot == 0) stop_no_connector(m);
       for (int32_t t = 1; t <= n; ++t) m.OPENALTYMG_SIM(c, t, slot) = m.PENALTYENTRY_SIM(g, t);

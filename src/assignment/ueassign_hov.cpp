@@ -4,7 +4,7 @@
 #include "assignment/assignment.h"
 #include "assignment/muc_classes.h"
 #include "assignment/pathflow_engine.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "paths/paths.h"
 
 namespace mervalton {

@@ -7,20 +7,6 @@
 
 namespace mervalton {
 
-// Control types of a node record: how the node's controller grants green.
-constexpr int32_t CONTROL_NONE = 1;
-constexpr int32_t CONTROL_YIELD = 2;
-constexpr int32_t CONTROL_4WAYSTOP = 3;
-constexpr int32_t CONTROL_PRETIMED = 4;
-constexpr int32_t CONTROL_ACTUATED = 5;
-constexpr int32_t CONTROL_2WAYSTOP = 6;
-constexpr int32_t CONTROL_DUALRING = 7;
-
-// Reads the next signal-plan body of "control.dat" into the node records,
-// phase rows, movement tables and sign records, and derives the prevented
-// movements, their penalty marks and the green-to-cycle ratios.
-void READ_SIGNALS(Model& m);
-
 // Clears GREEN and runs the controller of every node of the network for
 // interval i of the run.
 void INTERSECTION_CONTROL(Model& m, int32_t i);

@@ -49,6 +49,15 @@ struct ControlState {
   FArray<float, 1> CMA_TIME = fixed_table<float>(8, "CMA_TIME");  // its discharge time, s
   int32_t CURPHASE = 0;  // phase number of the row being worked on
 
+  // While the link passes keep results (core/link_marks.h): the making of
+  // the link marks under which the greens of every node without a signal
+  // were last granted in full (0: not since the last plan read) and the
+  // seconds granted, and the greens of a signal's approaches before its
+  // controller runs.
+  uint64_t greens_granted = 0;
+  int32_t greens_granted_seconds = 0;
+  std::vector<int8_t> green_before;
+
   // The plan read last starts at this clock second (its start minute times
   // 60, in single precision); until a fixed-time node's first interval that
   // reaches it, the node has not laid its cycle out from the plan's offset

@@ -10,7 +10,7 @@
 #include "control/control.h"
 #include "control/dual_ring.h"
 #include "core/fortran_math.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "linkmodel/linkmodel.h"
 
 namespace mervalton {
@@ -187,7 +187,7 @@ void credit_green(Call& d, int i) {
   const int32_t p = d.phase_at(g.ROW);
   for (int32_t a = 1; a <= m.NSIGN(g.ROW, 5); ++a) {
     const int32_t l = m.NSIGN(g.ROW, 5 + a);
-    for (int32_t s = 1; s <= m.LLINK(l, 12); ++s) {
+    for (int32_t s = 1; s <= m.LLINK(l, TURN_COUNT); ++s) {
       const int32_t sum = m.GREEN(l, s) + m.MOVEMENT(l, p, s) * secs;
       m.GREEN(l, s) = static_cast<int8_t>(std::min(sum, 127));
     }
@@ -201,7 +201,7 @@ namespace {
 // The movement index of the first movement phase p serves on link l, one
 // past the successors when it serves none.
 int32_t first_served(const Model& m, int32_t l, int32_t p) {
-  const int32_t count = m.LLINK(l, 12);
+  const int32_t count = m.LLINK(l, TURN_COUNT);
   for (int32_t s = 1; s <= count; ++s)
     if (m.MOVEMENT(l, p, s) == 1) return s;
   return count + 1;

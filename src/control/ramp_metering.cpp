@@ -4,7 +4,7 @@
 // within a maximum and a floor. After the window the unmetered rate
 // returns. The capacity update derives the link's discharge from this rate.
 #include "control/control.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "events/events.h"
 
 namespace mervalton {
@@ -64,6 +64,7 @@ void RAMP_METERING(Model& m, float t0) {
     const int32_t h = ramp(r);
     if (m.RAMP_END(r) < t0 && h > 0) {
       m.MAXFLOWRATEORIG(h) = m.INPUT_FLOW_RATE_ORIG(h);
+      mark_link_changed(m, h);
       set_meter_hold(m, h, false);
       // The rate is put back over any incident or work zone on the ramp,
       // whose rate from before may be the metered one.
@@ -90,6 +91,7 @@ void RAMP_METERING(Model& m, float t0) {
       m.MAXFLOWRATEORIG(h) = lanes * m.MAXFLOWRATEORIG(h);
       if (m.MAXFLOWRATEORIG(h) > satflow * lanes) m.MAXFLOWRATEORIG(h) = satflow * lanes;
       if (m.MAXFLOWRATEORIG(h) < MINRAMPRATE) m.MAXFLOWRATEORIG(h) = MINRAMPRATE;
+      mark_link_changed(m, h);
       set_meter_hold(m, h, true);
     }
     m.OCCUP(r) = 0.0f;

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "core/fortran_math.h"
+#include "core/seconds_sum.h"
 #include "model/model.h"
 
 namespace mervalton {
@@ -18,17 +19,6 @@ namespace mervalton {
 constexpr int PHASESTART = 12;
 constexpr int GREENEND = 13;
 constexpr int PHASEEND = 14;
-
-// A clock second or a duration summed from seconds of the plan, in 64 bits
-// and held to the range of the timing columns: a green too long for any run
-// then ends past every clock the run reaches, where a wrapped sum would put
-// it long before the plan started.
-template <class... T>
-inline int32_t seconds_sum(T... v) {
-  const int64_t s = (int64_t{0} + ... + static_cast<int64_t>(v));
-  return static_cast<int32_t>(std::clamp<int64_t>(s, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 // The interval length in whole seconds, from the interval in minutes in
 // single precision (63 s gives 62: the product falls just below 63).
@@ -41,7 +31,7 @@ inline void grant_whole_interval(Model& m, int32_t n, int32_t w) {
   const int8_t g = static_cast<int8_t>(w);
   for (int32_t p = m.BACKPOINTR(n); p < m.BACKPOINTR(n + 1); ++p) {
     const int32_t l = m.BACKTOFORLINK(p);
-    const int32_t count = m.LLINK(l, 12);
+    const int32_t count = m.LLINK(l, TURN_COUNT);
     for (int32_t s = 1; s <= count; ++s) m.GREEN(l, s) = g;
   }
 }
@@ -65,7 +55,7 @@ inline void write_phase_green(Model& m, int32_t row, bool first_row, int32_t g) 
   const int32_t approaches = m.NSIGN(row, 5);
   for (int32_t a = 1; a <= approaches; ++a) {
     const int32_t l = m.NSIGN(row, 5 + a);
-    const int32_t count = m.LLINK(l, 12);
+    const int32_t count = m.LLINK(l, TURN_COUNT);
     for (int32_t s = 1; s <= count; ++s) {
       if (!first_row && m.GREEN(l, s) > 0) continue;
       // Kept to its low byte, as the table holds it.

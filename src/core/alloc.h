@@ -44,7 +44,8 @@ template <class T, int R>
 bool try_allocate(RunEnv& env, FArray<T, R>& a, const char* name,
                   const std::array<Dim, static_cast<size_t>(R)>& dims) {
   const bool injected = env.fail_allocation && env.fail_allocation(name);
-  return !injected && fits_in_memory(array_bytes<T>(dims)) && a.allocate_dims(dims, name);
+  return !injected && fits_in_memory(env, array_bytes<T>(dims)) &&
+         a.allocate_dims(dims, name, env.huge_page_tables > 0);
 }
 
 template <class T, int R, class Tuple, size_t... I>

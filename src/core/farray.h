@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,8 +39,29 @@ Dim to_dim(I n) {
 [[noreturn]] void farray_bounds_failure(const char* name, int dim, int64_t index, int64_t lo,
                                         int64_t hi);
 [[noreturn]] void farray_unallocated_failure(const char* name);
-// Makings of arrays so far in the program, of every element type and rank.
-inline std::atomic<uint64_t> farray_makings{0};
+
+// Which making of an array its contents are: each making of the array, and
+// each move of other contents into it, counts on from the highest count
+// either side has seen, so no two contents an array holds share a number.
+// A moved array carries its count along. The count is the array's own, so
+// arrays made on several threads at once share nothing.
+class FArrayMaking {
+ public:
+  FArrayMaking() = default;
+  FArrayMaking(FArrayMaking&&) noexcept = default;
+  FArrayMaking& operator=(FArrayMaking&& o) noexcept {
+    count_ = std::max(count_, o.count_) + 1;
+    current_ = o.current_ != 0 ? count_ : 0;
+    return *this;
+  }
+  void made() { current_ = ++count_; }
+  void released() { current_ = 0; }
+  uint64_t current() const { return current_; }
+
+ private:
+  uint64_t count_ = 0;    // makings this array has counted
+  uint64_t current_ = 0;  // that of the present contents; 0 while there are none
+};
 }  // namespace detail
 
 template <class T, int Rank>
@@ -60,8 +80,10 @@ class FArray {
 
   // Creates the array with every element value-initialised. Fails (false)
   // when the array already exists, the element count overflows or memory
-  // runs out; the array is then unchanged.
-  bool allocate_dims(const std::array<Dim, Rank>& dims, const char* name = nullptr) {
+  // runs out; the array is then unchanged. A large table of plain elements
+  // goes on huge pages when `huge_pages` is set (core/huge_pages.h).
+  bool allocate_dims(const std::array<Dim, Rank>& dims, const char* name = nullptr,
+                     bool huge_pages = false) {
     if (allocated_) return false;
     int64_t count = 1;
     for (const Dim& d : dims) {
@@ -70,7 +92,7 @@ class FArray {
       count *= e;
     }
     if (static_cast<uint64_t>(count) > std::numeric_limits<size_t>::max() / sizeof(T)) return false;
-    Storage p = make_storage(static_cast<size_t>(count == 0 ? 1 : count));
+    Storage p = make_storage(static_cast<size_t>(count == 0 ? 1 : count), huge_pages);
     if (!p) return false;
     data_ = std::move(p);
     count_ = count;
@@ -88,7 +110,7 @@ class FArray {
     }
     if (name) name_ = name;
     allocated_ = true;
-    making_ = detail::farray_makings.fetch_add(1, std::memory_order_relaxed) + 1;
+    making_.made();
     return true;
   }
 
@@ -124,16 +146,16 @@ class FArray {
     data_.reset();
     allocated_ = false;
     count_ = 0;
-    making_ = 0;
+    making_.released();
     return true;
   }
 
   bool allocated() const { return allocated_; }
-  // Which making of an array this is, shared with no other making in the
-  // program (0 while there is none): a table derived from an array's
+  // Which making of the array this is, shared with no other making of the
+  // same array (0 while there is none): a table derived from an array's
   // contents knows by it that the array was made afresh, even where the
   // new storage lies at the old address.
-  uint64_t making() const { return making_; }
+  uint64_t making() const { return making_.current(); }
   int64_t size() const { return count_; }
   // dim is 1-based, as in the tables.
   int64_t size(int d) const { return allocated_ ? hi_[d - 1] - lo_[d - 1] + 1 : 0; }
@@ -207,15 +229,16 @@ class FArray {
     }
   };
   using Storage = std::unique_ptr<T[], Release>;
-  static Storage make_storage(size_t n) {
+  static Storage make_storage(size_t n, bool huge_pages) {
     if constexpr (kPlain) {
       const size_t bytes = n * sizeof(T);
-      if (bytes >= detail::kHugeTableBytes && detail::huge_table_scopes > 0) {
+      if (bytes >= detail::kHugeTableBytes && huge_pages) {
         void* p = detail::huge_table_zeroed(bytes);
         return p ? Storage(static_cast<T*>(p), Release{bytes}) : Storage(nullptr, Release{});
       }
       return Storage(static_cast<T*>(std::calloc(n, sizeof(T))));
     } else {
+      (void)huge_pages;
       return Storage(new (std::nothrow) T[n]());
     }
   }
@@ -231,7 +254,7 @@ class FArray {
     return o;
   }();
   bool allocated_ = false;
-  uint64_t making_ = 0;
+  detail::FArrayMaking making_;
   std::string name_;
 };
 

@@ -16,19 +16,27 @@ namespace detail {
 inline constexpr size_t kHugeTableBytes = size_t{2} << 20;
 void* huge_table_zeroed(size_t bytes);
 void huge_table_release(void* p, size_t bytes);
-inline thread_local int huge_table_scopes = 0;
 }  // namespace detail
 
-// While one lives, the large plain tables made take huge pages. Only for
-// tables read all over at every step (the per-vehicle fields): a huge page
-// is cleared whole and can wait for the kernel to gather one, which tables
-// read in a few places (the path trees) pay for and never win back.
+struct RunEnv;
+
+// While one lives, the large plain tables the run's storage constructors
+// make (ALLOC) take huge pages. Only for tables read all over at every step
+// (the per-vehicle fields): a huge page is cleared whole and can wait for
+// the kernel to gather one, which tables read in a few places (the path
+// trees) pay for and never win back. The mark is the run's own, set by the
+// run's thread while it makes the vehicle storage, when no other thread of
+// the run allocates; a table a thread makes by FArray::allocate never
+// takes huge pages.
 class HugePageTables {
  public:
-  HugePageTables() { ++detail::huge_table_scopes; }
-  ~HugePageTables() { --detail::huge_table_scopes; }
+  explicit HugePageTables(RunEnv& env);
+  ~HugePageTables();
   HugePageTables(const HugePageTables&) = delete;
   HugePageTables& operator=(const HugePageTables&) = delete;
+
+ private:
+  RunEnv& env_;
 };
 
 // Allocator of a growing container read all over at every step (the pool

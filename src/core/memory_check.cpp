@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "platform/memory.h"
+#include "core/run_env.h"
 
 namespace mervalton {
 
@@ -11,16 +11,11 @@ namespace {
 
 constexpr int64_t kCheckFloor = int64_t{1} << 20;
 
-std::function<std::optional<int64_t>()>& headroom_source() {
-  static std::function<std::optional<int64_t>()> source = memory_headroom;
-  return source;
-}
-
 }  // namespace
 
-bool fits_in_memory(int64_t bytes) {
-  if (bytes < kCheckFloor) return true;
-  const std::optional<int64_t> headroom = headroom_source()();
+bool fits_in_memory(const RunEnv& env, int64_t bytes) {
+  if (bytes < kCheckFloor || !env.memory_headroom_source) return true;
+  const std::optional<int64_t> headroom = env.memory_headroom_source();
   return !headroom || bytes <= *headroom;
 }
 
@@ -30,9 +25,10 @@ int64_t bytes_of(int64_t count, int64_t each) {
   return count * each;
 }
 
-ScopedMemoryHeadroom::ScopedMemoryHeadroom(std::function<std::optional<int64_t>()> headroom)
-    : previous_(std::exchange(headroom_source(), std::move(headroom))) {}
+ScopedMemoryHeadroom::ScopedMemoryHeadroom(RunEnv& env,
+                                           std::function<std::optional<int64_t>()> headroom)
+    : env_(env), previous_(std::exchange(env.memory_headroom_source, std::move(headroom))) {}
 
-ScopedMemoryHeadroom::~ScopedMemoryHeadroom() { headroom_source() = std::move(previous_); }
+ScopedMemoryHeadroom::~ScopedMemoryHeadroom() { env_.memory_headroom_source = std::move(previous_); }
 
 }  // namespace mervalton

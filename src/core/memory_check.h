@@ -10,23 +10,27 @@
 
 namespace mervalton {
 
+struct RunEnv;
+
 // False when `bytes` more would not fit in the memory the system reports
-// available. Requests under a megabyte are not asked about: they cannot be
-// what exhausts the machine, and asking costs a read of the system's figures.
-bool fits_in_memory(int64_t bytes);
+// available (the run's memory_headroom_source). Requests under a megabyte
+// are not asked about: they cannot be what exhausts the machine, and asking
+// costs a read of the system's figures.
+bool fits_in_memory(const RunEnv& env, int64_t bytes);
 
 // `count` blocks of `each` bytes, saturating instead of wrapping.
 int64_t bytes_of(int64_t count, int64_t each);
 
-// Test hook: the headroom reported while this object lives.
+// Test hook: the headroom reported to the run while this object lives.
 class ScopedMemoryHeadroom {
  public:
-  explicit ScopedMemoryHeadroom(std::function<std::optional<int64_t>()> headroom);
+  ScopedMemoryHeadroom(RunEnv& env, std::function<std::optional<int64_t>()> headroom);
   ~ScopedMemoryHeadroom();
   ScopedMemoryHeadroom(const ScopedMemoryHeadroom&) = delete;
   ScopedMemoryHeadroom& operator=(const ScopedMemoryHeadroom&) = delete;
 
  private:
+  RunEnv& env_;
   std::function<std::optional<int64_t>()> previous_;
 };
 

@@ -420,70 +420,42 @@ void append_fixed(std::string& out, double x, int w, int d) {
   put_scaled(blank_field(out, static_cast<size_t>(len)) - len, q, minus, len, d);
 }
 
-void append_exp(std::string& out, double x, int w, int d) {
-  if (!std::isfinite(x)) {
-    append_right(out, not_finite_text(x), w);
-    return;
-  }
-  double ax = std::fabs(x);
-  SciDigits s = sci_digits(ax);
-  std::string mant;
-  int e = 0;
-  if (s.zero) {
-    mant.assign(static_cast<size_t>(d), '0');
-  } else {
-    mant = round_digits(s.digits, static_cast<size_t>(d));
-    e = s.exp10 + 1;
-    if (static_cast<int>(mant.size()) > d) {  // carried to 10.000
-      mant.pop_back();
-      ++e;
-    }
-  }
-  std::string r;
-  if (std::signbit(x) && !s.zero) r.push_back('-');
-  r += "0.";
-  r += mant;
-  int ae = e < 0 ? -e : e;
-  if (ae <= 99) {
-    r.push_back('E');
-    r.push_back(e < 0 ? '-' : '+');
-    r.push_back(static_cast<char>('0' + ae / 10));
-    r.push_back(static_cast<char>('0' + ae % 10));
-  } else {
-    r.push_back(e < 0 ? '-' : '+');
-    append_int(r, ae, 3);
-  }
-  if (w > 0 && static_cast<int>(r.size()) > w && r.size() > 1) {
-    // Drop the optional zero before the point when the field is too narrow.
-    size_t z = (r[0] == '-') ? 1 : 0;
-    if (r[z] == '0' && r[z + 1] == '.') r.erase(z, 1);
-  }
-  append_right(out, r, w);
-}
+namespace {
 
-void append_sci(std::string& out, double x, int w, int d) {
+// The two exponent forms: Ew.d, "0.ddddE+ee", its d digits all after the
+// point, and ESw.d, "d.ddddE+ee", one digit before the point and d after.
+enum class ExponentForm { BelowOne, OneDigit };
+
+void append_exponent(std::string& out, double x, int w, int d, ExponentForm form) {
   if (!std::isfinite(x)) {
     append_right(out, not_finite_text(x), w);
     return;
   }
+  const bool one_digit = form == ExponentForm::OneDigit;
+  const int digits = one_digit ? d + 1 : d;
   SciDigits s = sci_digits(std::fabs(x));
   std::string mant;
   int e = 0;
   if (s.zero) {
-    mant.assign(static_cast<size_t>(d) + 1, '0');
+    mant.assign(static_cast<size_t>(digits), '0');
   } else {
-    mant = round_digits(s.digits, static_cast<size_t>(d) + 1);
-    e = s.exp10;
-    if (static_cast<int>(mant.size()) > d + 1) {  // carried to 10.000
+    mant = round_digits(s.digits, static_cast<size_t>(digits));
+    e = one_digit ? s.exp10 : s.exp10 + 1;
+    if (static_cast<int>(mant.size()) > digits) {  // carried to 10.000
       mant.pop_back();
       ++e;
     }
   }
   std::string r;
   if (std::signbit(x) && !s.zero) r.push_back('-');
-  r.push_back(mant[0]);
-  r.push_back('.');
-  r.append(mant, 1, std::string::npos);
+  if (one_digit) {
+    r.push_back(mant[0]);
+    r.push_back('.');
+    r.append(mant, 1, std::string::npos);
+  } else {
+    r += "0.";
+    r += mant;
+  }
   const int ae = e < 0 ? -e : e;
   if (ae <= 99) {
     r.push_back('E');
@@ -494,7 +466,22 @@ void append_sci(std::string& out, double x, int w, int d) {
     r.push_back(e < 0 ? '-' : '+');
     append_int(r, ae, 3);
   }
+  if (!one_digit && w > 0 && static_cast<int>(r.size()) > w && r.size() > 1) {
+    // Drop the optional zero before the point when the field is too narrow.
+    size_t z = (r[0] == '-') ? 1 : 0;
+    if (r[z] == '0' && r[z + 1] == '.') r.erase(z, 1);
+  }
   append_right(out, r, w);
+}
+
+}  // namespace
+
+void append_exp(std::string& out, double x, int w, int d) {
+  append_exponent(out, x, w, d, ExponentForm::BelowOne);
+}
+
+void append_sci(std::string& out, double x, int w, int d) {
+  append_exponent(out, x, w, d, ExponentForm::OneDigit);
 }
 
 namespace {
@@ -515,39 +502,35 @@ int rounded_digits_before_point(double ax, int d) {
 
 }  // namespace
 
-void append_general(std::string& out, double x, int w, int d) {
-  if (!std::isfinite(x)) {
-    append_exp(out, x, w, d);
+namespace {
+
+// Gw.d: the fixed form with d significant digits followed by four blanks
+// when 0.1 <= |x| < 10**d after rounding, else the exponent form given. A
+// zero takes the fixed form with one digit before the point in the 0.dddd
+// form, and the exponent form in the other.
+void append_general_form(std::string& out, double x, int w, int d, ExponentForm form) {
+  const double ax = std::fabs(x);
+  if (!std::isfinite(x) || (ax == 0.0 && form == ExponentForm::OneDigit)) {
+    append_exponent(out, x, w, d, form);
     return;
   }
-  double ax = std::fabs(x);
-  if (ax == 0.0) {
-    append_fixed(out, x, w - 4, d - 1);
-    out.append(4, ' ');
-    return;
-  }
-  const int e = rounded_digits_before_point(ax, d);
-  if (e >= 0 && e <= d) {
+  const int e = ax == 0.0 ? 1 : rounded_digits_before_point(ax, d);
+  if (ax == 0.0 || (e >= 0 && e <= d)) {
     append_fixed(out, x, w - 4, d - e);
     out.append(4, ' ');
   } else {
-    append_exp(out, x, w, d);
+    append_exponent(out, x, w, d, form);
   }
 }
 
+}  // namespace
+
+void append_general(std::string& out, double x, int w, int d) {
+  append_general_form(out, x, w, d, ExponentForm::BelowOne);
+}
+
 void append_general_sci(std::string& out, double x, int w, int d) {
-  const double ax = std::fabs(x);
-  if (!std::isfinite(x) || ax == 0.0) {
-    append_sci(out, x, w, d);
-    return;
-  }
-  const int e = rounded_digits_before_point(ax, d);
-  if (e >= 0 && e <= d) {
-    append_fixed(out, x, w - 4, d - e);
-    out.append(4, ' ');
-  } else {
-    append_sci(out, x, w, d);
-  }
+  append_general_form(out, x, w, d, ExponentForm::OneDigit);
 }
 
 }  // namespace mervalton

@@ -4,11 +4,14 @@
 // log line.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "core/units.h"
+#include "platform/memory.h"
 #include "platform/platform.h"
 
 namespace mervalton {
@@ -29,8 +32,22 @@ struct RunEnv {
   std::filesystem::path workdir{"."};
   Platform platform;
   Units units{workdir};
+  // Threads the path computation may run its destinations on: 1 is the
+  // serial computation; the program sets it at its start (MERVALTON_THREADS,
+  // else the processors it may use). Threads the user asked for are given
+  // whatever memory they need, as far as the machine has it; by default
+  // further threads take no more than the path computation of one thread
+  // holds.
+  int32_t threads = 1;
+  bool threads_asked = false;
   // Test hook: an allocation of the named array is made to fail.
   std::function<bool(std::string_view array_name)> fail_allocation;
+  // What the storage constructors ask before a large allocation
+  // (fits_in_memory); a test puts figures of its own here
+  // (ScopedMemoryHeadroom). Called from any thread that allocates.
+  std::function<std::optional<int64_t>()> memory_headroom_source = memory_headroom;
+  // Scopes of HugePageTables now open (core/huge_pages.h).
+  int huge_page_tables = 0;
 
   std::filesystem::path path_of(std::string_view name) const { return units.path_of(name); }
   bool file_exists(std::string_view name) const { return platform.file_exists(path_of(name)); }

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "core/fortran_math.h"
-#include "core/network_lookups.h"
-#include "core/record_lists.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "demand/demand.h"
 
 namespace mervalton {

@@ -7,7 +7,6 @@
 
 namespace mervalton {
 
-void PRESCAN_VEHICLE_FILE(Model& m);
 void DEMAND_GENERATION(Model& m, int32_t i);
 void DEMAND_GENERATION_FROM_ODP(Model& m, int32_t i);
 void VEHICLE_ATT_GENERATION(Model& m);

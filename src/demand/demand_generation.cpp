@@ -7,13 +7,13 @@
 #include <string>
 #include <utility>
 
-#include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "demand/demand.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
+#include "input/input_records.h"
 
 namespace mervalton {
 
@@ -118,21 +118,6 @@ float expected_per_call(const Model& m, float total, float start, float end, boo
   return static_cast<float>(e);
 }
 
-// Reads one slice block into D: an opening line, then one row per origin in
-// the "(6F10.4)" layout of the input's demand check.
-void read_slice(Model& m, const SliceTable& tb, FArray<float, 2>& D) {
-  static const FixedLayout row_layout("(6F10.4)");
-  UnitFile& f = m.units.at(tb.unit);
-  if (f.at_eof()) ERREADEOF(m, tb.file);
-  FreeRead(f).end();
-  const int32_t nz = m.NOOFZONES;
-  for (int32_t i = 1; i <= nz; ++i) {
-    FixedRead r(f, row_layout);
-    for (int32_t j = 1; j <= nz; ++j) r >> D(i, j);
-    if (r.end() != ReadStatus::Ok) STOP_RUN(m, tb.read_error);
-  }
-}
-
 // The file's multiplier on every cell, in the order of the file, so that
 // the first negative cell is the one named.
 void scale_and_refuse_negative(Model& m, const SliceTable& tb, FArray<float, 2>& D) {
@@ -190,7 +175,7 @@ void advance(Model& m, const SliceTable& tb) {
     for (int32_t i = 1; i <= m.NOOFZONES; ++i) E(i) = 0.0f;
     return;
   }
-  read_slice(m, tb, m.*tb.D);
+  read_demand_slice(m, m.units.at(tb.unit), tb.file, tb.read_error, m.*tb.D);
   scale_and_refuse_negative(m, tb, m.*tb.D);
   totals_and_shares(m, tb);
   m.*tb.next_start = (m.*tb.start)(s + 1);

@@ -11,7 +11,7 @@
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "demand/demand.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 

@@ -9,12 +9,12 @@
 
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
-#include "core/network_lookups.h"
-#include "core/record_lists.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "demand/demand.h"
-#include "demand/vehicle_record.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
+#include "input/vehicle_record.h"
 #include "loading/loading.h"
 
 namespace mervalton {
@@ -140,19 +140,9 @@ bool ends_in_zone(const Model& m, int32_t node, int32_t z) {
 // must end at a destination node of the final stop, so that the virtual
 // destination appended to it is reachable.
 void read_path(Model& m, const VehicleFileRecord& r, int32_t v) {
-  static const FixedLayout kPathLayout("(280I7)");
   const int32_t count = r.onode - 1;  // nodes before the virtual destination
   m.NNPATH(v) = r.onode;
-  m.JPATH_TMP.fill(0);
-  {
-    FixedRead rd(m.units.at(PATH_UNIT), kPathLayout);
-    int32_t first = 0;
-    rd >> first;
-    int32_t k = 1;
-    if (first != r.usec) m.JPATH_TMP(k++) = first;
-    for (; k <= count; ++k) rd >> m.JPATH_TMP(k);
-    rd.end_or_stop(m, "the nodes of a vehicle's path");
-  }
+  read_path_record(m, m.units.at(PATH_UNIT), r.usec, count);
   int32_t prev = 0;
   for (int32_t k = 1; k <= count; ++k) {
     const int32_t x = m.JPATH_TMP(k);
@@ -189,11 +179,6 @@ void compute_path(Model& m, int32_t v) {
   mark_impacts_on_path(m, v);
 }
 
-void skip_path_line(Model& m) {
-  FreeRead rd(m.units.at(PATH_UNIT));
-  rd.end_or_stop(m, "a line of path.dat");
-}
-
 // Step 8: where the vehicle's path comes from.
 void give_path(Model& m, const VehicleFileRecord& r, int32_t v) {
   switch (m.LOADINGMODE) {
@@ -207,7 +192,7 @@ void give_path(Model& m, const VehicleFileRecord& r, int32_t v) {
           r.onode == 1 || (m.LOADINGMODE == 3 && listed_for_computed_path(m, r.usrcls));
       if (computed) {
         compute_path(m, v);
-        skip_path_line(m);
+        skip_path_record(m, m.units.at(PATH_UNIT));
       } else {
         read_path(m, r, v);
       }

@@ -10,11 +10,11 @@
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/random.h"
+#include "model/random.h"
 #include "core/run_stop.h"
-#include "core/vehicle_index.h"
+#include "model/vehicle_index.h"
 #include "demand/demand.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "paths/paths.h"
 
 namespace mervalton {

@@ -15,6 +15,12 @@ void MAIN(Model& m);
 // after a fatal stop (every unit closed, the marker file removed).
 int run_program(Model& m);
 
+// The threads the path computation may use (m.threads): MERVALTON_THREADS,
+// a positive whole number (m.threads_asked), else the processors the
+// program may run on; a value that is no positive whole number stops the
+// run with a line on the console and in the error log.
+void set_path_search_threads(Model& m);
+
 // One simulation run; sets its argument to the last simulated interval.
 void MERVALTON(Model& m, int32_t& lastsimint);
 // The starting condition of a run.

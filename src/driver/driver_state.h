@@ -15,13 +15,6 @@ namespace mervalton {
 
 struct Model;
 
-// Fixed switches that no input sets.
-constexpr int32_t GPSFLAG_FIXED = 0;        // routing-policy form of the assignment
-constexpr int32_t ITERSUMFLAG_FIXED = 0;    // keep "SummaryStat.dat" open over all runs
-constexpr int32_t VARYBLOCKFLAG_FIXED = 0;  // block-wise link-proportion export
-// Travel time put on a blocked link, divided by 10, minutes.
-constexpr float BIGPENALTY = 99999.0f;
-
 struct DriverState {
   // "system.dat", read once at the program start.
   int32_t LOADINGMODE = 0;      // 0 vehicle file, 1 O-D tables, 2 vehicle + path file, 3 partial
@@ -79,8 +72,8 @@ struct DriverState {
   FArray<int32_t, 1> LINK_SH;       // trigger link, internal link number
   FArray<int32_t, 1> FLOWMODEL_SH;  // flow model for the trigger link and its upstream chain
 
-  // Test hook: with trace_calls on, the stand-ins of routines not yet built
-  // record each call here, so a test can check the order of a run.
+  // Test hook: with trace_calls on, the routines that note their calls
+  // (note_call) record each call here, so a test can check the order of a run.
   bool trace_calls = false;
   std::vector<std::string> call_trace;
   // Called with each noted call (after it is recorded); a test may stop the
@@ -91,7 +84,7 @@ struct DriverState {
   std::function<void(Model&, int32_t)> on_interval;
   // Test hook: when set, a run takes its model from here instead of reading
   // the input files.
-  std::function<void(Model&)> input_stand_in;
+  std::function<void(Model&)> replace_input;
 };
 
 }  // namespace mervalton

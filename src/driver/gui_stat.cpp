@@ -5,7 +5,7 @@
 
 #include "core/fixed_layout.h"
 #include "core/units.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "driver/loop_steps.h"
 #include "model/model.h"
 
@@ -14,13 +14,6 @@ namespace mervalton {
 namespace {
 
 constexpr int STATUS_UNIT = 800;
-// Link types: below 99 a link of the network file; 1, 9 and 10 freeways.
-constexpr int32_t kFirstConnectorType = 99;
-
-bool is_freeway(int32_t type) {
-  return type == 1 || type == 9 || type == 10;
-}
-
 // Mean speed of a set of links in miles per hour from their summed speeds
 // in miles per minute; no links, no speed.
 float mph(float sum, int32_t links) {
@@ -67,9 +60,9 @@ void GUI_STAT(Model& m, int32_t i) {
   int32_t freeways = 0, arterials = 0;
   for (int32_t k = 1; k <= m.NOOFARCS; ++k) {
     const int32_t type = m.LINK_IDEN(k);
-    if (type >= kFirstConnectorType) continue;
+    if (is_connector(type)) continue;
     all += m.V(k);
-    if (is_freeway(type)) {
+    if (is_freeway_group(type)) {
       freeway += m.V(k);
       ++freeways;
     } else {

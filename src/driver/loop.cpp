@@ -19,6 +19,8 @@
 #include "driver/driver.h"
 #include "driver/loop_steps.h"
 #include "events/events.h"
+#include "input/input.h"
+#include "input/run_inputs.h"
 #include "linkmodel/linkmodel.h"
 #include "movement/movement.h"
 #include "paths/paths.h"
@@ -73,21 +75,14 @@ void refresh_paths(Model& m, int32_t i) {
     LINK_PRICING(m);
     KSPCOST_MAIN(m, 0);
   } else if (every(i, m.KSPUPDATEINTERVAL) && m.SEQLOADFLAG == 0) {
-    // Between the calls of the round only the risk factors and the pricing
-    // run; the pricing rebuilds the same costs and closes the same links at
-    // every call, so the link terms of the first re-costing hold for all.
-    begin_recost_round(m);
-    for (int32_t r = 1; r <= m.NOOFDEST_KSP; ++r) {
-      if (!m.DESTINATION.contains(r) || m.DESTINATION(r) == 0) continue;
-      for (m.CURLT = 1; m.CURLT <= m.NOOFLT; ++m.CURLT) {
-        for (m.CURIOC = 1; m.CURIOC <= m.NOOFIOC; ++m.CURIOC) {
-          if (m.RISKFLAG == 1) LINK_RISK(m);
-          LINK_PRICING(m);
-          KSPCOST_UPDATE(m, r);
-        }
-      }
-    }
-    end_recost_round(m);
+    // Before each destination and class pair's re-costing the risk factors
+    // and the pricing run; the pricing rebuilds the same costs and closes
+    // the same links at every call of the round (the clock stands still),
+    // so the link terms of the first re-costing hold for all.
+    recost_round(m, [&m] {
+      if (m.RISKFLAG == 1) LINK_RISK(m);
+      LINK_PRICING(m);
+    });
   }
 }
 

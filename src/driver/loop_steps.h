@@ -1,8 +1,7 @@
-// The steps of a simulation interval that talk to the outside world or
-// refresh what the rest of the interval reads: the online signal-plan and
-// network updates, the predicted travel times, the shockwave exchange, the
-// weather factors and the front-end status block; and the reload of the
-// traffic events behind the event-reload run mode.
+// The steps of a simulation interval that refresh what the rest of the
+// interval reads or report to the outside world: the weather factors and
+// the front-end status block. The steps that read files dropped in during
+// the run are in input/run_inputs.h.
 #pragma once
 
 #include <cstdint>
@@ -10,23 +9,6 @@
 namespace mervalton {
 
 struct Model;
-
-// Right after the clock has advanced, first in every interval: a new
-// timetable of signal-plan start times dropped in as "new_control.dat" is
-// taken (and the file deleted), then the time-windowed link changes of
-// "new_network.dat" are applied for the current clock.
-void CHECK_CONTROL_UPDATE(Model& m);
-void CHECK_NETWORK_UPDATE(Model& m);
-
-// After the online updates, at every prediction period: the path-search
-// cost tables are reset to the measured state and overlaid with the
-// predicted link times and turn penalties of this period.
-void CHECK_PREDICTIVEINFO(Model& m);
-
-// After the predicted information, at interval 1 and every reporting
-// period when speed harmonisation is on: waits for the shockwave file of
-// interval i and takes its events. The loop closes the file's unit after.
-void loop_shockwave_exchange(Model& m, int32_t i);
 
 // After the shockwave exchange, when weather is on: the 18 weather factors
 // of every link for the interval that starts at t0 minutes.
@@ -36,9 +18,5 @@ void loop_weather_update(Model& m, float t0);
 // period; and once after the last interval: the run-status block of
 // "fort.800" for interval i.
 void GUI_STAT(Model& m, int32_t i);
-
-// Right after the input, in the event-reload run mode only: the incident
-// and message-sign tables rebuilt from their files, every incident unstarted.
-void CHECK_TRAFFIC_EVENTS(Model& m);
 
 }  // namespace mervalton

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "driver/loop_steps.h"
 #include "model/model.h"
 
@@ -15,8 +16,6 @@ namespace mervalton {
 namespace {
 
 constexpr int32_t kFactors = 18;
-constexpr int32_t kDestinationConnector = 99;
-constexpr int32_t kOriginConnector = 100;
 
 using Factors = std::array<float, kFactors>;
 
@@ -56,13 +55,11 @@ void set_network_weather(Model& m, float vis, float rain, float snow) {
   const Factors f = weather_factors(m, vis, rain, snow);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     const int32_t type = m.LINK_IDEN(l);
-    if (type != kDestinationConnector && type != kOriginConnector) set_link(m, l, f);
+    if (type != LINKTYPE_DESTCONNECTOR && type != LINKTYPE_ORIGINCONNECTOR) set_link(m, l, f);
   }
 }
 
-}  // namespace
-
-void loop_weather_update(Model& m, float t0) {
+void update_factors(Model& m, float t0) {
   m.LINKWAF.fill(1.0f);
 
   // A visibility of 0 or less switches a network period off, whatever its
@@ -98,6 +95,29 @@ void loop_weather_update(Model& m, float t0) {
     }
     clamp_all(m);
   }
+}
+
+// The link passes work out afresh every link whose factors changed.
+void mark_changed_factors(Model& m, const std::vector<float>& before) {
+  size_t i = 0;
+  for (int32_t k = 1; k <= kFactors; ++k)
+    for (int32_t l = 1; l <= m.NOOFARCS; ++l, ++i)
+      if (!same_bits(m.LINKWAF(l, k), before[i])) mark_link_changed(m, l);
+}
+
+}  // namespace
+
+void loop_weather_update(Model& m, float t0) {
+  if (m.link_marks.empty() || !m.LINKWAF.allocated() || m.LINKWAF.ubound(1) != m.NOOFARCS) {
+    update_factors(m, t0);
+    return;
+  }
+  std::vector<float> before;
+  before.reserve(static_cast<size_t>(m.NOOFARCS) * kFactors);
+  for (int32_t k = 1; k <= kFactors; ++k)
+    for (int32_t l = 1; l <= m.NOOFARCS; ++l) before.push_back(m.LINKWAF(l, k));
+  update_factors(m, t0);
+  mark_changed_factors(m, before);
 }
 
 }  // namespace mervalton

@@ -9,14 +9,14 @@
 #include "assignment/assignment.h"
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/free_format.h"
 #include "core/units.h"
 #include "demand/demand.h"
 #include "driver/driver.h"
-#include "driver/loop_steps.h"
 #include "events/events.h"
 #include "input/input.h"
+#include "input/run_inputs.h"
 #include "linkmodel/linkmodel.h"
 #include "model/storage.h"
 #include "paths/paths.h"
@@ -160,7 +160,7 @@ void penalise_blocked_links(Model& m) {
   if (!m.TRAVELTIME.allocated()) return;
   const int32_t nagg =
       rounded_count_plus1(m.SIMHORIZON / m.SIMINTERVAL / static_cast<float>(m.AGGINTERVAL));
-  const int32_t tmax = std::min<int64_t>(nagg, m.TRAVELTIME.ubound(2));
+  const auto tmax = static_cast<int32_t>(std::min<int64_t>(nagg, m.TRAVELTIME.ubound(2)));
   const float blocked = BIGPENALTY * 10.0f;
   auto penalise = [&](int32_t l, float start, float end, float reduction) {
     if (reduction < 0.9f) return;
@@ -170,6 +170,7 @@ void penalise_blocked_links(Model& m) {
       if (static_cast<float>(t0) >= start * 60.0f && static_cast<float>(t0) <= end * 60.0f) {
         m.TRAVELTIME(l, t) = blocked;
         m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = blocked;
+        mark_link_changed(m, l);
       }
     }
   };
@@ -189,8 +190,8 @@ void penalise_blocked_links(Model& m) {
 void MERVALTON(Model& m, int32_t& lastsimint) {
   INIT(m);
   if (m.ITERATION == 0 && m.LOADINGMODE != 1) PRESCAN_VEHICLE_FILE(m);
-  if (m.input_stand_in)
-    m.input_stand_in(m);
+  if (m.replace_input)
+    m.replace_input(m);
   else
     INPUT(m);
   if (m.RUNMODE == 1) CHECK_TRAFFIC_EVENTS(m);

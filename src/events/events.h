@@ -48,9 +48,6 @@ void INCI_RESTORE(Model& m, int32_t l, float& s, int32_t i);
 // lowers it (the rate they put back when they end); MAXFLOWRATEORIG(l)
 // when none does.
 float rate_before_events(const Model& m, int32_t l);
-// Where link l gets its rate back and no event holds it down any more: at
-// an event's end, and where a rate is set outright over the events' own.
-void drop_rate_before_events(Model& m, int32_t l);
 // Work zones, checked at the interval's end t (minutes).
 void WZ_CHECK(Model& m, float t);
 void WZ_EFFECT(Model& m, int32_t i);

@@ -44,4 +44,15 @@ struct EventsState {
   std::vector<float> kept_rates_before_events;
 };
 
+// No event holds a link's rate down (an entry of kept_rates_before_events).
+inline constexpr float kNoRateKeptBeforeEvents = -1.0f;
+
+// Where link l gets its rate back and no event holds it down any more: at
+// an event's end, and where a rate is set outright over the events' own.
+// It only forgets, so the input reader can call it on a link it changes.
+inline void drop_rate_before_events(EventsState& s, int32_t l) {
+  const auto k = static_cast<size_t>(l);
+  if (k < s.kept_rates_before_events.size()) s.kept_rates_before_events[k] = kNoRateKeptBeforeEvents;
+}
+
 }  // namespace mervalton

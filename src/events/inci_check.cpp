@@ -3,7 +3,7 @@
 // still active there.
 #include <cstdint>
 
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "events/events.h"
 
 namespace mervalton {

@@ -27,6 +27,7 @@ void INCI_EFFECT(Model& m, int32_t p) {
   keep_rate_before_events(m, l, m.INCI(p, 4));
   m.XL(l) = static_cast<float>(m.NLANES(l)) * m.S(l) * (1.0f - s);
   m.MAXFLOWRATEORIG(l) = m.INPUT_FLOW_RATE_ORIG(l) * (1.0f - s);
+  mark_link_changed(m, l);
 }
 
 }  // namespace mervalton

@@ -14,6 +14,7 @@ void INCI_RESTORE(Model& m, int32_t l, float& s, int32_t i) {
   if (work_zone_in_effect(m, l) != 0) return;
   m.XL(l) = static_cast<float>(m.NLANES(l)) * m.S(l);
   m.MAXFLOWRATEORIG(l) = m.INCI(i, 4);
+  mark_link_changed(m, l);
   drop_rate_before_events(m, l);
 }
 

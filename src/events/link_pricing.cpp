@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
-#include "driver/driver_state.h"
+#include "model/call_trace.h"
+#include "model/constants.h"
 #include "events/events.h"
 #include "events/kept_cost_tables.h"
 
@@ -22,10 +22,6 @@ constexpr float HOVLANEPENALTY = 99999.0f;
 // for the first run's paths.
 constexpr float kClosingShare = 0.9f;
 
-bool is_hov_link(int32_t iden) { return iden == 8 || iden == 10; }
-bool is_hot_link(int32_t iden) { return iden == 6 || iden == 9; }
-bool is_managed_lane(int32_t iden) { return is_hov_link(iden) || is_hot_link(iden); }
-
 // Stores c for one class at backward-star position b over the path
 // intervals first..last of every toll option.
 void store(Model& m, int32_t b, int32_t ioc, int32_t first, int32_t last, float c) {
@@ -37,7 +33,7 @@ void lay_hov_penalty(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     // By the link itself: a parallel link of the same node pair keeps its
     // own cost.
-    if (is_hov_link(m.LINK_IDEN(l))) store(m, m.FORTOBACKLINK(l), 1, 1, m.NOOFPATHINT, HOVLANEPENALTY);
+    if (has_hov_lanes(m.LINK_IDEN(l))) store(m, m.FORTOBACKLINK(l), 1, 1, m.NOOFPATHINT, HOVLANEPENALTY);
   }
 }
 
@@ -59,7 +55,7 @@ void lay_toll_period(Model& m, int32_t record, int32_t period, int32_t b, int32_
   const TOLLPERIOD& p = m.LINKTOLLS(record).TOLLS[period - 1];
   // A class toll on a link that is no managed lane stores nothing; it
   // warns at every call, kept or built.
-  if ((p.TOLL_TYPE == 1 || p.TOLL_TYPE == 2) && !is_managed_lane(m.LINK_IDEN(f))) {
+  if ((p.TOLL_TYPE == 1 || p.TOLL_TYPE == 2) && !has_managed_lanes(m.LINK_IDEN(f))) {
     m.misplaced_tolls.push_back({record, period});
     return;
   }
@@ -103,10 +99,10 @@ void lay_flat_costs(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     const int32_t iden = m.LINK_IDEN(l), b = m.FORTOBACKLINK(l);
     float lov = m.TOLLTIME_ALL, hov = m.TOLLTIME_ALL;
-    if (is_hov_link(iden)) {
+    if (has_hov_lanes(iden)) {
       lov = HOVLANEPENALTY;
       hov = 0.0f;
-    } else if (is_hot_link(iden)) {
+    } else if (has_hot_lanes(iden)) {
       lov = m.TOLLTIME_HOTLOV;
       hov = m.TOLLTIME_HOTHOV;
     }
@@ -124,12 +120,15 @@ void close_blocked_links(Model& m, float t0) {
     if (!(z.WZ_START * 60.0f <= t0 && t0 <= z.WZ_END * 60.0f && z.WZ_CAPREDUCTION >= kClosingShare))
       continue;
     const int32_t l = GETFLINKFROMNODE(m, z.WZ_UNODE, z.WZ_DNODE);
-    if (l >= 1) m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = closed;
+    if (l < 1) continue;
+    m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = closed;
+    mark_link_changed(m, l);
   }
   for (int32_t i = 1; i <= m.NOOFINCIDENTS; ++i) {
     if (!(m.INCI(i, 1) * 60.0f <= t0 && t0 <= m.INCI(i, 2) * 60.0f && m.INCI(i, 3) >= kClosingShare))
       continue;
     m.TTIMEOFBACKLINK(m.FORTOBACKLINK(m.INCIL(i))) = closed;
+    mark_link_changed(m, m.INCIL(i));
   }
 }
 

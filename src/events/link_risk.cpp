@@ -3,7 +3,7 @@
 // weather.
 #include <cstdint>
 
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "events/events.h"
 #include "events/kept_cost_tables.h"
 

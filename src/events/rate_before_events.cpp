@@ -9,30 +9,18 @@
 
 namespace mervalton {
 
-namespace {
-
-// No event holds the link's rate down.
-constexpr float kNoneKept = -1.0f;
-
-}  // namespace
-
 float rate_before_events(const Model& m, int32_t l) {
   const auto k = static_cast<size_t>(l);
-  if (k < m.kept_rates_before_events.size() && m.kept_rates_before_events[k] != kNoneKept)
+  if (k < m.kept_rates_before_events.size() && m.kept_rates_before_events[k] != kNoRateKeptBeforeEvents)
     return m.kept_rates_before_events[k];
   return m.MAXFLOWRATEORIG(l);
 }
 
 void keep_rate_before_events(Model& m, int32_t l, float rate) {
   const size_t n = static_cast<size_t>(m.NOOFARCS) + 1;
-  if (m.kept_rates_before_events.size() != n) m.kept_rates_before_events.assign(n, kNoneKept);
+  if (m.kept_rates_before_events.size() != n) m.kept_rates_before_events.assign(n, kNoRateKeptBeforeEvents);
   float& kept = m.kept_rates_before_events[static_cast<size_t>(l)];
-  if (kept == kNoneKept) kept = rate;
-}
-
-void drop_rate_before_events(Model& m, int32_t l) {
-  const auto k = static_cast<size_t>(l);
-  if (k < m.kept_rates_before_events.size()) m.kept_rates_before_events[k] = kNoneKept;
+  if (kept == kNoRateKeptBeforeEvents) kept = rate;
 }
 
 }  // namespace mervalton

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/fortran_math.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "events/events.h"
 
 namespace mervalton {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/fortran_math.h"
-#include "core/network_lookups.h"
-#include "driver/call_trace.h"
+#include "model/network_lookups.h"
+#include "model/call_trace.h"
 #include "events/events.h"
 
 namespace mervalton {
@@ -91,6 +91,7 @@ void update_link(Model& m, int32_t l, float t, float snow, int32_t plowings, int
   const float lane_miles = static_cast<float>(lanes) * m.S(l);
   m.XL(l) = zone == 0 ? lane_miles * m.CAPACITYREDUCTION(l)
                       : lane_miles * (1.0f - m.WORKZONE(zone).WZ_CAPREDUCTION) * m.CAPACITYREDUCTION(l);
+  mark_link_changed(m, l);
 }
 
 int32_t zone_link(Model& m, int32_t w) {

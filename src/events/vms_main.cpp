@@ -6,7 +6,7 @@
 // dispatch (at the interval start), the vehicles' responses at link ends
 // (at its end) and the status blocks.
 #include "core/fortran_math.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "events/events.h"
 #include "events/sign_steps.h"
 
@@ -45,7 +45,9 @@ void shoulder_schedule(Model& m, float t) {
 // work zone in effect there.
 void restore_limit(Model& m, int32_t link) {
   int32_t zone = 0;
-  m.SPEEDLIMIT(link) = work_zone_limit(m, link, zone) ? zone : m.SPEEDLIMIT_ORG(link);
+  const int32_t limit = work_zone_limit(m, link, zone) ? zone : m.SPEEDLIMIT_ORG(link);
+  if (m.SPEEDLIMIT(link) != limit) mark_link_changed(m, link);
+  m.SPEEDLIMIT(link) = limit;
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ void VMS_SPEED(Model& m, int32_t s) {
   const int32_t l = m.VMS(s, 1);
   const int32_t p1 = m.VMS(s, 2);
   int32_t p2 = m.VMS(s, 3);
+  // The flow model gives the link its own speed back after the step.
+  mark_link_changed(m, l);
   // Thresholds are whole mph; speeds are miles per minute.
   if (p1 >= 1) {
     const float h = static_cast<float>(p1 / 60.0);

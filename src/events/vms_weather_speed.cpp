@@ -9,6 +9,8 @@ namespace mervalton {
 void VMS_WEATHER_SPEED(Model& m, int32_t s) {
   const int32_t l = m.VMS(s, 1);
   const float r = static_cast<float>(m.VMS(s, 3));
+  // The flow model gives the link its own speed back after the step.
+  mark_link_changed(m, l);
   const float vmin = static_cast<float>(m.MGREENS(m.FLOWMODELNUM(l)).MG_MINSPEED);
   // Headroom above the minimum speed, mph.
   const float h = static_cast<float>(static_cast<double>(m.V(l)) * 60.0 - vmin);

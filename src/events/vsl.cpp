@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/fortran_math.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "events/events.h"
 #include "events/sign_steps.h"
 
@@ -102,6 +102,7 @@ void VSL(Model& m, int32_t sign, float t) {
   // Road works keep their own limit where it is the lower one.
   int32_t zone = 0;
   if (work_zone_limit(m, link, zone)) limit = std::min(limit, zone);
+  if (m.SPEEDLIMIT(link) != limit) mark_link_changed(m, link);
   m.SPEEDLIMIT(link) = limit;
 }
 

@@ -3,8 +3,8 @@
 // its speed limit; afterwards the link gets back what it had before.
 #include <cstdint>
 
-#include "core/network_lookups.h"
-#include "driver/call_trace.h"
+#include "model/network_lookups.h"
+#include "model/call_trace.h"
 #include "events/capacity_events.h"
 #include "events/events.h"
 
@@ -66,6 +66,7 @@ void WZ_EFFECT(Model& m, int32_t i) {
   m.MAXFLOWRATEORIG(l) = static_cast<float>(z.WZ_DISCHARGE) / 3600.0f * lanes;
   m.SPEEDLIMIT(l) = z.WZ_SPEEDLIMIT;
   z.WZ_SPEEDDROP = z.WZ_SAVEDSPEEDLIMIT - z.WZ_SPEEDLIMIT;
+  mark_link_changed(m, l);
   if (r > kBlockingShare) warn_blocked_generation_link(m, l, "Please check workzone.dat", true);
 }
 
@@ -75,6 +76,7 @@ void WZ_RESTORE(Model& m, int32_t i) {
   m.XL(l) = static_cast<float>(m.NLANES(l)) * m.S(l);
   m.MAXFLOWRATEORIG(l) = z.WZ_SAVEDRATE;
   m.SPEEDLIMIT(l) = z.WZ_SAVEDSPEEDLIMIT;
+  mark_link_changed(m, l);
   drop_rate_before_events(m, l);
   // The incidents that the work zone overrode govern the link again.
   const int32_t j = strongest_active_incident(m, l);

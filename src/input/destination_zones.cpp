@@ -140,6 +140,7 @@ void destination_second_pass(Model& m, InputWork& w) {
     STOP_RUN(m, "Error when opening destination.dat");
   UnitFile& f = m.units.at(DESTINATION_UNIT);
   w.connectors = 0;
+  const ConnectorKind kind{LINKTYPE_DESTCONNECTOR, 10, 0.05f, 1.0f};
   int32_t nodes[101];
   for (int32_t i = 1; i <= m.NOOFZONES; ++i) {
     for (int k = 1; k <= 100; ++k) nodes[k] = 0;
@@ -173,24 +174,7 @@ void destination_second_pass(Model& m, InputWork& w) {
       m.CONNOINZONE(i, k) = nodes[k];
       ++w.connectors;
       const int32_t l = m.NOOFARCS_FILE + w.connectors;
-      m.IUNOD(l) = m.IDNUM(nodes[k]);
-      m.IDNOD(l) = m.DESTINATION(m.MASTERDEST(zone));
-      m.LINK_IDEN(l) = LINKTYPE_DESTCONNECTOR;
-      m.NLANES(l) = 10;
-      m.S(l) = 0.05f;
-      m.SPEEDLIMIT(l) = 100;
-      m.VFADJUST(l) = 0;
-      m.MAXFLOWRATE(l) = 100.0f;
-      m.SATFLOWRATE(l) = 100.0f;
-      m.FLOWMODELNUM(l) = static_cast<int8_t>(m.NOOFFLOWMODELS + 1);
-      m.BAY(l) = 0;
-      for (int s = 1; s <= 10; ++s) m.ENTRY_SERVICE(l, s) = 1.0f;
-      m.LOADWEIGHT(l) = 0.0f;
-      m.LGRADE(l) = 0;
-      m.GRDIND(l) = 1;
-      m.LENIND(l) = 1;
-      m.ORIGINLINKINDEX(l) = 0;
-      m.MAXDEN_L(l) = 250;
+      make_zone_connector(m, l, m.IDNUM(nodes[k]), m.DESTINATION(m.MASTERDEST(zone)), kind);
     }
   }
 }

@@ -4,9 +4,8 @@
 // earlier ones defined (nodes before links, links before zones and turns).
 #include "input/input.h"
 
-#include "control/control.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
 #include "input/input_steps.h"
@@ -255,8 +254,8 @@ void INPUT(Model& m) {
   PREPARE_NETWORK(m);
   origin_third_pass(m);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    m.MOVE(l, 12) = static_cast<int8_t>(m.LLINK(l, 12));
-    m.MOVEIN(l, 12) = static_cast<int8_t>(m.INLINK(l, 12));
+    m.MOVE(l, 12) = static_cast<int8_t>(m.LLINK(l, TURN_COUNT));
+    m.MOVEIN(l, 12) = static_cast<int8_t>(m.INLINK(l, TURN_COUNT));
   }
 
   input_movements(m);

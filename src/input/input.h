@@ -10,11 +10,30 @@
 
 namespace mervalton {
 
+// "system.dat": five statements, read once for the whole program before
+// its first run.
+void read_system_dat(Model& m);
+
 // Reads every input file of a run; called once at the start of every run.
 void INPUT(Model& m);
+
+// Ahead of INPUT in the first run of a vehicle-file loading mode: what only
+// "vehicle.dat" tells (counts, user classes, vehicle types), with
+// "scenario.dat" rewritten to list the vehicle types the file holds.
+void PRESCAN_VEHICLE_FILE(Model& m);
+
+// Reads the next signal-plan body of "control.dat" into the node records,
+// phase rows, movement tables and sign records, and derives the prevented
+// movements, their penalty marks and the green-to-cycle ratios.
+void READ_SIGNALS(Model& m);
 
 // Length in bytes of a file of the working directory, 0 when it does not
 // exist. Kept in 64 bits so that a large file never looks empty.
 int64_t GETFSIZE(Model& m, std::string_view name);
+
+// Lists the metered ramps by the "network.dat" position of their detector
+// link, once per run after the ramps are read, so that every ramp sharing a
+// detector link gets its occupancy.
+void build_detector_ramp_lists(Model& m);
 
 }  // namespace mervalton

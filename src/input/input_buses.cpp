@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
-#include "core/record_lists.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"

@@ -3,7 +3,7 @@
 // two-way stops, and yield signs.
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_steps.h"
 #include "input/input_tables.h"

@@ -45,12 +45,6 @@ constexpr int FIRST_LINK_SERIES_UNIT = 30;  // "OutLinkGen.dat" .. "OutAccuVol.d
 
 // External node numbers run from 1 to this.
 constexpr int32_t MAX_NODE_NUMBER = 999999;
-// Link types of the zone connectors.
-constexpr int32_t LINKTYPE_DESTCONNECTOR = 99;
-constexpr int32_t LINKTYPE_ORIGINCONNECTOR = 100;
-// Room for successor and predecessor links of one link (the last column
-// of the lists holds the count).
-constexpr int32_t MAX_TURNS = 11;
 
 // Work arrays that live for one call of INPUT.
 struct InputWork {
@@ -94,6 +88,19 @@ void destination_first_pass(Model& m, InputWork& w);
 void check_duplicate_zones(Model& m, InputWork& w);
 void destination_second_pass(Model& m, InputWork& w);
 void shared_destination_nodes(Model& m);
+
+// A zone connector: the virtual link from a zone's origin node to one of
+// its generation nodes, or from a destination node to its zone's
+// destination node. Both are uncongested links of the spare flow model;
+// the kinds differ in their type, lanes, length and entry service.
+struct ConnectorKind {
+  int32_t link_type;
+  int8_t lanes;
+  float miles;
+  float entry_service;  // of each of the 10 entry periods
+};
+// Makes link l a connector from internal node up to internal node down.
+void make_zone_connector(Model& m, int32_t l, int32_t up, int32_t down, const ConnectorKind& kind);
 
 // "origin.dat".
 void origin_first_pass(Model& m, InputWork& w);

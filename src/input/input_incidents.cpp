@@ -6,8 +6,9 @@
 #include <initializer_list>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
+#include "input/input_records.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
 #include "input/input_tables.h"
@@ -53,7 +54,7 @@ void find_opposing_approaches(Model& m) {
   // The opposing approach enters the same node from the far side of the
   // through movement; the last through movement that has one decides.
   for (int32_t i = 1; i <= m.NOOFARCS; ++i) {
-    for (int32_t s = 1; s <= m.LLINK(i, 12); ++s) {
+    for (int32_t s = 1; s <= m.LLINK(i, TURN_COUNT); ++s) {
       if (m.MOVE(i, s) != MOVE_THROUGH) continue;
       const int32_t k = m.LLINK(i, s);
       // the lowest-numbered link from the far end of k back to its start
@@ -67,8 +68,7 @@ void find_opposing_approaches(Model& m) {
 
 }  // namespace
 
-void input_incidents(Model& m) {
-  UnitFile& f = m.units.at(input_unit::INCIDENT);
+void read_incident_records(Model& m, UnitFile& f, StopLineForm form) {
   for (int32_t i = 1; i <= m.NOOFINCIDENTS; ++i) {
     int32_t up = 0, down = 0;
     {
@@ -76,14 +76,19 @@ void input_incidents(Model& m) {
       rd >> up >> down >> m.INCI(i, 1) >> m.INCI(i, 2) >> m.INCI(i, 3);
       rd.end_or_stop(m, "two node numbers, start, end and severity");
     }
+    // Of parallel links the last one holds the incident.
     const int32_t iu = internal_node(m, up), id = internal_node(m, down);
     for (int32_t j = 1; j <= m.NOOFARCS && iu != 0 && id != 0; ++j)
       if (m.IUNOD(j) == iu && m.IDNOD(j) == id) m.INCIL(i) = j;
     if (m.INCIL(i) == 0) {
-      STOP_RUN(m, "INPUT ERROR : incident data file", "check the incident link",
-               free_line("for incident number", i));
+      STOP_RUN(m, stop_line(form, "INPUT ERROR : incident data file"),
+               stop_line(form, "check the incident link"), free_line("for incident number", i));
     }
   }
+}
+
+void input_incidents(Model& m) {
+  read_incident_records(m, m.units.at(input_unit::INCIDENT), StopLineForm::AsText);
   find_opposing_approaches(m);
 }
 

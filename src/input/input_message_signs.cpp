@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"

@@ -6,7 +6,7 @@
 
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
@@ -20,11 +20,6 @@ namespace {
 constexpr int8_t MOVE_UTURN = 6;
 constexpr int8_t MOVE_TODEST1 = 7;
 constexpr int8_t MOVE_TODEST2 = 8;
-constexpr int32_t LINKTYPE_ORIGINCONNECTOR = 100;
-
-bool freeway_class(int32_t link_type) {
-  return link_type == 1 || link_type == 2 || link_type == 9 || link_type == 10;
-}
 
 void warn_block(Model& m, std::initializer_list<std::string> lines) {
   for (const auto& l : lines) log_warning(m, l);
@@ -85,7 +80,7 @@ void input_movements(Model& m) {
                  free_line("for line number", rec), free_line(up, node, uturn_switch));
       }
       m.UTURNFLAG(i) = static_cast<int8_t>(uturn_switch);
-      if (!freeway_class(m.LINK_IDEN(i))) u = link_between(m, node, up);
+      if (!is_freeway_class_or_group(m.LINK_IDEN(i))) u = link_between(m, node, up);
     }
     if (r >= 1 && u == 0 && uturn_switch == 1) {
       m.UTURNFLAG(i) = 0;
@@ -122,7 +117,7 @@ void input_movements(Model& m) {
       stop_movement(m, "check the other_i1 movement", rec, free_line(up, node, 0, fld[7]));
 
     // Forward codes: the first rule that names the successor gives its code.
-    for (int32_t s = 1; s <= m.LLINK(i, 12); ++s) {
+    for (int32_t s = 1; s <= m.LLINK(i, TURN_COUNT); ++s) {
       const int32_t o = m.LLINK(i, s);
       int8_t code = 0;
       for (int k = 3; k <= 7 && code == 0; ++k)
@@ -142,7 +137,7 @@ void input_movements(Model& m) {
     for (int8_t code = 1; code <= 8; ++code) {
       const int32_t o = seen_from[code];
       if (o == 0) continue;
-      for (int32_t k = 1; k <= m.INLINK(o, 12); ++k) {
+      for (int32_t k = 1; k <= m.INLINK(o, TURN_COUNT); ++k) {
         if (m.INLINK(o, k) == i) {
           m.MOVEIN(o, k) = code;
           break;
@@ -154,7 +149,7 @@ void input_movements(Model& m) {
   // Vehicles leave an origin connector straight on, whatever the file says.
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     if (m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR) continue;
-    for (int32_t s = 1; s <= m.LLINK(l, 12); ++s) m.MOVE(l, s) = 2;
+    for (int32_t s = 1; s <= m.LLINK(l, TURN_COUNT); ++s) m.MOVE(l, s) = 2;
   }
 }
 

@@ -1,18 +1,20 @@
 // Metered on-ramps: the freeway detector and the ramp link of each meter,
 // its feedback parameters and its metering window. Links are kept as their
 // "network.dat" positions, since this is read before the links are ordered.
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
+#include "input/input.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
 #include "input/input_tables.h"
 #include "model/model.h"
-#include "movement/movement.h"
 
 namespace mervalton {
 
@@ -96,6 +98,27 @@ void check_ramp_metering_period(Model& m) {
     STOP_RUN(m, "INPUT ERROR : Ramp metering data",
              free_line("Ramps are metered in whole minutes; the simulation interval"),
              free_line("must be at most 120 seconds; it is", NINT(m.SIMINTERVAL * 60.0f)));
+}
+
+void build_detector_ramp_lists(Model& m) {
+  const int32_t links = std::max<int32_t>(m.NOOFARCS_FILE, 0);
+  m.detector_ramp_start.assign(static_cast<size_t>(links) + 2, 0);
+  m.detector_ramps.clear();
+  if (m.NOOFRAMPS < 1 || !m.DET_LINK.allocated()) return;
+  std::vector<int32_t> count(static_cast<size_t>(links) + 2, 0);
+  for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) {
+    const int32_t p = m.DET_LINK(r);
+    if (p >= 1 && p <= links) ++count[static_cast<size_t>(p)];
+  }
+  for (int32_t p = 1; p <= links + 1; ++p)
+    m.detector_ramp_start[static_cast<size_t>(p)] =
+        m.detector_ramp_start[static_cast<size_t>(p) - 1] + count[static_cast<size_t>(p) - 1];
+  m.detector_ramps.resize(static_cast<size_t>(m.detector_ramp_start.back()));
+  std::vector<int32_t> next(m.detector_ramp_start.begin(), m.detector_ramp_start.end());
+  for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) {
+    const int32_t p = m.DET_LINK(r);
+    if (p >= 1 && p <= links) m.detector_ramps[static_cast<size_t>(next[p]++)] = r;
+  }
 }
 
 void input_ramps(Model& m) {

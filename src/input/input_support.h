@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "model/model.h"
 
 namespace mervalton {

@@ -5,7 +5,7 @@
 
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
 #include "input/input_steps.h"

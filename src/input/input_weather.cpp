@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
 #include "input/input_optional_files.h"

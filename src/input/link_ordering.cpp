@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
 #include "input/link_order.h"

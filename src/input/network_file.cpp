@@ -204,8 +204,8 @@ void read_links(Model& m) {
       STOP_RUN(m, "INPUT ERROR : network.dat file",
                free_line("link number", i, ":from", k.up, "to", k.down),
                "names a node that is not in the node records");
-    if (m.LINK_IDEN(i) == 6 || m.LINK_IDEN(i) == 9) ++m.NOOFHOTLINKS;
-    if (m.LINK_IDEN(i) == 8 || m.LINK_IDEN(i) == 10) ++m.NOOFHOVLINKS;
+    if (has_hot_lanes(m.LINK_IDEN(i))) ++m.NOOFHOTLINKS;
+    if (has_hov_lanes(m.LINK_IDEN(i))) ++m.NOOFHOVLINKS;
     // Lane-miles of the longest link: the lane-feet product is an integer,
     // divided in single precision.
     int64_t lane_feet = int64_t(m.NLANES(i)) * length;

@@ -10,7 +10,7 @@
 
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
 
@@ -101,6 +101,11 @@ void origin_first_pass(Model& m, InputWork& w) {
 void origin_second_pass(Model& m, InputWork& w) {
   ++m.network_version;  // origin connectors
   const bool connectors = m.SOFLAG == 1 || m.UEFLAG == 1;
+  // An origin connector takes in what three lanes of a generation link do.
+  constexpr int8_t kLanes = 3;
+  const ConnectorKind kind{
+      LINKTYPE_ORIGINCONNECTOR, kLanes, 1.0f,
+      m.ENTRYFLOWRATE * static_cast<float>(kLanes) * m.SIMINTERVAL / 60.0f};
   for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
     if (w.CONNECTORTOORIGINFLAG.allocated()) w.CONNECTORTOORIGINFLAG.fill(0);
     ZoneRecord zr = read_zone(m, z);
@@ -120,26 +125,7 @@ void origin_second_pass(Model& m, InputWork& w) {
       const int32_t l = m.NOOFARCS_FILE + w.connectors;
       // Pass 1 counted these connectors from the same records.
       if (l > m.NOOFARCS) stop_reading(m);
-      m.IUNOD(l) = m.ORIGIN(z);
-      m.IDNOD(l) = n;
-      m.LINK_IDEN(l) = LINKTYPE_ORIGINCONNECTOR;
-      m.SPEEDLIMIT(l) = 100;
-      m.VFADJUST(l) = 0;
-      m.FLOWMODELNUM(l) = static_cast<int8_t>(m.NOOFFLOWMODELS + 1);
-      m.NLANES(l) = 3;
-      m.BAY(l) = 0;
-      m.S(l) = 1.0f;
-      m.MAXFLOWRATE(l) = 100.0f;
-      m.SATFLOWRATE(l) = 100.0f;
-      m.MAXDEN_L(l) = 250;
-      m.LGRADE(l) = 0;
-      m.GRDIND(l) = 1;
-      m.LENIND(l) = 1;
-      m.ORIGINLINKINDEX(l) = 0;
-      m.LOADWEIGHT(l) = 0.0f;
-      for (int s = 1; s <= 10; ++s)
-        m.ENTRY_SERVICE(l, s) =
-            m.ENTRYFLOWRATE * static_cast<float>(m.NLANES(l)) * m.SIMINTERVAL / 60.0f;
+      make_zone_connector(m, l, m.ORIGIN(z), n, kind);
       w.CONNECTORTOORIGINFLAG(n) = 1;
     }
   }
@@ -156,11 +142,11 @@ void origin_third_pass(Model& m) {
       GenLinkRecord k = read_link(m, true);
       int32_t l = generation_link(m, k, z);
       int32_t type = m.LINK_IDEN(l);
-      if (type == 6 || type == 8 || type == 9 || type == 10) {
+      if (has_managed_lanes(type)) {
         log_warning(m, "Check origin.dat and netowrk.dat");
         log_warning(m, fixed_line(hot_link, k.up, k.down));
         log_warning(m, fixed_line(in_zone, z));
-      } else if (type == 1) {
+      } else if (type == LINKTYPE_FREEWAY) {
         log_warning(m, fixed_line(freeway, k.up, k.down));
         log_warning(m, free_line("Freeways are not recommended to be specified as       generation links unless they are on the boundaries"));
         log_warning(m, free_line("Check origin.dat for zone", z));
@@ -186,7 +172,7 @@ void origin_fourth_pass(Model& m) {
       bool in = (up > 0 && m.IZONE(up) == z) || (down > 0 && m.IZONE(down) == z);
       if (!in) log_warning(m, fixed_line(not_in_zone, k.up, k.down, z));
       int32_t l = generation_link(m, k, z);
-      if (m.LINK_IDEN(l) == 1) {
+      if (m.LINK_IDEN(l) == LINKTYPE_FREEWAY) {
         log_warning(m, "Check origin.dat");
         log_warning(m, fixed_line(freeway, k.up, k.down));
         log_warning(m, fixed_line(in_zone, z));

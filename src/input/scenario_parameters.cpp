@@ -5,11 +5,12 @@
 // one uniform draw against them.
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "core/random.h"
+#include "model/random.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
+#include "input/input_records.h"
 
-namespace mervalton::input {
+namespace mervalton {
 
 namespace {
 
@@ -24,7 +25,34 @@ void read_ignoring_status(UnitFile& f, V&... values) {
   r.end();
 }
 
-void read_type_record(Model& m, UnitFile& f) {
+// The modes are 0 or 1; the fractions of a type's own split lie in [0, 1]
+// and sum to 1; the demand.dat fraction lies in [0, 1] where the type
+// takes its demand from the shared table.
+void check_type_values(Model& m, int32_t t) {
+  if (m.DEM_MODE(t) < 0 || m.DEM_MODE(t) > 1)
+    STOP_RUN(m, "Error! scenario.dat",
+             free_line("The demand mode for vehicle type", t, "must be either 0 or 1"));
+  if (m.DEM_MODE(t) == 0 && (m.DEM_FRAC(t) < 0.0f || m.DEM_FRAC(t) > 1.0f))
+    STOP_RUN(m, "Error! scenario.dat",
+             free_line("The demand.dat fraction for vehicle type", t, " must be between 0 and 1"));
+  if (m.MUC_MODE(t) < 0 || m.MUC_MODE(t) > 1)
+    STOP_RUN(m, "Error! scenario.dat",
+             free_line("The MUC mode for vehicle type", t, " must be either 0 or 1"));
+  if (m.MUC_MODE(t) == 0 && t != 1) return;
+  float sum = 0.0f;
+  for (int c = 1; c <= 5; ++c) {
+    if (m.MUC_FRAC(t, c) > 1.0f || m.MUC_FRAC(t, c) < 0.0f)
+      STOP_RUN(m, "Error! scenario.dat",
+               free_line("The MUC fractions for vehicle type", t, " must be between 0 and 1"));
+    sum += m.MUC_FRAC(t, c);
+  }
+  // One unit in the last place either side of 1.
+  if (sum < 0.9999999f || sum > 1.0000001f)
+    STOP_RUN(m, "Error! scenario.dat",
+             free_line("The MUC Fractions for vehicle type", t, " do not sum up to 1.0"));
+}
+
+void read_type_record(Model& m, UnitFile& f, VehicleTypeChecks checks, StopLineForm form) {
   static const FixedLayout layout("(2I5,F6.3,I3,5F6.3)");
   int32_t t = 0, dem_mode = 0, muc_mode = 0;
   float dem_frac = 0.0f;
@@ -33,42 +61,43 @@ void read_type_record(Model& m, UnitFile& f) {
     FixedRead r(f, layout);
     r >> t >> dem_mode >> dem_frac >> muc_mode;
     for (int c = 1; c <= 5; ++c) r >> m.MUC_FRAC_TMP(c);
-    if (r.end() != ReadStatus::Ok) STOP_RUN(m, "error in reading scenario.dat");
+    if (r.end() != ReadStatus::Ok) STOP_RUN(m, stop_line(form, "error in reading scenario.dat"));
   }
   // The model has three vehicle types in its demand tables.
   if (t < 1 || t > 3)
     STOP_RUN(m, "Error! scenario.dat", free_line("The vehicle type", t, "must be 1, 2 or 3"));
   m.VEH_TYPE(t) = 1;
   m.DEM_MODE(t) = dem_mode;
-  if (dem_mode < 0 || dem_mode > 1)
-    STOP_RUN(m, "Error! scenario.dat",
-             free_line("The demand mode for vehicle type", t, "must be either 0 or 1"));
   m.DEM_FRAC(t) = dem_frac;
-  if (dem_mode == 0 && (dem_frac < 0.0f || dem_frac > 1.0f))
-    STOP_RUN(m, "Error! scenario.dat",
-             free_line("The demand.dat fraction for vehicle type", t, " must be between 0 and 1"));
   m.MUC_MODE(t) = muc_mode;
-  if (muc_mode < 0 || muc_mode > 1)
-    STOP_RUN(m, "Error! scenario.dat",
-             free_line("The MUC mode for vehicle type", t, " must be either 0 or 1"));
-  const bool own = muc_mode == 1 || t == 1;
-  float sum = 0.0f;
-  for (int c = 1; c <= 5; ++c) {
-    m.MUC_FRAC(t, c) = m.MUC_FRAC_TMP(c);
-    if (own) {
-      if (m.MUC_FRAC(t, c) > 1.0f || m.MUC_FRAC(t, c) < 0.0f)
-        STOP_RUN(m, "Error! scenario.dat",
-                 free_line("The MUC fractions for vehicle type", t, " must be between 0 and 1"));
-      sum += m.MUC_FRAC(t, c);
-    }
-  }
-  // One unit in the last place either side of 1.
-  if (own && (sum < 0.9999999f || sum > 1.0000001f))
-    STOP_RUN(m, "Error! scenario.dat",
-             free_line("The MUC Fractions for vehicle type", t, " do not sum up to 1.0"));
+  for (int c = 1; c <= 5; ++c) m.MUC_FRAC(t, c) = m.MUC_FRAC_TMP(c);
+  if (checks == VehicleTypeChecks::AllValues) check_type_values(m, t);
 }
 
 }  // namespace
+
+void read_vehicle_types(Model& m, UnitFile& f, VehicleTypeChecks checks, StopLineForm form) {
+  m.MUC_FRAC.fill(0.0f);
+  m.DEM_FRAC.fill(0.0f);
+  m.VEH_TYPE.fill(0);
+  m.DEM_MODE.fill(0);
+  m.MUC_MODE.fill(0);
+  {
+    FreeRead r(f);
+    r >> m.NOOFVEHTYPES;
+    r.end_or_stop(m, "the number of vehicle types");
+  }
+  if (m.NOOFVEHTYPES < 1)
+    STOP_RUN(m, stop_line(form, "Input Error: scenario.dat"),
+             stop_line(form, "The number of vehicles to be used in the network"),
+             stop_line(form, "must be at least 1"),
+             free_line(m.NOOFVEHTYPES, "   vehicle types is specified"));
+  for (int32_t k = 1; k <= m.NOOFVEHTYPES; ++k) read_type_record(m, f, checks, form);
+}
+
+}  // namespace mervalton
+
+namespace mervalton::input {
 
 void read_scenario(Model& m) {
   UnitFile& f = m.units.at(SCENARIO_UNIT);
@@ -112,20 +141,7 @@ void read_scenario(Model& m) {
   if (m.STATEND <= m.STATSTART)
     STOP_RUN(m, "INPUT ERROR : scenario data file", "Warmup time is >= end of stats collection time");
 
-  m.MUC_FRAC.fill(0.0f);
-  m.DEM_FRAC.fill(0.0f);
-  m.VEH_TYPE.fill(0);
-  m.DEM_MODE.fill(0);
-  m.MUC_MODE.fill(0);
-  {
-    FreeRead r(f);
-    r >> m.NOOFVEHTYPES;
-    r.end_or_stop(m, "the number of vehicle types");
-  }
-  if (m.NOOFVEHTYPES < 1)
-    STOP_RUN(m, "Input Error: scenario.dat", "The number of vehicles to be used in the network",
-             "must be at least 1", free_line(m.NOOFVEHTYPES, "   vehicle types is specified"));
-  for (int32_t k = 1; k <= m.NOOFVEHTYPES; ++k) read_type_record(m, f);
+  read_vehicle_types(m, f, VehicleTypeChecks::AllValues, StopLineForm::AsText);
 
   for (int t = 2; t <= 3; ++t)
     if (m.VEH_TYPE(t) == 1 && m.MUC_MODE(t) == 0)

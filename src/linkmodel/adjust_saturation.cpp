@@ -1,6 +1,7 @@
 // The discharge rate of an approach's non-left movements, lowered for the
 // left turners queued among them: a shared lane loses 5 % per unit share of
 // left turners, a left-turn bay takes a flat 5 %.
+#include "linkmodel/capacity_branches.h"
 #include "linkmodel/linkmodel.h"
 
 namespace mervalton {
@@ -27,12 +28,9 @@ int32_t queued_left_turners(const Model& m, int32_t link) {
 
 }  // namespace
 
-void ADJUST_SATURATION(Model& m, int32_t link, float& rate, int32_t mode) {
-  if (mode == 0) {
-    rate = m.MAXFLOWRATE(link);
-    return;
-  }
-  if (mode != 1) return;
+namespace capacity {
+
+float adjusted_saturation_rate(const Model& m, int32_t link, float rate) {
   float f = 0.95f;
   // With a bay the share does not matter, so the list is not walked.
   if (m.BAY(link) < 1) {
@@ -41,7 +39,18 @@ void ADJUST_SATURATION(Model& m, int32_t link, float& rate, int32_t mode) {
                                        : 0.0f;
     f = 1.0f / (1.0f + 0.05f * p);
   }
-  rate = m.MAXFLOWRATE(link) * f;
+  return rate * f;
+}
+
+}  // namespace capacity
+
+void ADJUST_SATURATION(Model& m, int32_t link, float& rate, int32_t mode) {
+  if (mode == 0) {
+    rate = m.MAXFLOWRATE(link);
+    return;
+  }
+  if (mode != 1) return;
+  rate = capacity::adjusted_saturation_rate(m, link, m.MAXFLOWRATE(link));
 }
 
 }  // namespace mervalton

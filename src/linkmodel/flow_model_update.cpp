@@ -4,10 +4,13 @@
 // time the path search and en-route choice use).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
-#include "core/network_lookups.h"
-#include "driver/call_trace.h"
-#include "driver/driver_state.h"
+#include "model/network_lookups.h"
+#include "model/call_trace.h"
+#include "model/constants.h"
 #include "core/free_format.h"
 #include "linkmodel/linkmodel.h"
 
@@ -101,9 +104,18 @@ float work_zone_drop(const Model& m, int32_t l) {
   return j > 0 ? static_cast<float>(m.WORKZONE(j).WZ_SPEEDDROP) : 0.0f;
 }
 
-// The link's values are formed in locals and stored once: every store to
-// one of the link arrays would make the compiler read the others again.
-void update_link(Model& m, int32_t l) {
+// What the flow model gives link l, formed from the link's inputs alone.
+// `fallback` is the link speed kept when the model's type has no
+// congested curve.
+struct LinkFlow {
+  float c = 0.0f, ctmp = 0.0f, v = 0.0f, vtmp = 0.0f;
+  float back_time = 0.0f;  // TTIMEOFBACKLINK of the link
+  float statmpt = 0.0f;
+  int curve_errors = 0;  // curves the model's type has none of
+};
+
+LinkFlow link_flow(const Model& m, int32_t l, float fallback) {
+  LinkFlow f;
   const float xl = m.XL(l);
   const float lane_miles = static_cast<float>(m.NLANES(l)) * m.S(l);
   const bool usable = xl / lane_miles > 0.1f;
@@ -113,32 +125,30 @@ void update_link(Model& m, int32_t l) {
   // one queued vehicle per lane, so that density and time stay finite.
   if (free_len <= 0.0f) free_len = static_cast<float>(m.NLANES(l)) * m.QVEHLENGTH / 5280.0f;
   float ctmp = (m.PARTOTAL(l) - m.VEHICLE_QUEUE_PCE(l)) / free_len;
-  c = std::min(c, m.CMAX(l));
-  ctmp = std::min(ctmp, m.CMAX(l));
-  m.C(l) = c;
-  m.CTMP(l) = ctmp;
+  f.c = std::min(c, m.CMAX(l));
+  f.ctmp = std::min(ctmp, m.CMAX(l));
 
   const Curve curve = link_curve(m, l);
   const float vf = curve.vf / 60.0f;
-  float v = m.V(l);
+  float v = fallback;
   float vtmp = 0.0f;
   float speed = 0.0f;
-  if (curve_speed(curve, c, work_zone_drop(m, l), speed))
+  if (curve_speed(curve, f.c, work_zone_drop(m, l), speed))
     v = speed;
   else
-    m.units.write_line(Units::ERROR_LOG, free_line("error in flow_model_update"));
+    ++f.curve_errors;
   v = std::min(v, vf);
-  if (curve_speed(curve, ctmp, 0.0f, speed))
+  if (curve_speed(curve, f.ctmp, 0.0f, speed))
     vtmp = speed;
   else
-    m.units.write_line(Units::ERROR_LOG, free_line("error in flow_model_update"));
+    ++f.curve_errors;
   vtmp = std::min(vtmp, vf);
   if (m.SNOWACCUFLAG) {
     v = v * m.SPEEDREDUCTION(l);
     vtmp = vtmp * m.SPEEDREDUCTION(l);
   }
-  m.V(l) = v;
-  m.VTMP(l) = vtmp;
+  f.v = v;
+  f.vtmp = vtmp;
 
   // Lane space taken by an incident, a work zone, snow or a dwelling bus
   // narrows the link but leaves its length: the moving part's lane-miles
@@ -148,15 +158,54 @@ void update_link(Model& m, int32_t l) {
       xl > 0.0f && xl < lane_miles ? xl / m.S(l) : static_cast<float>(m.NLANES(l));
   // A standing moving part never clears: it gets the time of a closed link.
   const float t = vtmp > 0.0f ? free_len / (lanes * vtmp) : BIGPENALTY * 10.0f;
-  const int32_t b = m.FORTOBACKLINK(l);
-  m.TTIMEOFBACKLINK(b) = t;
-  m.STATMPT(l) = t;
-  if (!usable) m.TTIMEOFBACKLINK(b) = BIGPENALTY * 10.0f;
-  if (m.LINK_IDEN(l) == 1 || m.LINK_IDEN(l) == 2) {
-    m.TTIMEOFBACKLINK(b) = m.TTIMEOFBACKLINK(b) * (1.0f - m.FREEWAYBIAS);
-    m.STATMPT(l) = m.STATMPT(l) * (1.0f - m.FREEWAYBIAS);
+  f.back_time = usable ? t : BIGPENALTY * 10.0f;
+  f.statmpt = t;
+  if (is_freeway_class(m.LINK_IDEN(l))) {
+    f.back_time = f.back_time * (1.0f - m.FREEWAYBIAS);
+    f.statmpt = f.statmpt * (1.0f - m.FREEWAYBIAS);
   }
+  return f;
 }
+
+// The link's values are formed in locals and stored once: every store to
+// one of the link arrays would make the compiler read the others again.
+// True when the link's values follow from its inputs alone (its model has
+// both curves), so that they hold until one of them changes.
+bool update_link(Model& m, int32_t l) {
+  const LinkFlow f = link_flow(m, l, m.V(l));
+  m.C(l) = f.c;
+  m.CTMP(l) = f.ctmp;
+  for (int e = 0; e < f.curve_errors; ++e)
+    m.units.write_line(Units::ERROR_LOG, free_line("error in flow_model_update"));
+  m.V(l) = f.v;
+  m.VTMP(l) = f.vtmp;
+  m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = f.back_time;
+  m.STATMPT(l) = f.statmpt;
+  return f.curve_errors == 0;
+}
+
+// The link's vehicles, as far as the flow model sees them, are the ones
+// it was last worked out for.
+bool same_vehicles(const Model& m, int32_t l, const KeptFlowLink& k) {
+  return same_bits(m.PARTOTAL(l), k.partotal) && m.VEHICLE_QUEUE(l) == k.queue &&
+         same_bits(m.VEHICLE_QUEUE_PCE(l), k.queue_pce);
+}
+
+#ifdef MERVALTON_CHECK_BOUNDS
+void check_kept_link(const Model& m, int32_t l) {
+  const LinkFlow f = link_flow(m, l, m.V(l));
+  const bool same = same_bits(f.c, m.C(l)) && same_bits(f.ctmp, m.CTMP(l)) &&
+                    same_bits(f.v, m.V(l)) && same_bits(f.vtmp, m.VTMP(l)) &&
+                    same_bits(f.back_time, m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l))) &&
+                    same_bits(f.statmpt, m.STATMPT(l)) && f.curve_errors == 0;
+  if (same) return;
+  std::fprintf(stderr,
+               "flow model update: link %d kept speed %.9g, time %.9g; its inputs give %.9g, "
+               "%.9g: an input changed without a mark\n",
+               l, m.V(l), m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)), f.v, f.back_time);
+  std::abort();
+}
+#endif
 
 }  // namespace
 
@@ -164,8 +213,20 @@ void FLOW_MODEL_UPDATE(Model& m, float t0) {
   note_call(m, "FLOW_MODEL_UPDATE", t0);
   index_events(m, t0);
   const bool harmonise = m.SHFLAG == 1 && !m.sh_first_event.empty();
+  const bool keeping = keep_per_link(m, m.NOOFARCS, m.kept_flow);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    update_link(m, l);
+    if (!keeping) {
+      update_link(m, l);
+    } else if (KeptFlowLink& k = m.kept_flow[static_cast<size_t>(l)];
+               (link_marks_of(m, l) & LINKPASS_FLOW_MODEL) != 0 || !same_vehicles(m, l, k)) {
+      if (update_link(m, l)) link_work_done(m, l, LINKPASS_FLOW_MODEL);
+      k = {m.PARTOTAL(l), m.VEHICLE_QUEUE(l), m.VEHICLE_QUEUE_PCE(l), m.C(l)};
+    } else {
+      m.C(l) = k.density;
+#ifdef MERVALTON_CHECK_BOUNDS
+      check_kept_link(m, l);
+#endif
+    }
     if (!harmonise) continue;
     for (int32_t k = m.sh_first_event[static_cast<size_t>(l)]; k != 0;
          k = m.sh_next_event[static_cast<size_t>(k)])

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/fortran_math.h"
+#include "linkmodel/capacity_branches.h"
 #include "linkmodel/linkmodel.h"
 
 namespace mervalton {
@@ -41,25 +42,30 @@ int32_t opposing_flow_class(float value) {
 
 }  // namespace
 
-void GET_LEFT_CAPACITY(Model& m, int32_t link, int32_t opposed) {
-  const int32_t l = link;
-  if (opposed <= 0) {
-    m.LEFT_CAPACITY(l) = m.SATFLOWRATE(l) * m.LINKWAF(l, 7) / static_cast<float>(m.NLANES(l));
-    return;
-  }
-  const int32_t o = m.OPP_LINKS(l);
+namespace capacity {
+
+float left_turn_rate(const Model& m, int32_t l, bool opposed, int32_t o) {
+  if (!opposed) return m.SATFLOWRATE(l) * m.LINKWAF(l, 7) / static_cast<float>(m.NLANES(l));
   const int32_t k = green_share_class(m.GCRATIO(l));
   const int32_t n = std::clamp<int32_t>(m.OPP_LANE(l), 1, 3);
   const int32_t q = opposing_flow_class(flow_value(m, o));
+  float rate = 0.0f;
   if (m.BAY(l) > 0) {
-    m.LEFT_CAPACITY(l) = static_cast<float>(m.LEFTCAPWB(k, n, q)) * m.LINKWAF(l, 9) *
-                         static_cast<float>(m.BAY(l)) / 3600.0f;
+    rate = static_cast<float>(m.LEFTCAPWB(k, n, q)) * m.LINKWAF(l, 9) *
+           static_cast<float>(m.BAY(l)) / 3600.0f;
   } else {
     const int32_t f = std::clamp(INT(flow_value(m, l)), 1, 7);
-    m.LEFT_CAPACITY(l) = static_cast<float>(m.LEFTCAPWOB(k, n, f, q)) * m.LINKWAF(l, 9) / 3600.0f;
+    rate = static_cast<float>(m.LEFTCAPWOB(k, n, f, q)) * m.LINKWAF(l, 9) / 3600.0f;
   }
   // The tables give turns per hour of cycle; the pool is filled during green.
-  if (m.GCRATIO(l) > 0.0f) m.LEFT_CAPACITY(l) = m.LEFT_CAPACITY(l) / m.GCRATIO(l);
+  if (m.GCRATIO(l) > 0.0f) rate = rate / m.GCRATIO(l);
+  return rate;
+}
+
+}  // namespace capacity
+
+void GET_LEFT_CAPACITY(Model& m, int32_t link, int32_t opposed) {
+  m.LEFT_CAPACITY(link) = capacity::left_turn_rate(m, link, opposed > 0, m.OPP_LINKS(link));
 }
 
 }  // namespace mervalton

@@ -3,8 +3,14 @@
 // rate and the capacity tables become whole-vehicle capacities that the
 // vehicle walk then draws down.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
-#include "driver/call_trace.h"
+#include "core/fortran_math.h"
+#include "model/call_trace.h"
 #include "linkmodel/capacity_branches.h"
 #include "linkmodel/linkmodel.h"
 
@@ -12,78 +18,200 @@ namespace mervalton {
 
 namespace {
 
-constexpr int32_t kDestConnector = 99;
-constexpr int32_t kOriginConnector = 100;
-
-enum ControlType : int32_t {
-  CONTROL_NONE = 1,
-  CONTROL_YIELD = 2,
-  CONTROL_4WAYSTOP = 3,
-  CONTROL_PRETIMED = 4,
-  CONTROL_ACTUATED = 5,
-  CONTROL_2WAYSTOP = 6,
-  CONTROL_DUALRING = 7,
-};
+using capacity::CapacityKey;
+using capacity::KeptCapacityKey;
+using capacity::LinkCapacities;
+using capacity::Pool;
 
 // Density as the link statistics report it: a link without usable lane
-// space counts as jammed.
+// space counts as jammed. The link total of a real link or an origin
+// connector is set by its own pass, or stands from the last update.
 void density_pass(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    m.CAPTOT(l) = 0.0f;
+    if (is_connector(m.LINK_IDEN(l)) && m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR) m.CAPTOT(l) = 0.0f;
     m.C(l) = m.XL(l) >= 0.001f ? std::min(m.PARTOTAL(l) / m.XL(l), m.CMAX(l)) : m.CMAX(l);
   }
 }
 
-// Entries no branch writes would keep a pool of an earlier plan's control
-// type (a left turner could cross at red on it): every real link starts
-// its branch from nothing.
-void clear_movement_pools(Model& m, int32_t l) {
-  for (int32_t k = 1; k <= 11; ++k) m.CAPACITY(l, k) = 0.0f;
-  m.LEFT_CAPACITY(l) = 0.0f;
-  m.RIGHT_CAPACITY(l) = 0.0f;
+uint32_t bits_of(float x) {
+  return std::bit_cast<uint32_t>(x);
 }
+
+CapacityKey capacity_key(const Model& m, int32_t l, int32_t type) {
+  CapacityKey key;
+  key.type = type;
+  key.bits[0] = bits_of(m.TRUCKPCT(l));
+  key.bits[1] = bits_of(m.DYNPCE(l));
+  switch (type) {
+    case CONTROL_PRETIMED:
+    case CONTROL_ACTUATED:
+    case CONTROL_DUALRING:
+      key.opp = capacity::moving_opposite(m, l);
+      if (key.opp > 0) {
+        key.bits[2] = bits_of(m.C(key.opp));
+        key.bits[3] = bits_of(m.V(key.opp));
+        key.bits[4] = bits_of(m.C(l));
+        key.bits[5] = bits_of(m.V(l));
+      }
+      break;
+    case CONTROL_4WAYSTOP:
+      key.opp = m.TOTAL_COUNT(l);
+      break;
+    case CONTROL_2WAYSTOP:
+    case CONTROL_YIELD: {
+      float flow = 0.0f;
+      key.opp = capacity::minor_approach_flow(m, l, flow) ? 1 : 0;
+      key.bits[2] = bits_of(flow);
+      break;
+    }
+    default:
+      break;
+  }
+  return key;
+}
+
+// `opp`: the opposing approach of a signal while it moves back along l.
+void work_out_link(const Model& m, int32_t l, int32_t type, int32_t opp,
+                   const capacity::SignTable& two_way, const capacity::SignTable& yield,
+                   LinkCapacities& out) {
+  float g = 0.0f;
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) g = std::max(g, static_cast<float>(m.GREEN(l, k)));
+  // Trucks take more of the discharge than cars.
+  const float h = 1.0f / (1.0f + m.TRUCKPCT(l) * (m.DYNPCE(l) - 1.0f));
+  out.maxflowrate = m.MAXFLOWRATEORIG(l) * h * m.LINKWAF(l, 6);
+  out.captot = static_cast<float>(NINT(g * out.maxflowrate));
+  const float r = out.maxflowrate;
+  switch (type) {
+    case CONTROL_PRETIMED:
+    case CONTROL_ACTUATED:
+    case CONTROL_DUALRING:
+      capacity::signalised(m, l, r, opp, out);
+      break;
+    case CONTROL_NONE:
+      capacity::uncontrolled(m, l, out);
+      break;
+    case CONTROL_4WAYSTOP:
+      capacity::four_way_stop(m, l, out);
+      break;
+    case CONTROL_2WAYSTOP:
+      capacity::major_minor(m, l, r, two_way, out);
+      break;
+    case CONTROL_YIELD:
+      capacity::major_minor(m, l, r, yield, out);
+      break;
+    default:
+      break;
+  }
+}
+
+// Stores what was worked out for link l, rounding as written down. Entries
+// no branch writes would keep a pool of an earlier plan's control type (a
+// left turner could cross at red on it): every real link starts from
+// nothing.
+void store_capacities(Model& m, int32_t l, const LinkCapacities& c) {
+  m.MAXFLOWRATE(l) = c.maxflowrate;
+  m.CAPTOT(l) = c.captot;
+  for (int32_t k = 1; k <= 11; ++k) m.CAPACITY(l, k) = 0.0f;
+  float left = 0.0f, right = 0.0f;
+  if (c.opp_links >= 0) m.OPP_LINKS(l) = c.opp_links;
+  for (int32_t e = 0; e < c.stores; ++e) {
+    float v = c.value[e];
+    if (c.rounded[e]) capacity::round_stochastically(m, v);
+    const int32_t k = c.slot[e];
+    switch (c.pool[e]) {
+      case Pool::Left:
+        left = v;
+        break;
+      case Pool::Right:
+        right = v;
+        break;
+      case Pool::Movement:
+        m.CAPACITY(l, k) = v;
+        break;
+    }
+    if (c.largest_pool_total) m.CAPTOT(l) = std::max({m.CAPTOT(l), m.CAPACITY(l, k), left, right});
+  }
+  m.LEFT_CAPACITY(l) = left;
+  m.RIGHT_CAPACITY(l) = right;
+}
+
+#ifdef MERVALTON_CHECK_BOUNDS
+[[noreturn]] void kept_capacity_differs(int32_t l, const char* what) {
+  std::fprintf(stderr,
+               "capacity update: link %d kept %s that its inputs no longer give: an input "
+               "changed without a mark\n",
+               l, what);
+  std::abort();
+}
+
+// A kept link: storing what its inputs give now, which draws for nothing,
+// leaves every stored value as it stands.
+void check_kept_link(const Model& m, int32_t l, int32_t type, int32_t opp,
+                     const capacity::SignTable& two_way, const capacity::SignTable& yield) {
+  LinkCapacities now;
+  work_out_link(m, l, type, opp, two_way, yield, now);
+  if (now.draws) kept_capacity_differs(l, "capacities that no longer draw");
+  float captot = now.captot, left = 0.0f, right = 0.0f;
+  std::array<float, 12> pools{};
+  for (int32_t e = 0; e < now.stores; ++e) {
+    const float v = now.value[e];
+    const auto k = static_cast<size_t>(now.slot[e]);
+    if (now.pool[e] == Pool::Left) left = v;
+    if (now.pool[e] == Pool::Right) right = v;
+    if (now.pool[e] == Pool::Movement) pools[k] = v;
+    if (now.largest_pool_total) captot = std::max({captot, pools[k], left, right});
+  }
+  bool same = same_bits(m.MAXFLOWRATE(l), now.maxflowrate) && same_bits(m.CAPTOT(l), captot) &&
+              same_bits(m.LEFT_CAPACITY(l), left) && same_bits(m.RIGHT_CAPACITY(l), right) &&
+              (now.opp_links < 0 || m.OPP_LINKS(l) == now.opp_links);
+  for (int32_t k = 1; k <= 11; ++k)
+    same = same && same_bits(m.CAPACITY(l, k), pools[static_cast<size_t>(k)]);
+  if (!same) kept_capacity_differs(l, "capacities");
+}
+#endif
 
 void real_link_pass(Model& m) {
   bool four_way_checked = false, two_way_checked = false, yield_checked = false;
   const capacity::SignTable two_way = capacity::two_way_stop_table(m);
   const capacity::SignTable yield = capacity::yield_table(m);
+  const bool keeping = keep_per_link(m, m.NOOFARCS, m.kept_capacity_keys);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) >= kDestConnector) continue;
-    float g = 0.0f;
-    for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) g = std::max(g, static_cast<float>(m.GREEN(l, k)));
-    // Trucks take more of the discharge than cars.
-    const float h = 1.0f / (1.0f + m.TRUCKPCT(l) * (m.DYNPCE(l) - 1.0f));
-    m.MAXFLOWRATE(l) = m.MAXFLOWRATEORIG(l) * h * m.LINKWAF(l, 6);
-    m.CAPTOT(l) = static_cast<float>(NINT(g * m.MAXFLOWRATE(l)));
-    const float r = m.MAXFLOWRATE(l);
-    clear_movement_pools(m, l);
-    switch (m.NODE(m.IDNOD(l), 2)) {
-      case CONTROL_PRETIMED:
-      case CONTROL_ACTUATED:
-      case CONTROL_DUALRING:
-        capacity::signalised(m, l, r);
-        break;
-      case CONTROL_NONE:
-        capacity::uncontrolled(m, l);
-        break;
-      case CONTROL_4WAYSTOP:
-        if (!four_way_checked) capacity::check_four_way_table(m);
-        four_way_checked = true;
-        capacity::four_way_stop(m, l);
-        break;
-      case CONTROL_2WAYSTOP:
-        if (!two_way_checked) capacity::check_sign_table(m, two_way);
-        two_way_checked = true;
-        capacity::major_minor(m, l, r, two_way);
-        break;
-      case CONTROL_YIELD:
-        if (!yield_checked) capacity::check_sign_table(m, yield);
-        yield_checked = true;
-        capacity::major_minor(m, l, r, yield);
-        break;
-      default:
-        break;
+    if (is_connector(m.LINK_IDEN(l))) continue;
+    const int32_t type = m.NODE(m.IDNOD(l), 2);
+    if (type == CONTROL_4WAYSTOP && !four_way_checked) {
+      capacity::check_four_way_table(m);
+      four_way_checked = true;
+    } else if (type == CONTROL_2WAYSTOP && !two_way_checked) {
+      capacity::check_sign_table(m, two_way);
+      two_way_checked = true;
+    } else if (type == CONTROL_YIELD && !yield_checked) {
+      capacity::check_sign_table(m, yield);
+      yield_checked = true;
     }
+    if (!keeping) {
+      LinkCapacities c;
+      work_out_link(m, l, type, capacity::moving_opposite(m, l), two_way, yield, c);
+      store_capacities(m, l, c);
+      continue;
+    }
+    KeptCapacityKey& kept = m.kept_capacity_keys[static_cast<size_t>(l)];
+    const uint8_t marks = link_marks_of(m, l);
+    link_work_done(m, l, LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY);
+    const CapacityKey key = capacity_key(m, l, type);
+    // A link no vehicle has been on since the last update (none drew its
+    // capacities down), none of whose inputs changed and none of whose
+    // values a draw rounds keeps them as they stand.
+    if ((marks & (LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY)) == 0 && !kept.draws &&
+        key == kept.key && !link_list_occupied(m, l)) {
+#ifdef MERVALTON_CHECK_BOUNDS
+      check_kept_link(m, l, type, key.opp, two_way, yield);
+#endif
+      continue;
+    }
+    LinkCapacities c;
+    work_out_link(m, l, type, key.opp, two_way, yield, c);
+    store_capacities(m, l, c);
+    kept = {key, c.draws};
   }
 }
 
@@ -91,10 +219,20 @@ void real_link_pass(Model& m) {
 // control; the rate is taken per minute of the step, unrounded.
 void origin_connector_pass(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) != kOriginConnector) continue;
+    if (m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR) continue;
     const float cap = m.SIMINTERVAL * m.MAXFLOWRATE(l);
+    const uint8_t marks = link_marks_of(m, l);
+    link_work_done(m, l, LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY);
+    if ((marks & (LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY)) == 0 && !link_list_occupied(m, l)) {
+#ifdef MERVALTON_CHECK_BOUNDS
+      bool same = same_bits(m.CAPTOT(l), cap);
+      for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) same = same && same_bits(m.CAPACITY(l, k), cap);
+      if (!same) kept_capacity_differs(l, "connector capacities");
+#endif
+      continue;
+    }
     m.CAPTOT(l) = cap;
-    for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) m.CAPACITY(l, k) = cap;
+    for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) m.CAPACITY(l, k) = cap;
   }
 }
 

@@ -59,37 +59,39 @@ void column_values(const SignTable& t, float f, float v[4]) {
   }
 }
 
-void minor(Model& m, int32_t l, const SignTable& t, const SIGNDATA_REC& rec,
-           const SIGNAPPRH_REC& ap) {
+void minor(const Model& m, int32_t l, const SignTable& t, float flow, LinkCapacities& out) {
   float v[4];
-  column_values(t, conflicting_flow(m, rec, ap), v);
-  m.CAPTOT(l) = 0.0f;
+  column_values(t, flow, v);
+  out.captot = 0.0f;
+  out.largest_pool_total = true;
   const float left = v[1] * m.LINKWAF(l, t.waf_left);
   const float thru = v[2] * m.LINKWAF(l, t.waf_thru);
   const float right = v[3] * m.LINKWAF(l, t.waf_right);
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
     const float p = static_cast<float>(static_cast<int32_t>(m.NLANES(l)) * m.GREEN(l, k));
     switch (m.MOVE(l, k)) {
       case MOVE_LEFT:
-        m.LEFT_CAPACITY(l) = p * left / 3600.0f;
-        round_stochastically(m, m.LEFT_CAPACITY(l));
+        out.store(Pool::Left, k, p * left / 3600.0f, true);
         break;
       case MOVE_RIGHT:
-        m.RIGHT_CAPACITY(l) = p * right / 3600.0f;
-        round_stochastically(m, m.RIGHT_CAPACITY(l));
+        out.store(Pool::Right, k, p * right / 3600.0f, true);
         break;
       case MOVE_THROUGH:
-        m.CAPACITY(l, k) = p * thru / 3600.0f;
-        round_stochastically(m, m.CAPACITY(l, k));
+        out.store(Pool::Movement, k, p * thru / 3600.0f, true);
         break;
       default:
-        m.CAPACITY(l, k) = p * ((left + right) * 0.5f) / 3600.0f;
-        round_stochastically(m, m.CAPACITY(l, k));
+        out.store(Pool::Movement, k, p * ((left + right) * 0.5f) / 3600.0f, true);
         break;
     }
-    m.CAPTOT(l) =
-        std::max({m.CAPTOT(l), m.CAPACITY(l, k), m.LEFT_CAPACITY(l), m.RIGHT_CAPACITY(l)});
   }
+}
+
+// The sign record of l's downstream node, 0 for none.
+int32_t sign_record(const Model& m, int32_t l) {
+  const int32_t node = m.IDNOD(l);
+  return static_cast<size_t>(node) < m.sign_record_of_node.size()
+             ? m.sign_record_of_node[static_cast<size_t>(node)]
+             : 0;
 }
 
 }  // namespace
@@ -116,7 +118,7 @@ void index_sign_records(Model& m) {
   if (m.NOOFTWOWAYNODES < 1) return;
   auto& idx = m.sign_record_of_node;
   if (idx.size() < static_cast<size_t>(m.NOOFNODES) + 1) idx.assign(static_cast<size_t>(m.NOOFNODES) + 1, 0);
-  const int32_t n = std::min<int32_t>(m.NOOFTWOWAYNODES, m.SIGNDATA.ubound(1));
+  const auto n = static_cast<int32_t>(std::min<int64_t>(m.NOOFTWOWAYNODES, m.SIGNDATA.ubound(1)));
   for (int32_t k = 1; k <= n; ++k) {
     const int32_t ext = m.SIGNDATA(k).SIGNODE;
     if (ext < 1 || ext > 999999) continue;
@@ -132,27 +134,30 @@ void clear_sign_record_index(Model& m) {
   m.touched.clear();
 }
 
-void major_minor(Model& m, int32_t l, float r, const SignTable& t) {
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+bool minor_approach_flow(const Model& m, int32_t l, float& flow) {
+  const int32_t rec = sign_record(m, l);
+  // A node without sign record or without majors has nothing to yield to:
+  // its approaches discharge as majors.
+  if (rec <= 0 || m.SIGNDATA(rec).NOOFMAJOR < 1 || is_major(m.SIGNDATA(rec), m.SIGNAPPRH(rec), l))
+    return false;
+  flow = conflicting_flow(m, m.SIGNDATA(rec), m.SIGNAPPRH(rec));
+  return true;
+}
+
+void major_minor(const Model& m, int32_t l, float r, const SignTable& t, LinkCapacities& out) {
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
     if (m.MOVE(l, k) == MOVE_LEFT && m.GREEN(l, k) > 0) {
-      ADJUST_SATURATION(m, l, r, 1);
+      r = adjusted_saturation_rate(m, l, out.maxflowrate);
       break;
     }
   }
-  const int32_t node = m.IDNOD(l);
-  const int32_t rec = static_cast<size_t>(node) < m.sign_record_of_node.size()
-                          ? m.sign_record_of_node[static_cast<size_t>(node)]
-                          : 0;
-  // A node without sign record or without majors has nothing to yield to:
-  // its approaches discharge as majors.
-  if (rec > 0 && m.SIGNDATA(rec).NOOFMAJOR >= 1 && !is_major(m.SIGNDATA(rec), m.SIGNAPPRH(rec), l)) {
-    minor(m, l, t, m.SIGNDATA(rec), m.SIGNAPPRH(rec));
+  float flow = 0.0f;
+  if (minor_approach_flow(m, l, flow)) {
+    minor(m, l, t, flow, out);
     return;
   }
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
-    m.CAPACITY(l, k) = static_cast<float>(m.GREEN(l, k)) * r;
-    round_stochastically(m, m.CAPACITY(l, k));
-  }
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k)
+    out.store(Pool::Movement, k, static_cast<float>(m.GREEN(l, k)) * r, true);
 }
 
 }  // namespace mervalton::capacity

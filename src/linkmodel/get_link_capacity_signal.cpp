@@ -12,11 +12,13 @@ namespace {
 constexpr int8_t MOVE_LEFT = 1;
 constexpr int8_t MOVE_RIGHT = 3;
 
+}  // namespace
+
 // The opposing approach counts only while it moves back along this link.
 int32_t moving_opposite(const Model& m, int32_t l) {
   const int32_t o = m.OPP_LINKP(l);
   if (o <= 0) return 0;
-  for (int32_t p = 1; p <= m.LLINK(o, 12); ++p) {
+  for (int32_t p = 1; p <= m.LLINK(o, TURN_COUNT); ++p) {
     if (m.GREEN(o, p) == 0) continue;
     const int32_t k = m.LLINK(o, p);
     if (m.IUNOD(k) == m.IDNOD(l) && m.IDNOD(k) == m.IUNOD(l)) return o;
@@ -24,35 +26,31 @@ int32_t moving_opposite(const Model& m, int32_t l) {
   return 0;
 }
 
-}  // namespace
-
-void signalised(Model& m, int32_t l, float r) {
-  m.OPP_LINKS(l) = moving_opposite(m, l);
-  // The left-turn rate is taken once, for the first left movement; every
-  // left movement then gets its own green times that rate (the later one
-  // stands), never the green times a pool already in vehicles.
+void signalised(const Model& m, int32_t l, float r, int32_t opp, LinkCapacities& out) {
+  out.opp_links = opp;
+  // The left-turn rate is taken once, for the first left movement (and
+  // stands in the left pool until a left movement's green multiplies it);
+  // every left movement then gets its own green times that rate (the later
+  // one stands), never the green times a pool already in vehicles.
   float left_rate = 0.0f;
   for (int32_t k = 1; k <= m.MOVE(l, 12); ++k) {
     if (m.MOVE(l, k) != MOVE_LEFT) continue;
-    if (m.GREEN(l, k) > 0) ADJUST_SATURATION(m, l, r, 1);
-    GET_LEFT_CAPACITY(m, l, m.OPP_LINKS(l) > 0 ? 1 : 0);
-    left_rate = m.LEFT_CAPACITY(l);
+    if (m.GREEN(l, k) > 0) r = adjusted_saturation_rate(m, l, out.maxflowrate);
+    left_rate = left_turn_rate(m, l, opp > 0, opp);
+    out.store(Pool::Left, k, left_rate, false);
     break;
   }
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
     const float g = static_cast<float>(m.GREEN(l, k));
     switch (m.MOVE(l, k)) {
       case MOVE_LEFT:
-        m.LEFT_CAPACITY(l) = g * left_rate;
-        round_stochastically(m, m.LEFT_CAPACITY(l));
+        out.store(Pool::Left, k, g * left_rate, true);
         break;
       case MOVE_RIGHT:
-        m.RIGHT_CAPACITY(l) = g * r;
-        round_stochastically(m, m.RIGHT_CAPACITY(l));
+        out.store(Pool::Right, k, g * r, true);
         break;
       default:
-        m.CAPACITY(l, k) = g * r;
-        round_stochastically(m, m.CAPACITY(l, k));
+        out.store(Pool::Movement, k, g * r, true);
         break;
     }
   }

@@ -13,37 +13,29 @@ namespace mervalton::capacity {
 
 namespace {
 
-constexpr int32_t LINKTYPE_5 = 5;
 constexpr int8_t MOVE_LEFT = 1;
 constexpr int8_t MOVE_THROUGH = 2;
 constexpr int8_t MOVE_RIGHT = 3;
 
 }  // namespace
 
-// Neither the left-turn rate nor a draw changes the link's rate or its
-// movements: they are read once, and each pool is rounded before it is
-// stored, so that no draw makes the compiler read the link's arrays again.
-void uncontrolled(Model& m, int32_t l) {
+void uncontrolled(const Model& m, int32_t l, LinkCapacities& out) {
   const bool turn_pools = m.LINK_IDEN(l) == LINKTYPE_5;
-  const float rate = m.MAXFLOWRATE(l);
-  const int32_t moves = m.LLINK(l, 12);
+  const float rate = out.maxflowrate;
+  const int32_t moves = m.LLINK(l, TURN_COUNT);
   for (int32_t k = 1; k <= moves; ++k) {
     const float g = static_cast<float>(m.GREEN(l, k));
     const int8_t code = m.MOVE(l, k);
     if (turn_pools && code == MOVE_LEFT) {
-      // One lane's saturation flow, whatever opposes it.
-      GET_LEFT_CAPACITY(m, l, 0);
-      float left = g * m.LEFT_CAPACITY(l);
-      round_stochastically(m, left);
-      m.LEFT_CAPACITY(l) = left;
+      // One lane's saturation flow, whatever opposes it; the pool holds the
+      // rate until the green multiplies it.
+      const float left_rate = left_turn_rate(m, l, false, 0);
+      out.store(Pool::Left, k, left_rate, false);
+      out.store(Pool::Left, k, g * left_rate, true);
     } else if (turn_pools && code == MOVE_RIGHT) {
-      float right = g * rate;
-      round_stochastically(m, right);
-      m.RIGHT_CAPACITY(l) = right;
+      out.store(Pool::Right, k, g * rate, true);
     } else {
-      float pool = g * rate;
-      round_stochastically(m, pool);
-      m.CAPACITY(l, k) = pool;
+      out.store(Pool::Movement, k, g * rate, true);
     }
   }
 }
@@ -53,38 +45,34 @@ void check_four_way_table(Model& m) {
     STOP_RUN(m, free_line("Error in StopCap4Way.dat: a four-way stop needs 4 rows of 3 columns"));
 }
 
-void four_way_stop(Model& m, int32_t l) {
-  m.CAPTOT(l) = 0.0f;
+// The link total is the largest pool, taken after each movement.
+void four_way_stop(const Model& m, int32_t l, LinkCapacities& out) {
+  out.captot = 0.0f;
+  out.largest_pool_total = true;
   const int32_t q = std::min<int32_t>(m.TOTAL_COUNT(l) + 1, 4);
   const float thru = static_cast<float>(m.STOPCAP4W(q, 1));
   const float left = static_cast<float>(m.STOPCAP4W(q, 2));
   const float right = static_cast<float>(m.STOPCAP4W(q, 3));
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
     const float s = static_cast<float>(static_cast<int32_t>(m.NLANES(l)) * m.GREEN(l, k));
     switch (m.MOVE(l, k)) {
       case MOVE_LEFT:
-        m.LEFT_CAPACITY(l) = s * m.LINKWAF(l, 13) * left / 3600.0f;
-        round_stochastically(m, m.LEFT_CAPACITY(l));
+        out.store(Pool::Left, k, s * m.LINKWAF(l, 13) * left / 3600.0f, true);
         break;
       case MOVE_RIGHT:
-        m.RIGHT_CAPACITY(l) = s * m.LINKWAF(l, 15) * right / 3600.0f;
-        round_stochastically(m, m.RIGHT_CAPACITY(l));
+        out.store(Pool::Right, k, s * m.LINKWAF(l, 15) * right / 3600.0f, true);
         break;
       case MOVE_THROUGH:
-        m.CAPACITY(l, k) = s * m.LINKWAF(l, 14) * thru / 3600.0f;
-        round_stochastically(m, m.CAPACITY(l, k));
+        out.store(Pool::Movement, k, s * m.LINKWAF(l, 14) * thru / 3600.0f, true);
         break;
       default: {
         // Half a left-side and half a right-side share; the left side takes
         // the table's first column, as the table is indexed for them.
         const float a = thru * m.LINKWAF(l, 13);
-        m.CAPACITY(l, k) = s * (a + right * m.LINKWAF(l, 15)) * 0.5f / 3600.0f;
-        round_stochastically(m, m.CAPACITY(l, k));
+        out.store(Pool::Movement, k, s * (a + right * m.LINKWAF(l, 15)) * 0.5f / 3600.0f, true);
         break;
       }
     }
-    m.CAPTOT(l) =
-        std::max({m.CAPTOT(l), m.CAPACITY(l, k), m.LEFT_CAPACITY(l), m.RIGHT_CAPACITY(l)});
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/alloc.h"
 #include "core/number_format.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "events/events.h"
 #include "linkmodel/linkmodel.h"
 
@@ -13,7 +13,6 @@ namespace mervalton {
 
 namespace {
 
-constexpr int32_t kDestConnector = 99;
 constexpr int kLinkVolumeUnit = 29;
 constexpr int kFirstSeriesUnit = 30;
 constexpr int kAccuVolUnit = 40;
@@ -34,7 +33,7 @@ template <class F>
 void write_block(Model& m, int unit, int32_t i, int width, F value) {
   m.TMPARR2.fill(0.0f);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l)
-    if (m.LINK_IDEN(l) < kDestConnector) m.TMPARR2(m.ORIGINLINKINDEX(l)) = value(l);
+    if (!is_connector(m.LINK_IDEN(l))) m.TMPARR2(m.ORIGINLINKINDEX(l)) = value(l);
   write_link_block(m, unit, i, m.TMPARR2, width);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/farray.h"
+#include "linkmodel/kept_link_results.h"
 
 namespace mervalton {
 
@@ -59,6 +60,11 @@ struct LinkModelState {
   uint64_t kept_turn_making = 0;
 
   ListedOrder listed_order;
+
+  // What the per-step link passes keep of each link (by link, made for the
+  // run) while its inputs stay the same; see core/link_marks.h.
+  std::vector<KeptFlowLink> kept_flow;
+  std::vector<capacity::KeptCapacityKey> kept_capacity_keys;
 };
 
 // Drops what the turn penalties kept of vehicle v's turn.

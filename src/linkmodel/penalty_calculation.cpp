@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/fortran_math.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
-#include "driver/driver_state.h"
+#include "model/call_trace.h"
+#include "model/constants.h"
 #include "linkmodel/capacity_branches.h"
 #include "core/free_format.h"
 #include "linkmodel/linkmodel.h"
@@ -34,7 +34,7 @@ int32_t resolve_next_link(Model& m, int32_t v, int32_t l) {
 }
 
 int32_t successor_slot(const Model& m, int32_t l, int32_t next) {
-  for (int32_t k = 1; k <= m.LLINK(l, 12); ++k)
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k)
     if (m.LLINK(l, k) == next) return k;
   return 0;
 }
@@ -45,7 +45,6 @@ bool enters_destination(const Model& m, int32_t v, int32_t next) {
 
 namespace {
 
-constexpr int32_t kDestConnector = 99;
 constexpr float kPenaltyCap = 10.0f;
 
 // The TURNVEH column vehicle v on link l is counted in, 0 when it is not
@@ -189,26 +188,57 @@ void keep_counts(Model& m) {
     for (int32_t j = 1; j <= 11; ++j) to(l, j) = from(l, j);
 }
 
-// The discharge window of link l at slot k and the two delays it gives.
-void window_and_delays(Model& m, int32_t l, int32_t k, float s) {
-  const float queue = static_cast<float>(m.VEHICLE_QUEUE(l));
-  const float outflow = static_cast<float>(m.OUTFLOW(l));
-  // A queue the link clears within one step is no sign of congestion: the
-  // step counts at the full rate.
-  m.DELAYSTEP(l, k) = m.MAXFLOWRATE(l) * s > queue ? m.MAXFLOWRATE(l) : outflow / s;
-  m.OUTFLOW2(l, k) = outflow / s;
-  m.DELAYLEFT(l, k) = m.LEFT_CAPACITY(l) > m.TURNVEH(l, 1)
-                          ? m.LEFT_CAPACITY(l) / s
-                          : static_cast<float>(m.OUTLEFT(l)) / s;
+// The means of link l's two discharge windows, as stored.
+struct WindowMeans {
+  float outflow = 0.0f, left = 0.0f;
+};
+
+WindowMeans window_means(const Model& m, int32_t l) {
   float sum = 0.0f, sum_left = 0.0f;
   for (int32_t j = 1; j <= 10; ++j) {
     sum += m.DELAYSTEP(l, j);
     sum_left += m.DELAYLEFT(l, j);
   }
-  m.AVEOUTFLOW(l) = sum / 10.0f;
-  if (m.AVEOUTFLOW(l) < 0.001f) m.AVEOUTFLOW(l) = 0.0001f;
-  m.AVEOUTLEFT(l) = sum_left / 10.0f;
-  if (m.AVEOUTLEFT(l) < 0.001f) m.AVEOUTLEFT(l) = 0.001f;
+  WindowMeans w{sum / 10.0f, sum_left / 10.0f};
+  if (w.outflow < 0.001f) w.outflow = 0.0001f;
+  if (w.left < 0.001f) w.left = 0.001f;
+  return w;
+}
+
+// The discharge window of link l at slot k and the two delays it gives.
+// A slot given the value it holds leaves both windows, and so their
+// means, as they were when the means were last taken; a link that keeps
+// its rates and holds no queue does so once its windows are full of them.
+void window_and_delays(Model& m, int32_t l, int32_t k, float s) {
+  const float queue = static_cast<float>(m.VEHICLE_QUEUE(l));
+  const float outflow = static_cast<float>(m.OUTFLOW(l));
+  // A queue the link clears within one step is no sign of congestion: the
+  // step counts at the full rate.
+  const float step = m.MAXFLOWRATE(l) * s > queue ? m.MAXFLOWRATE(l) : outflow / s;
+  m.OUTFLOW2(l, k) = outflow / s;
+  const float step_left = m.LEFT_CAPACITY(l) > m.TURNVEH(l, 1)
+                              ? m.LEFT_CAPACITY(l) / s
+                              : static_cast<float>(m.OUTLEFT(l)) / s;
+  const bool means_hold = (link_marks_of(m, l) & LINKPASS_PENALTY_WINDOW) == 0 &&
+                          same_bits(m.DELAYSTEP(l, k), step) &&
+                          same_bits(m.DELAYLEFT(l, k), step_left);
+  if (means_hold) {
+#ifdef MERVALTON_CHECK_BOUNDS
+    const WindowMeans w = window_means(m, l);
+    if (!same_bits(w.outflow, m.AVEOUTFLOW(l)) || !same_bits(w.left, m.AVEOUTLEFT(l))) {
+      std::fprintf(stderr, "penalty calculation: link %d kept window means its slots do not give\n",
+                   l);
+      std::abort();
+    }
+#endif
+  } else {
+    m.DELAYSTEP(l, k) = step;
+    m.DELAYLEFT(l, k) = step_left;
+    const WindowMeans w = window_means(m, l);
+    m.AVEOUTFLOW(l) = w.outflow;
+    m.AVEOUTLEFT(l) = w.left;
+    link_work_done(m, l, LINKPASS_PENALTY_WINDOW);
+  }
 
   const int32_t nleft = INT(m.TURNVEH(l, 1));
   const int32_t nother = m.VEHICLE_QUEUE(l) - nleft;
@@ -256,9 +286,9 @@ void backward_penalties(Model& m, const std::vector<LinkPenalties>& of_link) {
   m.PENALTY.fill(BIGPENALTY);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     const int32_t b = m.FORTOBACKLINK(l);
-    for (int32_t a = 1; a <= m.INLINK(l, 12); ++a) {
+    for (int32_t a = 1; a <= m.INLINK(l, TURN_COUNT); ++a) {
       if (m.SIGNALPREVENTBACK(b, a) != 0 || m.GEOPREVENTBACK(b, a) != 0) {
-        m.PENALTY(b, a) = m.LINK_IDEN(l) == kDestConnector ? 0.0f : BIGPENALTY;
+        m.PENALTY(b, a) = m.LINK_IDEN(l) == LINKTYPE_DESTCONNECTOR ? 0.0f : BIGPENALTY;
       } else {
         const int32_t p = m.INLINK(l, a);
         const LinkPenalties pen = p >= 1 && p <= m.NOOFARCS ? of_link[static_cast<size_t>(p)]

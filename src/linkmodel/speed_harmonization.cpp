@@ -14,6 +14,7 @@ void SPEED_HARMONIZATION(Model& m, int32_t link, int32_t model) {
   // first row.
   for (int32_t j = i; j >= 1 && m.SH_DISTANCE > d; --j) {
     const int32_t l = m.LINKS_FOR_SH(j, 1);
+    if (m.FLOWMODELNUM(l) != static_cast<int8_t>(model)) mark_link_changed(m, l);
     m.FLOWMODELNUM(l) = static_cast<int8_t>(model);
     d = d + m.S(l) + static_cast<float>(m.LINKS_FOR_SH(j, 2) * 999999);
   }

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "core/linklist.h"
-#include "core/record_lists.h"
+#include "model/linklist.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
-#include "core/vehicle_index.h"
+#include "model/vehicle_index.h"
 #include "loading/loading.h"
 #include "loading/loading_steps.h"
 

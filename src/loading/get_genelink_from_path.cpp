@@ -4,8 +4,8 @@
 // path enters the network.
 #include <cstdint>
 
-#include "core/network_lookups.h"
-#include "core/random.h"
+#include "model/network_lookups.h"
+#include "model/random.h"
 #include "loading/loading.h"
 #include "loading/policy_tables.h"
 

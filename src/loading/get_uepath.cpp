@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "demand/demand.h"
 #include "loading/loading.h"
 #include "loading/policy_tables.h"

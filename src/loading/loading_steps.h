@@ -10,7 +10,6 @@
 
 namespace mervalton {
 
-constexpr int32_t kDestinationConnector = 99;  // LINK_IDEN of a destination connector
 constexpr int32_t VEHCLASS_ENROUTE = 4;        // user class that is re-routed in every run
 
 // Jam density of link l, vehicles per lane-mile.

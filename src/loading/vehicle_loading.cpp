@@ -5,14 +5,16 @@
 // recorded for the flow model; and the buses that start now are created.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/linklist.h"
+#include "model/linklist.h"
 #include "core/run_stop.h"
 #include "demand/demand.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "loading/loading.h"
 #include "loading/loading_steps.h"
 
@@ -21,12 +23,6 @@ namespace mervalton {
 namespace {
 
 constexpr int32_t kRingSlots = 10;
-
-// Freeway links enter at their discharge rate; every other link, origin
-// connectors included, at the entry flow rate scaled by the storage free.
-bool in_freeway_group(int32_t type) {
-  return type == 1 || type == 9 || type == 10;
-}
 
 bool is_truck_or_bus(int32_t type) {
   return type == 2 || type == 5 || type == 7;
@@ -56,14 +52,36 @@ void queue_listed_vehicles(Model& m, int32_t l, float t0) {
   STOP_RUN(m, fixed_line(kLine, m.NODENUM(m.IDNOD(l)), m.NODENUM(m.IUNOD(l))));
 }
 
-// The ring slot of the step moves on; ENTRYRATE is the mean of the last ten.
-void advance_ring(Model& m, int32_t l) {
-  int32_t next = m.INENTRY(l) + 1;
-  if (next > kRingSlots) next = 1;
-  m.INENTRY(l) = static_cast<int8_t>(next);
+double ring_sum(const Model& m, int32_t l) {
   double sum = 0.0;
   for (int32_t s = 1; s <= kRingSlots; ++s) sum += m.ENTRY_SERVICE(l, s);
-  m.ENTRYRATE(l) = static_cast<float>(sum / kRingSlots);
+  return sum;
+}
+
+// The step's service goes into the ring's slot, which moves on; ENTRYRATE
+// is the mean of the last ten. A slot given the value it holds leaves the
+// ring, and so its mean, as it was when the mean was last taken: a link
+// with nothing queued and the same idle rate keeps its mean once the ring
+// is full of it.
+void record_service(Model& m, int32_t l, int32_t slot, float service) {
+  const bool mean_holds = (link_marks_of(m, l) & LINKPASS_ENTRY_RING) == 0 &&
+                          same_bits(m.ENTRY_SERVICE(l, slot), service);
+  int32_t next = slot + 1;
+  if (next > kRingSlots) next = 1;
+  m.INENTRY(l) = static_cast<int8_t>(next);
+  if (mean_holds) {
+#ifdef MERVALTON_CHECK_BOUNDS
+    if (!same_bits(m.ENTRYRATE(l), static_cast<float>(ring_sum(m, l) / kRingSlots))) {
+      std::fprintf(stderr, "vehicle loading: link %d kept an entry rate its ring does not give\n",
+                   l);
+      std::abort();
+    }
+#endif
+    return;
+  }
+  m.ENTRY_SERVICE(l, slot) = service;
+  m.ENTRYRATE(l) = static_cast<float>(ring_sum(m, l) / kRingSlots);
+  link_work_done(m, l, LINKPASS_ENTRY_RING);
 }
 
 }  // namespace
@@ -136,7 +154,9 @@ void admit_queued_vehicles(Model& m, int32_t l) {
 
   double rate = 0.0;  // vehicles the link takes in the step before the storage bound
   float idle = 0.0f;  // what the ring records of a step with nothing queued
-  if (in_freeway_group(m.LINK_IDEN(l))) {
+  // Freeway links enter at their discharge rate; every other link, origin
+  // connectors included, at the entry flow rate scaled by the storage free.
+  if (is_freeway_group(m.LINK_IDEN(l))) {
     const double c = static_cast<double>(m.MAXFLOWRATE(l)) * m.SIMINTERVAL * 60.0;
     rate = c;
     idle = static_cast<float>(NINT(static_cast<float>(c)));
@@ -160,35 +180,34 @@ void admit_queued_vehicles(Model& m, int32_t l) {
 
   const int32_t slot = m.INENTRY(l);
   if (due == 0) {
-    m.ENTRY_SERVICE(l, slot) = m.NTRYQ(l) != 0 ? 0.0f : idle;
-  } else {
-    // The slot keeps the count due even when the storage lets fewer in.
-    m.ENTRY_SERVICE(l, slot) = static_cast<float>(due);
-    for (int32_t i = 1; i <= due; ++i) {
-      m.MTQJ_CURSOR = m.ENTQUEVEHLIST(l);
-      const int32_t v = MTQJ_VALUE(m, l);
-      // A head that disagrees with the count: nothing more can be taken
-      // from this queue in the step without corrupting the link.
-      if (v < 0) {
-        m.console(free_line("error in loading from entry queue"));
-        break;
-      }
-      if (v < 1) {
-        m.console(free_line("error in finding j1"));
-        break;
-      }
-      // The first vehicle that does not fit keeps every one behind it waiting.
-      if (m.PARTOTAL(l) + m.MTNUM(v) > storage_pce) break;
-      MTXJ_INSERT(m, l, v);
-      m.NPAR(l) += 1;
-      if (is_truck_or_bus(m.VEHCLASS2(v))) m.NTRUCK(l) += 1;
-      m.VOLUME(l) += 1;
-      m.PARTOTAL(l) += m.MTNUM(v);
-      MTQJ_REMOVE(m, l, v);
-      m.NTRYQ(l) -= 1;
-    }
+    record_service(m, l, slot, m.NTRYQ(l) != 0 ? 0.0f : idle);
+    return;
   }
-  advance_ring(m, l);
+  // The slot keeps the count due even when the storage lets fewer in.
+  for (int32_t i = 1; i <= due; ++i) {
+    m.MTQJ_CURSOR = m.ENTQUEVEHLIST(l);
+    const int32_t v = MTQJ_VALUE(m, l);
+    // A head that disagrees with the count: nothing more can be taken
+    // from this queue in the step without corrupting the link.
+    if (v < 0) {
+      m.console(free_line("error in loading from entry queue"));
+      break;
+    }
+    if (v < 1) {
+      m.console(free_line("error in finding j1"));
+      break;
+    }
+    // The first vehicle that does not fit keeps every one behind it waiting.
+    if (m.PARTOTAL(l) + m.MTNUM(v) > storage_pce) break;
+    MTXJ_INSERT(m, l, v);
+    m.NPAR(l) += 1;
+    if (is_truck_or_bus(m.VEHCLASS2(v))) m.NTRUCK(l) += 1;
+    m.VOLUME(l) += 1;
+    m.PARTOTAL(l) += m.MTNUM(v);
+    MTQJ_REMOVE(m, l, v);
+    m.NTRYQ(l) -= 1;
+  }
+  record_service(m, l, slot, static_cast<float>(due));
 }
 
 void start_buses(Model& m, int32_t l, float t0) {
@@ -200,7 +219,7 @@ void VEHICLE_LOADING(Model& m, float t0) {
   note_call(m, "VEHICLE_LOADING", t0);
   const int32_t links = m.NOOFARCS;
   for (int32_t l = 1; l <= links; ++l) {
-    if (m.LINK_IDEN(l) == kDestinationConnector) continue;
+    if (m.LINK_IDEN(l) == LINKTYPE_DESTCONNECTOR) continue;
     queue_listed_vehicles(m, l, t0);
     release_trip_chain_vehicles(m, l, t0);
     admit_queued_vehicles(m, l);

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "core/free_format.h"
-#include "core/linklist.h"
+#include "model/linklist.h"
 #include "core/run_stop.h"
 #include "demand/demand.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "loading/loading.h"
 #include "loading/loading_steps.h"
 
@@ -66,7 +66,7 @@ bool group_by_destination(Model& m, int32_t passes) {
     return d >= 1 && d <= passes ? d : 0;
   };
   for (int32_t l = 1; l <= links; ++l) {
-    if (m.LINK_IDEN(l) == kDestinationConnector) continue;
+    if (m.LINK_IDEN(l) == LINKTYPE_DESTCONNECTOR) continue;
     for (int32_t j = 1; j <= m.VLG(l); ++j) start[static_cast<size_t>(destination(l, j))] += 1;
   }
   start[0] = 0;  // vehicles that match no pass are left out
@@ -77,7 +77,7 @@ bool group_by_destination(Model& m, int32_t passes) {
   m.seq_link.resize(static_cast<size_t>(listed));
   m.seq_vehicle.resize(static_cast<size_t>(listed));
   for (int32_t l = links; l >= 1; --l) {
-    if (m.LINK_IDEN(l) == kDestinationConnector) continue;
+    if (m.LINK_IDEN(l) == LINKTYPE_DESTCONNECTOR) continue;
     for (int32_t j = m.VLG(l); j >= 1; --j) {
       const int32_t d = destination(l, j);
       if (d == 0) continue;
@@ -108,7 +108,7 @@ void VEHICLE_LOADING_SEQ(Model& m, float t0) {
   }
   const int32_t links = m.NOOFARCS;
   for (int32_t l = 1; l <= links; ++l) {
-    if (m.LINK_IDEN(l) == kDestinationConnector) continue;
+    if (m.LINK_IDEN(l) == LINKTYPE_DESTCONNECTOR) continue;
     release_trip_chain_vehicles(m, l, t0);
     admit_queued_vehicles(m, l);
     start_buses(m, l, t0);

@@ -207,6 +207,8 @@ void ALLOCATE_KOLT_NETWORK_ARC(Model& m) {
   if (!first_run) check_kept_extent(m, "link", m.NOOFARCS, m.IUNOD);
   allocate_link_first_group(m, first_run);
   allocate_link_second_group(m, first_run);
+  // Every link is worked out afresh in the run's first passes.
+  start_link_marks(m, m.NOOFARCS);
 }
 
 }  // namespace mervalton

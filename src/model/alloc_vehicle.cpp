@@ -7,7 +7,7 @@
 #include "core/alloc.h"
 #include "core/memory_check.h"
 #include "core/run_stop.h"
-#include "core/vehicle_index.h"
+#include "model/vehicle_index.h"
 #include "model/model.h"
 #include "model/storage.h"
 
@@ -40,7 +40,7 @@ constexpr int64_t kBlockOverhead = 16;
 
 void check_path_list_room(Model& m, int32_t lists, int32_t records) {
   const int64_t per_list = bytes_of(records, sizeof(VhcAtt)) + kBlockOverhead;
-  if (fits_in_memory(bytes_of(lists, per_list))) return;
+  if (fits_in_memory(m, bytes_of(lists, per_list))) return;
   log_error(m, free_line("allocate VhcAtt_1DArray vector error"));
   console_pause(m, free_line("Press Enter to continue"));
   STOP_RUN_LINES(m, {});
@@ -103,7 +103,7 @@ void allocate_marks(Model& m, FArray<int32_t, 1> IMPACTREC::*field, const char* 
                     const char* message) {
   const bool injected = m.fail_allocation && m.fail_allocation(name);
   const int64_t per_vehicle = bytes_of(int64_t{count} + 1, sizeof(int32_t)) + kBlockOverhead;
-  if (!fits_in_memory(bytes_of(m.IMPACTTYPE.size(), per_vehicle))) STOP_RUN(m, free_line(message));
+  if (!fits_in_memory(m, bytes_of(m.IMPACTTYPE.size(), per_vehicle))) STOP_RUN(m, free_line(message));
   for (int64_t v = 1; v <= m.IMPACTTYPE.size(); ++v) {
     FArray<int32_t, 1>& marks = m.IMPACTTYPE(v).*field;
     if (injected || !marks.allocate_dims({ext_plus1(count)}, name)) STOP_RUN(m, free_line(message));
@@ -117,7 +117,7 @@ void allocate_impact_records(Model& m) {
   if (first_run) {
     // The records hold arrays, so they are made empty, not filled.
     const bool injected = m.fail_allocation && m.fail_allocation("IMPACTTYPE");
-    if (injected || !fits_in_memory(bytes_of(m.MAXVEHICLES, sizeof(IMPACTREC))) ||
+    if (injected || !fits_in_memory(m, bytes_of(m.MAXVEHICLES, sizeof(IMPACTREC))) ||
         !m.IMPACTTYPE.allocate_dims({ext(m.MAXVEHICLES)}, "IMPACTTYPE"))
       STOP_RUN(m, free_line("allocate ImpactType error -   insufficient memory"));
   }
@@ -133,7 +133,7 @@ void allocate_impact_records(Model& m) {
 }  // namespace
 
 void ALLOCATE_KOLT_VEHICLE(Model& m) {
-  const HugePageTables per_vehicle_fields;
+  const HugePageTables per_vehicle_fields(m);
   set_vehicle_capacity(m);
   const int32_t v = m.MAXVEHICLES;
 

@@ -11,7 +11,9 @@ namespace mervalton {
 // Fixed values the input reader assigns and the run-start reset restores.
 constexpr int32_t kMaxSwitchCount = 1000;    // largest route-decision count kept apart
 constexpr int32_t kDefaultMaxDensity = 250;  // jam density, vehicles per mile and lane
-constexpr int32_t kNoOfApproach = 12;        // approach slots per node in the path arrays
+// Most approach slots of a node in the path tables (its entering links and
+// the slot of paths that begin there); NOOFAPPROACH is the run's, at most this.
+constexpr int32_t kNoOfApproach = 12;
 // The run mode has no source: it stays 0.
 constexpr int32_t kRunMode = 0;
 

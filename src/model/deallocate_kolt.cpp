@@ -3,7 +3,7 @@
 // stay for the assignment and the later runs.
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "core/vehicle_index.h"
+#include "model/vehicle_index.h"
 #include "model/model.h"
 #include "model/storage.h"
 
@@ -29,6 +29,7 @@ void release(A&... a) {
 
 void DEALLOCATE_KOLT(Model& m) {
   release_or_stop(m, m.MOVEMENT, "deallocate movement error");
+  stop_link_marks(m);
 
   release(m.REMAINDWELL, m.DESTVISIT, m.BAY, m.RIGHT_CAPACITY, m.BAYR, m.OPENALTY,
           m.LINK_ENTRY_TIME, m.ENTRY_SERVICE, m.ENTRYRATE, m.INENTRY, m.GCRATIO, m.OPP_LANE,

@@ -109,7 +109,10 @@ struct LinkTrafficStateArrays {
   FArray<int32_t, 1> NPAR;     // number of vehicles on the link, the base of the truck share
   FArray<int32_t, 1> NTRUCK;   // vehicles of types 2, 5 and 7 (trucks and buses) on the link
   FArray<int32_t, 1> NPAROLD;  // copy of NPAR taken by the node transfer at the end of each step
-  // queued vehicles of the link by the movement code (1 to 11) of their next turn
+  // vehicles of the link by the class (1 to 11) of the movement of their next
+  // turn: the signal control counts the queued ones; the penalty calculation
+  // counts every one, keeps the counts in TURNVEHSO, then replaces them by the
+  // turn delays (column 1 the left turns', the other columns the rest's)
   FArray<float, 2> TURNVEH;
   FArray<float, 2> TURNVEHSO;  // copy of TURNVEH kept for the system-optimal marginal cost
   FArray<float, 1> C;          // density of the whole link
@@ -255,10 +258,10 @@ struct TopologyArrays {
   FArray<int8_t, 1> UTURNFLAG;  // 1 when a U-turn is allowed at the link's downstream end
   FArray<int32_t, 1> IUNOD;     // internal upstream node of the link
   // predecessor links (links that end at the link's upstream node) in backward-star order in
-  // columns 1 to 11
+  // columns 1 to 11, their number in column 12 (MAX_TURNS, TURN_COUNT)
   FArray<int32_t, 2> INLINK;
   // successor links (links that start at the link's downstream node) in ascending link number in
-  // columns 1 to 11
+  // columns 1 to 11, their number in column 12 (MAX_TURNS, TURN_COUNT)
   FArray<int32_t, 2> LLINK;
   // number of successor links whose link number is smaller than the link's own
   FArray<int32_t, 1> TOPOCONT;

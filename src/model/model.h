@@ -6,12 +6,14 @@
 
 #include <filesystem>
 
-#include "core/linklist.h"
-#include "core/random.h"
-#include "core/record_lists.h"
+#include "core/link_marks.h"
+#include "model/linklist.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "core/run_env.h"
-#include "core/vehicle_index.h"
+#include "model/vehicle_index.h"
 #include "input/input_tables.h"
+#include "model/constants.h"
 #include "model/counts.h"
 #include "model/event_arrays.h"
 #include "model/link_arrays.h"
@@ -35,6 +37,7 @@ namespace mervalton {
 
 struct Model : RunEnv,
                VehicleListState,
+               LinkMarkState,
                RecordListState,
                VehicleIndexState,
                RandomState,

@@ -15,10 +15,9 @@ namespace mervalton {
 
 namespace {
 
-// A link has at most 11 successors and 11 predecessors (columns 1..11, the
-// count in column 12); a node thus keeps at most 12 approach slots.
-constexpr int32_t kMaxLinksPerNode = 11;
-
+// A link has at most MAX_TURNS successors and as many predecessors, so a
+// node has at most as many links each way and keeps at most 12 approach
+// slots.
 std::string external_node(const Model& m, int32_t v) {
   if (m.NODENUM.contains(v) && m.NODENUM(v) != 0) return std::to_string(m.NODENUM(v));
   return std::to_string(v);
@@ -27,7 +26,7 @@ std::string external_node(const Model& m, int32_t v) {
 [[noreturn]] void stop_degree(Model& m, int32_t v, int32_t count, const char* direction) {
   STOP_RUN(m, free_line("Node " + external_node(m, v) + " has " + std::to_string(count) + " " +
                         direction + " links; a node may have at most " +
-                        std::to_string(kMaxLinksPerNode)));
+                        std::to_string(MAX_TURNS)));
 }
 
 // Links of each node in ascending link number, as offsets into one array
@@ -72,9 +71,9 @@ void PREPARE_NETWORK(Model& m) {
   // The limits are checked before anything is written.
   for (int32_t v = 1; v <= nodes; ++v) {
     const int32_t nout = out.start[v] - out.start[v - 1];
-    if (nout > kMaxLinksPerNode) stop_degree(m, v, nout, "outbound");
+    if (nout > MAX_TURNS) stop_degree(m, v, nout, "outbound");
     const int32_t nin = in.start[v] - in.start[v - 1];
-    if (nin > kMaxLinksPerNode) stop_degree(m, v, nin, "inbound");
+    if (nin > MAX_TURNS) stop_degree(m, v, nin, "inbound");
   }
 
   // Successors: the links leaving the downstream node, in ascending order.
@@ -82,12 +81,12 @@ void PREPARE_NETWORK(Model& m) {
     const int32_t d = m.IDNOD(j);
     const int32_t first = out.start[d - 1], n = out.start[d] - first;
     int32_t smaller = 0;
-    for (int32_t c = 1; c <= kMaxLinksPerNode; ++c) {
+    for (int32_t c = 1; c <= MAX_TURNS; ++c) {
       const int32_t k = c <= n ? out.links[first + c - 1] : 0;
       m.LLINK(j, c) = k;
       if (c <= n && k < j) ++smaller;
     }
-    m.LLINK(j, 12) = n;
+    m.LLINK(j, TURN_COUNT) = n;
     m.TOPOCONT(j) = smaller;
   }
 
@@ -108,9 +107,9 @@ void PREPARE_NETWORK(Model& m) {
   for (int32_t k = 1; k <= arcs; ++k) {
     const int32_t u = m.IUNOD(k);
     const int32_t b = m.BACKPOINTR(u), n = m.BACKPOINTR(u + 1) - b;
-    for (int32_t a = 1; a <= kMaxLinksPerNode; ++a)
+    for (int32_t a = 1; a <= MAX_TURNS; ++a)
       m.INLINK(k, a) = a <= n ? m.BACKTOFORLINK(b + a - 1) : 0;
-    m.INLINK(k, 12) = n;
+    m.INLINK(k, TURN_COUNT) = n;
   }
 
   // The path tables keep a place for every approach slot a node can

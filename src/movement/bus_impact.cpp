@@ -6,7 +6,7 @@
 // movement capacity, and it does its own time bookkeeping while it stands.
 #include <algorithm>
 
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "movement/movement.h"
 #include "movement/vehicle_moving_steps.h"
 
@@ -99,7 +99,7 @@ bool dwell(Model& m, const BusAtStop& s, int32_t code) {
     if (code == -kStopEnd) {
       // The bus blocks one lane at the stop line for the whole step.
       const float lanes = static_cast<float>(m.NLANES(l));
-      for (int32_t j = 1; j <= m.LLINK(l, 12); ++j) m.CAPACITY(l, j) -= m.CAPACITY(l, j) / lanes;
+      for (int32_t j = 1; j <= m.LLINK(l, TURN_COUNT); ++j) m.CAPACITY(l, j) -= m.CAPACITY(l, j) / lanes;
     }
     return true;
   }
@@ -129,6 +129,8 @@ void BUS_IMPACT(Model& m, int32_t l, int32_t v, float& XPARNEW, int32_t& BUSHELD
   s.p = m.ICURRNT(v) + 1;
   const int32_t c0 = BUSATT_VALUE(m, s.b, s.p, 2);
   if (c0 == 0) return;
+  // A stop changes the link's lane space and capacities.
+  mark_link_changed(m, l);
 
   const float mid = 0.5f * m.S(l);
   if (c0 == kStopEnd && XPARNEW < kEndStopPoint) {

@@ -5,8 +5,8 @@
 // prevents is given a new path.
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/random.h"
-#include "core/record_lists.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "loading/loading.h"
 #include "movement/movement.h"
@@ -95,7 +95,7 @@ float remaining_path_cost(Model& m, int32_t v, int32_t l, int32_t first, int32_t
   for (int32_t p = first; p <= last - 1; ++p) {
     const int32_t n = path_node(m, v, p + 1);
     if (save) m.NODE_SEQUENCE_TMP[static_cast<size_t>(p) + 1] = n;
-    const int32_t count = m.LLINK(e, 12);
+    const int32_t count = m.LLINK(e, TURN_COUNT);
     int32_t i = 1;
     while (i <= count && m.IDNOD(m.LLINK(e, i)) != n) ++i;
     if (i > count) {

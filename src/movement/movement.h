@@ -25,9 +25,5 @@ void GETLINK(Model& m, float t, int32_t v, int32_t l, int32_t& position, int32_t
 // The stops of bus v on link l: BUSHELD comes back 1 when the bus stands at
 // a stop for the rest of the step, its bookkeeping done.
 void BUS_IMPACT(Model& m, int32_t l, int32_t v, float& XPARNEW, int32_t& BUSHELD);
-// Lists the metered ramps by the "network.dat" position of their detector
-// link, once per run after the ramps are read, so that every ramp sharing a
-// detector link gets its occupancy.
-void build_detector_ramp_lists(Model& m);
 
 }  // namespace mervalton

@@ -5,7 +5,7 @@
 // to the default file of unit 179, which nothing opens or closes.
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "movement/movement.h"
 
 namespace mervalton {
@@ -24,7 +24,7 @@ void VEHICLE_LOCATION(Model& m, int32_t i) {
   static const FixedLayout kVehicle("(I7,2X,F10.8)");
   UnitFile& out = m.units.at(kSnapshotUnit);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) >= 99 || m.NPAR(l) <= 0) continue;
+    if (is_connector(m.LINK_IDEN(l)) || m.NPAR(l) <= 0) continue;
     write_fixed(out, kHeader, m.NODENUM(m.IUNOD(l)), m.NODENUM(m.IDNOD(l)), i / 10, m.NPAR(l));
     int32_t node = m.LINKVEHLIST(l);
     if (m.LISTNODE(node).VHCID < 1) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "core/linklist.h"
-#include "driver/call_trace.h"
+#include "model/linklist.h"
+#include "model/call_trace.h"
 #include "movement/movement.h"
 #include "movement/vehicle_moving_steps.h"
 
@@ -197,27 +197,6 @@ void mark_destination_nodes(Model& m) {
   mark.assign(static_cast<size_t>(top) + 1, 0);
   for (const int32_t n : m.DESTINATION)
     if (n >= 0) mark[static_cast<size_t>(n)] = 1;
-}
-
-void build_detector_ramp_lists(Model& m) {
-  const int32_t links = std::max<int32_t>(m.NOOFARCS_FILE, 0);
-  m.detector_ramp_start.assign(static_cast<size_t>(links) + 2, 0);
-  m.detector_ramps.clear();
-  if (m.NOOFRAMPS < 1 || !m.DET_LINK.allocated()) return;
-  std::vector<int32_t> count(static_cast<size_t>(links) + 2, 0);
-  for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) {
-    const int32_t p = m.DET_LINK(r);
-    if (p >= 1 && p <= links) ++count[static_cast<size_t>(p)];
-  }
-  for (int32_t p = 1; p <= links + 1; ++p)
-    m.detector_ramp_start[static_cast<size_t>(p)] =
-        m.detector_ramp_start[static_cast<size_t>(p) - 1] + count[static_cast<size_t>(p) - 1];
-  m.detector_ramps.resize(static_cast<size_t>(m.detector_ramp_start.back()));
-  std::vector<int32_t> next(m.detector_ramp_start.begin(), m.detector_ramp_start.end());
-  for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) {
-    const int32_t p = m.DET_LINK(r);
-    if (p >= 1 && p <= links) m.detector_ramps[static_cast<size_t>(next[p]++)] = r;
-  }
 }
 
 void VEHICLE_MOVING(Model& m, float t0) {

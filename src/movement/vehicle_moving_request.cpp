@@ -6,8 +6,8 @@
 // crossing with their own probability.
 #include "control/control.h"
 #include "core/free_format.h"
-#include "core/random.h"
-#include "core/record_lists.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "events/events.h"
 #include "movement/vehicle_moving_steps.h"
@@ -17,10 +17,6 @@ namespace mervalton {
 namespace {
 
 constexpr float kRoundFloor = 0.00001f;
-
-bool is_freeway_class(int32_t type) {
-  return type == 1 || type == 2;
-}
 
 [[noreturn]] void stop_not_a_successor(Model& m, const LinkEnd& e) {
   const int32_t v = e.v, l = e.l;
@@ -34,7 +30,7 @@ bool is_freeway_class(int32_t type) {
 // The slot of the next link among l's successors: its movement index.
 int32_t movement_slot(Model& m, const LinkEnd& e) {
   const int32_t l = e.l;
-  const int32_t n = m.LLINK(l, 12);
+  const int32_t n = m.LLINK(l, TURN_COUNT);
   for (int32_t k = 1; k <= n; ++k)
     if (m.LLINK(l, k) == e.nextlink) return k;
   stop_not_a_successor(m, e);
@@ -131,8 +127,8 @@ bool take_capacity(Model& m, int32_t l, int32_t slot, float share) {
 void request_or_hold(Model& m, const LinkEnd& e) {
   const int32_t l = e.l, v = e.v;
   const int32_t next_type = m.LINK_IDEN(e.nextlink);
-  if (next_type == 8 || next_type == 10) m.HOVFLAG(v) = true;
-  if (next_type == 6 || next_type == 9) m.HOTFLAG(v) = true;
+  if (has_hov_lanes(next_type)) m.HOVFLAG(v) = true;
+  if (has_hot_lanes(next_type)) m.HOTFLAG(v) = true;
 
   const int32_t slot = movement_slot(m, e);
   // Every request rounds all three, whatever its movement: the draws are

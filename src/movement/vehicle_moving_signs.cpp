@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "core/fortran_math.h"
-#include "core/network_lookups.h"
-#include "core/record_lists.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "events/events.h"
 #include "loading/loading.h"
 #include "movement/movement.h"

@@ -5,7 +5,7 @@
 // and again at the end of the chosen next link, since destinations sit
 // behind connectors that no vehicle travels.
 #include "core/free_format.h"
-#include "core/linklist.h"
+#include "model/linklist.h"
 #include "core/run_stop.h"
 #include "movement/vehicle_moving_steps.h"
 #include "reports/reports.h"

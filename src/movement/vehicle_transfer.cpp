@@ -13,10 +13,10 @@
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/linklist.h"
-#include "core/record_lists.h"
+#include "model/linklist.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "linkmodel/linkmodel.h"
 #include "movement/movement.h"
 #include "movement/vehicle_moving_steps.h"
@@ -69,7 +69,7 @@ Room admission_room(Model& m, int32_t r) {
   int64_t x = 0;
   if (m.TOPOCONT(r) == 0)
     x = int64_t{free_room} + allowance;
-  else if (m.TOPOCONT(r) == m.LLINK(r, 12))
+  else if (m.TOPOCONT(r) == m.LLINK(r, TURN_COUNT))
     x = free_room;
   else
     x = INT(static_cast<float>(free_room) + 0.5f * static_cast<float>(allowance));
@@ -123,7 +123,7 @@ void record_node_times(Model& m, int32_t v, float t) {
 }
 
 void count_outflow(Model& m, int32_t f, int32_t r) {
-  const int32_t n = m.LLINK(f, 12);
+  const int32_t n = m.LLINK(f, TURN_COUNT);
   for (int32_t k = 1; k <= n; ++k) {
     if (m.LLINK(f, k) != r) continue;
     if (m.MOVE(f, k) == 1) m.OUTLEFT(f) += 1;
@@ -199,7 +199,7 @@ void queue_the_rest(Model& m, int32_t r, int32_t n) {
 // Truck share and the truck equivalent of a real link with vehicles, by
 // the link's grade, length and truck-share class.
 void update_truck_equivalent(Model& m, int32_t r) {
-  if (m.LINK_IDEN(r) >= 99 || m.NPAR(r) <= 0) return;
+  if (is_connector(m.LINK_IDEN(r)) || m.NPAR(r) <= 0) return;
   m.TRUCKPCT(r) = static_cast<float>(m.NTRUCK(r)) / static_cast<float>(m.NPAR(r));
   if (m.LGRADE(r) < 1 || m.NTRUCK(r) < 1) {
     m.DYNPCE(r) = 1.5f;
@@ -343,7 +343,7 @@ void recount_links(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     if (noting) order.first[static_cast<size_t>(l)] = static_cast<int32_t>(noted);
     int32_t end = 0;
-    if (m.LINK_IDEN(l) >= 99)
+    if (is_connector(m.LINK_IDEN(l)))
       end = note_connector(m, l, order, noted);
     else if (m.NTRUCK(l) == 0)
       end = recount_cars_only(m, l, order, noted);

@@ -7,8 +7,9 @@
 
 #include "core/alloc.h"
 #include "core/fortran_math.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "model/model.h"
+#include "paths/destination_jobs.h"
 #include "paths/ksp_views.h"
 #include "paths/paths.h"
 
@@ -49,22 +50,26 @@ void release(Model& m, A& a, const char* msg) {
 // each destination slot and class pair's tree together in the same order,
 // so that storing, numbering and re-costing one tree stay within it; the
 // cost tables keep one link's intervals together, approach slot after
-// approach slot. The numbering keeps each of its four columns in one
-// stretch: the re-costing of a tree of one interval and one label per list
-// reads two of them.
+// approach slot. The numbering marks lie as one stored tree, so the tree's
+// offsets serve them; the numbering list keeps each tree's entries in one
+// stretch.
+void set_workspace_layouts(KspContext& c) {
+  for (auto* a : {&c.LABEL, &c.LABELCOST}) a->set_order({3, 2, 4, 1});
+  for (auto* a : {&c.LABELPOINTER, &c.DEQUELABEL2}) a->set_order({3, 2, 4, 1});
+  c.PATHPOINTER.set_order({4, 3, 2, 5, 1});
+  for (auto* a : {&c.FIRSTLABEL, &c.FIRSTGOODLABEL, &c.DEQUELABELCOUNTER}) a->set_order({2, 3, 1});
+  c.TRACK.set_order({2, 1});
+  c.PRIORITY.set_order({3, 2, 4, 1});
+}
+
 void set_layouts(Model& m) {
-  for (auto* a : {&m.LABEL, &m.LABELCOST}) a->set_order({3, 2, 4, 1});
-  for (auto* a : {&m.LABELPOINTER, &m.DEQUELABEL2}) a->set_order({3, 2, 4, 1});
-  m.PATHPOINTER.set_order({4, 3, 2, 5, 1});
-  for (auto* a : {&m.FIRSTLABEL, &m.FIRSTGOODLABEL, &m.DEQUELABELCOUNTER}) a->set_order({2, 3, 1});
+  set_workspace_layouts(m);
   for (auto* a : {&m.LABELOUT, &m.LABELOUTCOST}) a->set_order({6, 5, 7, 4, 1, 2, 3});
   m.PATHPOINTEROUT1.set_order({6, 5, 7, 4, 1, 2, 3});
   m.PATHPOINTEROUT4.set_order({6, 5, 7, 4, 1, 2, 3});
-  m.PRIORITY.set_order({3, 2, 4, 1});
   for (auto* a : {&m.PATHPOINTEROUT2, &m.PATHPOINTEROUT3, &m.LABELPOINTEROUT})
     a->set_order({6, 5, 7, 4, 1, 2, 3});
   m.PP.place.set_order({4, 1, 2, 3});
-  m.TRACK.set_order({2, 1});
   m.TTPENALTY.set_order({2, 3, 1});
   m.TTMARGINAL.set_order({1, 3, 2});
   m.TTIME.set_order({2, 1});
@@ -85,7 +90,48 @@ void set_tree_places(Model& m) {
               TreePlace{n, static_cast<int16_t>(t), static_cast<int8_t>(k), static_cast<int8_t>(a)};
 }
 
+// The extents of an array as they stand.
+template <class T, int R>
+std::array<Dim, static_cast<size_t>(R)> dims_of(const FArray<T, R>& a) {
+  std::array<Dim, static_cast<size_t>(R)> d{};
+  for (int k = 1; k <= R; ++k) d[static_cast<size_t>(k - 1)] = Dim{a.lbound(k), a.ubound(k)};
+  return d;
+}
+
+template <class T, int R>
+bool make_like(Model& m, FArray<T, R>& a, const FArray<T, R>& like, const char* name) {
+  return detail::try_allocate(m, a, name, dims_of(like));
+}
+
 }  // namespace
+
+bool make_thread_workspace(Model& m, KspContext& c, int64_t track_rows) {
+  set_workspace_layouts(c);
+  // Value-initialised is what the search needs of a new workspace: it
+  // fills the label arrays at its first reset (ksp_workspace_fresh).
+  const bool made =
+      make_like(m, c.LABEL, m.LABEL, "LABEL") && make_like(m, c.LABELCOST, m.LABELCOST, "LABELCOST") &&
+      make_like(m, c.FIRSTLABEL, m.FIRSTLABEL, "FIRSTLABEL") &&
+      make_like(m, c.LABELPOINTER, m.LABELPOINTER, "LABELPOINTER") &&
+      make_like(m, c.FIRSTGOODLABEL, m.FIRSTGOODLABEL, "FIRSTGOODLABEL") &&
+      make_like(m, c.PATHPOINTER, m.PATHPOINTER, "PATHPOINTER") &&
+      make_like(m, c.DEQUELABEL2, m.DEQUELABEL2, "DEQUELABEL2") &&
+      make_like(m, c.STATUSINDEQUE, m.STATUSINDEQUE, "STATUSINDEQUE") &&
+      make_like(m, c.DEQUELABELCOUNTER, m.DEQUELABELCOUNTER, "DEQUELABELCOUNTER") &&
+      make_like(m, c.UPCOUNTER, m.UPCOUNTER, "UPCOUNTER") &&
+      make_like(m, c.UPDATE, m.UPDATE, "UPDATE") &&
+      (!m.PRIORITY.allocated() || make_like(m, c.PRIORITY, m.PRIORITY, "PRIORITY")) &&
+      grow_thread_track(m, c, track_rows);
+  c.ksp_touched_nodes.clear();
+  c.ksp_workspace_fresh = true;
+  return made;
+}
+
+bool grow_thread_track(Model& m, KspContext& c, int64_t rows) {
+  if (c.TRACK.allocated() && c.TRACK.size(1) >= rows) return true;
+  c.TRACK.deallocate();
+  return detail::try_allocate(m, c.TRACK, "TRACK", std::array<Dim, 2>{ext(rows), Dim{1, 4}});
+}
 
 void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   note_call(m, "ALLOCATE_KSP", TDFLAG);
@@ -187,6 +233,8 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
 
   m.ksp_touched_nodes.clear();
   m.ksp_workspace_fresh = true;
+  m.ksp_contexts.clear();
+  m.ksp_batch_trees.clear();
 }
 
 void DEALLOCATE_KSP1(Model& m) {
@@ -214,6 +262,7 @@ void DEALLOCATE_KSP1(Model& m) {
   release(m, m.TRACK, "deallocate track error");
   release(m, m.TTMARGINAL, "deallocate ttmarginal error");
   m.ksp_touched_nodes.clear();
+  m.ksp_contexts.clear();
 }
 
 void DEALLOCATE_KSP2(Model& m) {
@@ -228,6 +277,7 @@ void DEALLOCATE_KSP2(Model& m) {
   release(m, m.LABELOUT, "deallocate LabelOut error");
   release(m, m.LABELOUTCOST, "deallocate labeloutcost error");
   release(m, m.LABELFORODS, "deallocate labelforods error");
+  m.ksp_batch_trees.clear();
 }
 
 }  // namespace mervalton

@@ -89,34 +89,34 @@ struct Column {
 // (data() is the element whose subscripts are all 1).
 class Workspace {
  public:
-  explicit Workspace(Model& m)
-      : time_(m.LABEL.data()),
-        cost_(m.LABELCOST.data()),
-        next_(m.LABELPOINTER.data()),
-        fresh_(m.DEQUELABEL2.data()),
-        succ_(m.PATHPOINTER.data()),
-        head_(m.FIRSTLABEL.data()),
-        count_(m.FIRSTGOODLABEL.data()),
-        nfresh_(m.DEQUELABELCOUNTER.data()),
-        N_(m.LABEL.size(1)),
-        T_(static_cast<int32_t>(m.LABEL.size(2))),
-        K_(static_cast<int32_t>(m.LABEL.size(3))),
-        A_(m.LABEL.size(4)) {
+  explicit Workspace(KspContext& c)
+      : time_(c.LABEL.data()),
+        cost_(c.LABELCOST.data()),
+        next_(c.LABELPOINTER.data()),
+        fresh_(c.DEQUELABEL2.data()),
+        succ_(c.PATHPOINTER.data()),
+        head_(c.FIRSTLABEL.data()),
+        count_(c.FIRSTGOODLABEL.data()),
+        nfresh_(c.DEQUELABELCOUNTER.data()),
+        N_(c.LABEL.size(1)),
+        T_(static_cast<int32_t>(c.LABEL.size(2))),
+        K_(static_cast<int32_t>(c.LABEL.size(3))),
+        A_(c.LABEL.size(4)) {
     // The views would read the wrong elements of an array laid out
     // otherwise: a fault of the program, never of the input.
     const int64_t K = K_, T = T_, A = A_;
     // Strides by subscript: (node, interval, slot, approach slot), and
     // PATHPOINTER's column before the approach slot.
     const std::array<int64_t, 4> labels{T * K * A, K, 1, T * K};
-    expect_strides(m.LABEL, labels);
-    expect_strides(m.LABELCOST, labels);
-    expect_strides(m.LABELPOINTER, labels);
-    expect_strides(m.DEQUELABEL2, labels);
-    expect_strides(m.PATHPOINTER, {4 * T * K * A, 4 * K, 4, 1, 4 * T * K});
+    expect_strides(c.LABEL, labels);
+    expect_strides(c.LABELCOST, labels);
+    expect_strides(c.LABELPOINTER, labels);
+    expect_strides(c.DEQUELABEL2, labels);
+    expect_strides(c.PATHPOINTER, {4 * T * K * A, 4 * K, 4, 1, 4 * T * K});
     const std::array<int64_t, 3> lists{T * A, 1, T};
-    expect_strides(m.FIRSTLABEL, lists);
-    expect_strides(m.FIRSTGOODLABEL, lists);
-    expect_strides(m.DEQUELABELCOUNTER, lists);
+    expect_strides(c.FIRSTLABEL, lists);
+    expect_strides(c.FIRSTGOODLABEL, lists);
+    expect_strides(c.DEQUELABELCOUNTER, lists);
   }
 
   Column column(int32_t n, int32_t a) const {
@@ -328,18 +328,19 @@ struct LinkRows {
   }
 };
 
-inline LinkRows link_rows(const Model& m, int32_t l, bool with_risk) {
+// lt, ioc: the class pair searched.
+inline LinkRows link_rows(const Model& m, int32_t lt, int32_t ioc, int32_t l, bool with_risk) {
   check_index("TTPENALTY", 1, l, 1, m.TTPENALTY.size(1));
-  check_index("COST", 2, m.CURLT, 1, m.COST.size(2));
-  check_index("COST", 3, m.CURIOC, 1, m.COST.size(3));
+  check_index("COST", 2, lt, 1, m.COST.size(2));
+  check_index("COST", 3, ioc, 1, m.COST.size(3));
   LinkRows r;
   r.pen = m.TTPENALTY.data() + (l - 1) * m.TTPENALTY.stride(1);
   r.marg = m.TTMARGINAL.data() + (l - 1) * m.TTMARGINAL.stride(2);
   r.time = m.TTIME.data() + (l - 1) * m.TTIME.stride(1);
-  r.price = m.COST.data() + (l - 1) * m.COST.stride(1) + (m.CURLT - 1) * m.COST.stride(2) +
-            (m.CURIOC - 1) * m.COST.stride(3);
-  r.risk = with_risk ? m.RISK.data() + (l - 1) * m.RISK.stride(1) +
-                           (m.CURLT - 1) * m.RISK.stride(2) + (m.CURIOC - 1) * m.RISK.stride(3)
+  r.price = m.COST.data() + (l - 1) * m.COST.stride(1) + (lt - 1) * m.COST.stride(2) +
+            (ioc - 1) * m.COST.stride(3);
+  r.risk = with_risk ? m.RISK.data() + (l - 1) * m.RISK.stride(1) + (lt - 1) * m.RISK.stride(2) +
+                           (ioc - 1) * m.RISK.stride(3)
                      : nullptr;
   r.pt = m.TTPENALTY.stride(2);
   r.pb = m.TTPENALTY.stride(3);

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "core/free_format.h"
-#include "core/run_stop.h"
 #include "model/model.h"
+#include "paths/destination_jobs.h"
 #include "paths/ksp_insert.h"
 #include "paths/ksp_moves.h"
 #include "paths/ksp_views.h"
@@ -68,12 +68,12 @@ namespace {
 // move is formed afresh.
 class MoveCache {
  public:
-  explicit MoveCache(Model& m) : P_(m.NOOFPATHINT), B_(m.NOOFAPPROACH) {
+  MoveCache(const Model& m, KspContext& c) : P_(m.NOOFPATHINT), B_(m.NOOFAPPROACH) {
     need_ = static_cast<int64_t>(m.NOOFARCS) * B_ * P_ * 2;
     const int64_t room =
-        m.TRACK.allocated() ? m.TRACK.size() * static_cast<int64_t>(sizeof(int32_t)) : 0;
+        c.TRACK.allocated() ? c.TRACK.size() * static_cast<int64_t>(sizeof(int32_t)) : 0;
     if (P_ > 1 && P_ <= 255 && need_ > 0 && need_ <= room) {
-      mem_ = reinterpret_cast<uint8_t*>(m.TRACK.data());
+      mem_ = reinterpret_cast<uint8_t*>(c.TRACK.data());
       std::memset(mem_, 0, static_cast<size_t>(need_));
     }
   }
@@ -110,23 +110,26 @@ class MoveCache {
 template <class Order, bool Small = false>
 class Search {
  public:
-  Search(Model& m, int32_t first, int32_t last)
-      : m_(m),
-        w_(m),
+  Search(Model& m, KspContext& c, int32_t first, int32_t last)
+      : env_(m),
+        m_(m),
+        c_(c),
+        w_(c),
         first_(first),
         last_(last),
         iv_{m.NOOFPATHINT, m.PATHINTMINUTES},
         K_(m.KAY),
         single_slot_(m.NOOFKPATHS == 1),
         risk_(m.RISKFLAG != 0),
-        status_(m.STATUSINDEQUE.data()),
+        status_(c.STATUSINDEQUE.data()),
         n_(m.NOOFNODES),
-        cache_(m) {}
+        cache_(m, c) {}
 
   void run() {
-    const int32_t d = m_.KSP_DESTNODE;
-    if (indegree(d) == 0) STOP_RUN(m_, free_line("Unacceptable isolated destination", d));
-    while (m_.DEQUEHEAD != KSP_DEQUE_END) scan();
+    const int32_t d = c_.KSP_DESTNODE;
+    if (indegree(d) == 0)
+      stop_destination(env_, c_, {free_line("Unacceptable isolated destination", d)});
+    while (c_.DEQUEHEAD != KSP_DEQUE_END) scan();
   }
 
  private:
@@ -153,10 +156,10 @@ class Search {
   }
 
   void scan() {
-    const int32_t i = m_.DEQUEHEAD;
-    m_.DEQUEHEAD = status(i);
+    const int32_t i = c_.DEQUEHEAD;
+    c_.DEQUEHEAD = status(i);
     status(i) = -1;
-    if (m_.ksp_scan_trace) m_.ksp_scan_trace->push_back(i);
+    if (c_.ksp_scan_trace) c_.ksp_scan_trace->push_back(i);
     const int32_t first = m_.BACKPOINTR(i);
     const int32_t deg = indegree(i);
     for (int32_t k = 0; k < deg; ++k) relax(i, first + k, k);
@@ -173,7 +176,7 @@ class Search {
     bool pending = false;
     for (int32_t t = lo(); t <= hi(); ++t) {
       const int32_t c = src.fresh_count(t);
-      m_.UPCOUNTER(t) = c;
+      c_.UPCOUNTER(t) = c;
       pending = pending || c != 0;
     }
     bool changed = false;
@@ -192,21 +195,21 @@ class Search {
   // before to the head, a queued node stays where it is.
   void enqueue(int32_t j) {
     const int32_t state = status(j);
-    const bool empty = m_.DEQUEHEAD == KSP_DEQUE_END;
+    const bool empty = c_.DEQUEHEAD == KSP_DEQUE_END;
     if (state == 0) {
       if (empty) {
-        status(j) = m_.DEQUEHEAD;
-        m_.DEQUEHEAD = j;
-        m_.DEQUETAIL = j;
+        status(j) = c_.DEQUEHEAD;
+        c_.DEQUEHEAD = j;
+        c_.DEQUETAIL = j;
       } else {
-        status(m_.DEQUETAIL) = j;
+        status(c_.DEQUETAIL) = j;
         status(j) = KSP_DEQUE_END;
-        m_.DEQUETAIL = j;
+        c_.DEQUETAIL = j;
       }
     } else if (state == -1) {
-      if (empty) m_.DEQUETAIL = j;
-      status(j) = m_.DEQUEHEAD;
-      m_.DEQUEHEAD = j;
+      if (empty) c_.DEQUETAIL = j;
+      status(j) = c_.DEQUEHEAD;
+      c_.DEQUEHEAD = j;
     }
   }
 
@@ -230,7 +233,7 @@ class Search {
   // earlier candidate left them.
   bool merge(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
     const int32_t deg = indegree(j);
-    const ksp::LinkRows rows = ksp::link_rows(m_, l, risk_);
+    const ksp::LinkRows rows = ksp::link_rows(m_, c_.CURLT, c_.CURIOC, l, risk_);
     const ksp::Column gen = w_.column(j, deg + 1);
     bool changed = false;
     for (int32_t t = lo(); t <= hi(); ++t) {
@@ -298,7 +301,7 @@ class Search {
     const int64_t os = from.at(s);
     const float time = from.time[os], cost = from.cost[os];
     const int32_t deg = indegree(j);
-    const ksp::LinkRows rows = ksp::link_rows(m_, l, risk_);
+    const ksp::LinkRows rows = ksp::link_rows(m_, c_.CURLT, c_.CURIOC, l, risk_);
     const ksp::Workspace::SlotRow to = w_.slot_row(j);
     bool changed = false;
     for (int32_t b = 1; b <= deg; ++b) {
@@ -330,7 +333,7 @@ class Search {
   // scanned node's lists, keeping their slots, order and counts.
   bool first_labelling(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
     const int32_t deg = indegree(j);
-    const ksp::LinkRows rows = ksp::link_rows(m_, l, risk_);
+    const ksp::LinkRows rows = ksp::link_rows(m_, c_.CURLT, c_.CURIOC, l, risk_);
     for (int32_t t = lo(); t <= hi(); ++t) src.fresh_count(t) = 0;
     for (int32_t b = 1; b <= deg; ++b) {
       const ksp::Column dst = w_.column(j, b);
@@ -375,11 +378,15 @@ class Search {
         to.set_succ(s, i, s, a, Tg);
       }
     }
-    m_.ksp_touched_nodes.push_back(j);
+    c_.ksp_touched_nodes.push_back(j);
     return lo() <= hi();
   }
 
-  Model& m_;
+  // The run to stop; the tables the search reads, none of which it writes;
+  // the workspace it labels.
+  Model& env_;
+  const Model& m_;
+  KspContext& c_;
   const ksp::Workspace w_;
   const int32_t first_, last_;
   const ksp::Intervals iv_;
@@ -393,26 +400,29 @@ class Search {
 
 // The small search steps through a node's approach slots one element at a
 // time, so the workspace itself must hold one interval and one slot.
-bool small_tables(const Model& m) {
-  return m.NOOFPATHINT == 1 && m.KAY == 1 && m.NOOFKPATHS == 1 && m.LABEL.size(2) == 1 &&
-         m.LABEL.size(3) == 1;
+bool small_tables(const Model& m, const KspContext& c) {
+  return m.NOOFPATHINT == 1 && m.KAY == 1 && m.NOOFKPATHS == 1 && c.LABEL.size(2) == 1 &&
+         c.LABEL.size(3) == 1;
 }
 
 }  // namespace
 
-void KSPCOST_CALCULATE(Model& m) {
-  if (small_tables(m))
-    Search<ksp::FullOrder, true>(m, 1, 1).run();
+void KSPCOST_CALCULATE(Model& m, KspContext& c) {
+  if (small_tables(m, c))
+    Search<ksp::FullOrder, true>(m, c, 1, 1).run();
   else
-    Search<ksp::FullOrder>(m, 1, m.NOOFPATHINT).run();
+    Search<ksp::FullOrder>(m, c, 1, m.NOOFPATHINT).run();
 }
 
-void KSPCOST_CALCULATE_ZEB(Model& m) {
+void KSPCOST_CALCULATE_ZEB(Model& m, KspContext& c) {
   const ksp::Window w = ksp::rolling_window(m.SIMCLOCK, m.NOOFPATHINT);
-  if (small_tables(m) && w.first == 1 && w.last == 1)
-    Search<ksp::RollingOrder, true>(m, 1, 1).run();
+  if (small_tables(m, c) && w.first == 1 && w.last == 1)
+    Search<ksp::RollingOrder, true>(m, c, 1, 1).run();
   else
-    Search<ksp::RollingOrder>(m, w.first, w.last).run();
+    Search<ksp::RollingOrder>(m, c, w.first, w.last).run();
 }
+
+void KSPCOST_CALCULATE(Model& m) { KSPCOST_CALCULATE(m, m); }
+void KSPCOST_CALCULATE_ZEB(Model& m) { KSPCOST_CALCULATE_ZEB(m, m); }
 
 }  // namespace mervalton

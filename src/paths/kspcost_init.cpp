@@ -16,14 +16,14 @@ namespace {
 // touched rather than the whole workspace; a node's elements lie together,
 // so each is one short sweep over the approach slots it has (LABELPOINTER
 // is left: a free slot's pointer is never followed).
-void clear_touched(Model& m) {
-  const float big = m.KSP_BIG;
-  const ksp::Workspace w(m);
+void clear_touched(const Model& m, KspContext& c) {
+  const float big = c.KSP_BIG;
+  const ksp::Workspace w(c);
   // The first of them was the destination, seeded in every approach slot;
   // a search writes no other node beyond its entering links and the slot
   // of trips that begin there.
   bool destination = true;
-  for (int32_t n : m.ksp_touched_nodes) {
+  for (int32_t n : c.ksp_touched_nodes) {
     int64_t slots = m.NOOFAPPROACH;
     if (!destination) slots = std::min<int64_t>(m.BACKPOINTR(n + 1) - m.BACKPOINTR(n) + 1, slots);
     destination = false;
@@ -38,7 +38,7 @@ void clear_touched(Model& m) {
       time[e] = big;
       cost[e] = big;
       fresh[e] = 0;
-      for (int c = 0; c < 4; ++c) succ[4 * e + c] = 0;
+      for (int col = 0; col < 4; ++col) succ[4 * e + col] = 0;
     }
     int32_t* const head = w.head() + sp.list;
     int32_t* const count = w.count() + sp.list;
@@ -48,52 +48,54 @@ void clear_touched(Model& m) {
       count[e] = 0;
       nfresh[e] = 0;
     }
-    m.STATUSINDEQUE(n) = 0;
+    c.STATUSINDEQUE(n) = 0;
   }
 }
 
 }  // namespace
 
-void KSPCOST_INIT(Model& m) {
-  m.KSP_BIG = KSP_EMPTY_COST;
-  m.KSP_NULL = 0.0f;
+void KSPCOST_INIT(Model& m, KspContext& c) {
+  c.KSP_BIG = KSP_EMPTY_COST;
+  c.KSP_NULL = 0.0f;
 
-  if (m.ksp_workspace_fresh) {
-    m.LABEL.fill(m.KSP_BIG);
-    m.LABELCOST.fill(m.KSP_BIG);
-    m.PATHPOINTER.fill(0);
-    m.DEQUELABEL2.fill(0);
-    m.FIRSTLABEL.fill(0);
-    m.FIRSTGOODLABEL.fill(0);
-    m.DEQUELABELCOUNTER.fill(0);
-    m.STATUSINDEQUE.fill(0);
-    m.ksp_workspace_fresh = false;
+  if (c.ksp_workspace_fresh) {
+    c.LABEL.fill(c.KSP_BIG);
+    c.LABELCOST.fill(c.KSP_BIG);
+    c.PATHPOINTER.fill(0);
+    c.DEQUELABEL2.fill(0);
+    c.FIRSTLABEL.fill(0);
+    c.FIRSTGOODLABEL.fill(0);
+    c.DEQUELABELCOUNTER.fill(0);
+    c.STATUSINDEQUE.fill(0);
+    c.ksp_workspace_fresh = false;
   } else {
-    clear_touched(m);
+    clear_touched(m, c);
   }
 
-  const int32_t d = m.KSP_DESTNODE;
+  const int32_t d = c.KSP_DESTNODE;
   for (int32_t a = 1; a <= m.NOOFAPPROACH; ++a) {
     for (int32_t t = 1; t <= m.NOOFPATHINT; ++t) {
-      m.LABEL(d, t, 1, a) = 0.0f;
-      m.LABELCOST(d, t, 1, a) = 0.0f;
-      m.LABELPOINTER(d, t, 1, a) = 0;
-      for (int32_t c = 1; c <= 4; ++c) m.PATHPOINTER(d, t, 1, c, a) = 0;
-      m.FIRSTLABEL(d, t, a) = 1;
-      m.FIRSTGOODLABEL(d, t, a) = 1;
-      m.DEQUELABEL2(d, t, 1, a) = 1;
-      m.DEQUELABELCOUNTER(d, t, a) = 1;
+      c.LABEL(d, t, 1, a) = 0.0f;
+      c.LABELCOST(d, t, 1, a) = 0.0f;
+      c.LABELPOINTER(d, t, 1, a) = 0;
+      for (int32_t col = 1; col <= 4; ++col) c.PATHPOINTER(d, t, 1, col, a) = 0;
+      c.FIRSTLABEL(d, t, a) = 1;
+      c.FIRSTGOODLABEL(d, t, a) = 1;
+      c.DEQUELABEL2(d, t, 1, a) = 1;
+      c.DEQUELABELCOUNTER(d, t, a) = 1;
     }
   }
-  m.ksp_touched_nodes.clear();
-  m.ksp_touched_nodes.push_back(d);
+  c.ksp_touched_nodes.clear();
+  c.ksp_touched_nodes.push_back(d);
 
-  m.DEQUEHEAD = d;
-  m.DEQUETAIL = d;
-  m.STATUSINDEQUE(d) = KSP_DEQUE_END;
+  c.DEQUEHEAD = d;
+  c.DEQUETAIL = d;
+  c.STATUSINDEQUE(d) = KSP_DEQUE_END;
 
-  m.UPDATE.fill(false);
-  m.ksp_raised_flags.clear();
+  c.UPDATE.fill(false);
+  c.ksp_raised_flags.clear();
 }
+
+void KSPCOST_INIT(Model& m) { KSPCOST_INIT(m, m); }
 
 }  // namespace mervalton

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/model.h"
+#include "paths/destination_jobs.h"
 #include "paths/ksp_views.h"
 #include "paths/paths.h"
 
@@ -20,18 +21,19 @@ int32_t approach_cap(const Model& m, int32_t n) {
 
 }  // namespace
 
-void KSPCOST_INTEGRATE(Model& m) {
+void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
   if (m.NOOFNODES <= 0 || m.NOOFPATHINT <= 0 || m.KAY <= 0) return;
-  const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
+  const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
+  // The shape is the Model's: other trees are laid out as its own.
   const ksp::TreeIndex ix(m.LABELOUT);
-  float* time = ix.base(m.LABELOUT, lt, ioc, d);
-  float* cost = ix.base(m.LABELOUTCOST, lt, ioc, d);
-  int32_t* node = ix.base(m.PATHPOINTEROUT1, lt, ioc, d);
-  int8_t* slot = ix.base(m.PATHPOINTEROUT2, lt, ioc, d);
-  int8_t* approach = ix.base(m.PATHPOINTEROUT3, lt, ioc, d);
-  int16_t* interval = ix.base(m.PATHPOINTEROUT4, lt, ioc, d);
-  int8_t* rank = ix.base(m.LABELPOINTEROUT, lt, ioc, d);
-  const ksp::Workspace w(m);
+  float* time = ix.base(into.LABELOUT, lt, ioc, d);
+  float* cost = ix.base(into.LABELOUTCOST, lt, ioc, d);
+  int32_t* node = ix.base(into.PATHPOINTEROUT1, lt, ioc, d);
+  int8_t* slot = ix.base(into.PATHPOINTEROUT2, lt, ioc, d);
+  int8_t* approach = ix.base(into.PATHPOINTEROUT3, lt, ioc, d);
+  int16_t* interval = ix.base(into.PATHPOINTEROUT4, lt, ioc, d);
+  int8_t* rank = ix.base(into.LABELPOINTEROUT, lt, ioc, d);
+  const ksp::Workspace w(c);
   const int32_t T = m.NOOFPATHINT, K = m.KAY, KP = m.NOOFKPATHS;
 
   // The copy: every place of every node, used or not, so nothing of the
@@ -58,14 +60,14 @@ void KSPCOST_INTEGRATE(Model& m) {
     }
     for (int32_t t = 1; t <= T; ++t)
       for (int32_t a = 1; a <= cap; ++a) {
-        const ksp::Cell c = w.cell(n, t, a);
+        const ksp::Cell cell = w.cell(n, t, a);
         const int64_t o = ix(n, t, 1, a);
         for (int32_t k = 1; k <= K; ++k) {
           const int64_t ok = o + ix.slot(k);
-          const int64_t wk = c.at(k);
-          const int32_t* p = c.succ_of(k);
-          cost[ok] = c.cost[wk];
-          time[ok] = c.time[wk];
+          const int64_t wk = cell.at(k);
+          const int32_t* p = cell.succ_of(k);
+          cost[ok] = cell.cost[wk];
+          time[ok] = cell.time[wk];
           node[ok] = p[0];
           slot[ok] = static_cast<int8_t>(p[1]);
           approach[ok] = static_cast<int8_t>(p[2]);
@@ -81,14 +83,14 @@ void KSPCOST_INTEGRATE(Model& m) {
     const int32_t cap = approach_cap(m, n);
     for (int32_t t = 1; t <= T; ++t) {
       for (int32_t a = 1; a <= cap; ++a) {
-        const ksp::Cell c = w.cell(n, t, a);
+        const ksp::Cell cell = w.cell(n, t, a);
         const int64_t o = ix(n, t, 1, a);
         int32_t r = K;
-        int32_t s = *c.head;
+        int32_t s = *cell.head;
         rank[o + ix.slot(r)] = static_cast<int8_t>(s);
         while (r > 1) {
           --r;
-          s = (s >= 1 && s <= KP) ? c.next[c.at(s)] : 0;
+          s = (s >= 1 && s <= KP) ? cell.next[cell.at(s)] : 0;
           if (s < 1 || s > KP) s = 1;
           rank[o + ix.slot(r)] = static_cast<int8_t>(s);
         }
@@ -96,5 +98,8 @@ void KSPCOST_INTEGRATE(Model& m) {
     }
   }
 }
+
+void KSPCOST_INTEGRATE(Model& m, KspContext& c) { integrate_into(m, c, m); }
+void KSPCOST_INTEGRATE(Model& m) { KSPCOST_INTEGRATE(m, m); }
 
 }  // namespace mervalton

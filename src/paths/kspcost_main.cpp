@@ -2,11 +2,14 @@
 // current link state (mode 0) or from the costs vehicles experienced in the
 // last run (modes 2 and 3), then one backward search per destination slot
 // and class pair, each kept as a stored path tree.
+#include <vector>
+
 #include "core/fortran_math.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "model/model.h"
+#include "paths/destination_jobs.h"
 #include "paths/paths.h"
 
 namespace mervalton {
@@ -66,9 +69,9 @@ int32_t approach_from(const Model& m, int32_t j, int32_t u) {
 // only onto a generation link of that zone, paying that link's entry delay.
 void set_connector_penalties(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) != 100) continue;
+    if (m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR) continue;
     const int32_t u = m.IUNOD(l);
-    for (int32_t k = 1; k <= m.LLINK(l, 12); ++k) {
+    for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) {
       const int32_t s = m.LLINK(l, k);
       const int32_t w = approach_from(m, m.IUNOD(s), u);
       if (w == 0)
@@ -105,10 +108,56 @@ void build_marginal(Model& m, bool marginal_penalty) {
       }
 }
 
+// The slots on the threads the run may use, each slot's results in its own
+// rows; the Model's scalars are then left as the serial loop leaves them.
+void search_slots_side_by_side(Model& m, int32_t KSPMODE) {
+  const int32_t slots = m.NOOFDEST_KSP;
+  std::vector<char> searched(static_cast<size_t>(slots), 0);
+  const bool numbered = KSPMODE == 0 && m.SEQLOADFLAG == 0;
+  const ThreadNeeds needs = numbered ? numbering_needs(m) : search_needs(m);
+  const JobsRun run = run_destination_jobs(m, slots, needs, [&](int32_t j, KspContext& c) {
+    c.CURDESTSLOT = j + 1;
+    searched[static_cast<size_t>(j)] = search_slot(m, c, KSPMODE, m.CURDEST, m);
+  });
+  raise_first_failure(m, run.failed);
+  const KspContext& last = *run.ran_in.back();
+  m.CURLT = last.CURLT;
+  m.CURIOC = last.CURIOC;
+  m.KSP_DESTNODE = last.KSP_DESTNODE;
+  m.CURDESTSLOT = slots + 1;
+  for (int32_t j = slots - 1; j >= 0; --j)
+    if (searched[static_cast<size_t>(j)]) {
+      keep_search_scalars(m, *run.ran_in[static_cast<size_t>(j)]);
+      break;
+    }
+}
+
 }  // namespace
 
-void KSPCOST_MAIN(Model& m, int32_t KSPMODE) {
-  note_call(m, "KSPCOST_MAIN", KSPMODE);
+bool search_slot(Model& m, KspContext& c, int32_t KSPMODE, int32_t single_dest,
+                 StoredTrees& into) {
+  const bool single_slot = KSPMODE != 0 || m.SEQLOADFLAG == 1;
+  bool searched = false;
+  for (c.CURLT = 1; c.CURLT <= m.NOOFLT; ++c.CURLT) {
+    for (c.CURIOC = 1; c.CURIOC <= m.NOOFIOC; ++c.CURIOC) {
+      // A destination index the table does not hold has no node.
+      const int32_t dest = single_slot ? single_dest : c.CURDESTSLOT;
+      c.KSP_DESTNODE = m.DESTINATION.contains(dest) ? m.DESTINATION(dest) : 0;
+      if (c.KSP_DESTNODE == 0) continue;
+      searched = true;
+      KSPCOST_INIT(m, c);
+      KSPCOST_CALCULATE(m, c);
+      integrate_into(m, c, into);
+      if (KSPMODE == 0) {
+        if (m.SIMCLOCK <= 1.0f) NETWORK_CHECK(m, c.CURDESTSLOT);
+        if (m.SEQLOADFLAG == 0) KSPCOST_PRIORITIES(m, c);
+      }
+    }
+  }
+  return searched;
+}
+
+void prepare_search_tables(Model& m, int32_t KSPMODE) {
   m.KAY = m.NOOFKPATHS;
 
   // Predicted travel times, once in force, replace the rebuilt tables.
@@ -129,25 +178,17 @@ void KSPCOST_MAIN(Model& m, int32_t KSPMODE) {
   }
 
   build_marginal(m, KSPMODE == 2);
+}
 
-  const bool single_slot = KSPMODE != 0 || m.SEQLOADFLAG == 1;
-  for (m.CURDESTSLOT = 1; m.CURDESTSLOT <= m.NOOFDEST_KSP; ++m.CURDESTSLOT) {
-    for (m.CURLT = 1; m.CURLT <= m.NOOFLT; ++m.CURLT) {
-      for (m.CURIOC = 1; m.CURIOC <= m.NOOFIOC; ++m.CURIOC) {
-        // A destination index the table does not hold has no node.
-        const int32_t dest = single_slot ? m.CURDEST : m.CURDESTSLOT;
-        m.KSP_DESTNODE = m.DESTINATION.contains(dest) ? m.DESTINATION(dest) : 0;
-        if (m.KSP_DESTNODE == 0) continue;
-        KSPCOST_INIT(m);
-        KSPCOST_CALCULATE(m);
-        KSPCOST_INTEGRATE(m);
-        if (KSPMODE == 0) {
-          if (m.SIMCLOCK <= 1.0f) NETWORK_CHECK(m, m.CURDESTSLOT);
-          if (m.SEQLOADFLAG == 0) KSPCOST_PRIORITIES(m);
-        }
-      }
-    }
+void KSPCOST_MAIN(Model& m, int32_t KSPMODE) {
+  note_call(m, "KSPCOST_MAIN", KSPMODE);
+  prepare_search_tables(m, KSPMODE);
+  if (m.threads > 1 && m.NOOFDEST_KSP > 1) {
+    search_slots_side_by_side(m, KSPMODE);
+    return;
   }
+  for (m.CURDESTSLOT = 1; m.CURDESTSLOT <= m.NOOFDEST_KSP; ++m.CURDESTSLOT)
+    search_slot(m, m, KSPMODE, m.CURDEST, m);
 }
 
 }  // namespace mervalton

@@ -46,11 +46,11 @@ struct Walk {
 
   // The last number given, from the destination's 1.
   template <class Index>
-  int32_t run(const Model& m, const Index& ix) const {
+  int32_t run(const Model& m, int32_t destnode, const Index& ix) const {
     const int32_t N = ext.N, K = ext.K, A = ext.A, T = ext.T;
     int32_t number = 1;
     for (int32_t i = 1; i <= N; ++i) {
-      if (i == m.KSP_DESTNODE) continue;
+      if (i == destnode) continue;
       if (!(cost[ix(i, 1, 1, 1)] < KSP_EMPTY_COST)) continue;
       int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
       if (used > A) used = A;
@@ -92,21 +92,22 @@ struct Walk {
 
 }  // namespace
 
-void KSPCOST_PRIORITIES(Model& m) {
-  const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
+void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
+  const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   const int32_t K = m.KAY, T = m.NOOFPATHINT, A = m.NOOFAPPROACH, N = m.NOOFNODES;
   const ksp::TreeIndex ix(m.LABELOUTCOST);
 
   // The marks lie as one tree does, so the tree's offsets serve them; the
-  // last numbering's marks go.
+  // context's last numbering's marks go.
+  FArray<int32_t, 4>& marks = c.PRIORITY;
   for (int r = 4; r <= 7; ++r)
-    if (m.PRIORITY.size(r - 3) != m.LABELOUTCOST.size(r) ||
-        (m.PRIORITY.size(r - 3) > 1 && m.PRIORITY.stride(r - 3) != m.LABELOUTCOST.stride(r)))
-      detail::farray_bounds_failure("PRIORITY", r - 3, m.PRIORITY.stride(r - 3),
+    if (marks.size(r - 3) != m.LABELOUTCOST.size(r) ||
+        (marks.size(r - 3) > 1 && marks.stride(r - 3) != m.LABELOUTCOST.stride(r)))
+      detail::farray_bounds_failure("PRIORITY", r - 3, marks.stride(r - 3),
                                     m.LABELOUTCOST.stride(r), m.LABELOUTCOST.stride(r));
-  m.PRIORITY.fill(0);
+  marks.fill(0);
 
-  int32_t* priority = m.PRIORITY.data();
+  int32_t* priority = marks.data();
   const float* cost = ix.base(m.LABELOUTCOST, lt, ioc, d);
   const int32_t* next_node = ix.base(m.PATHPOINTEROUT1, lt, ioc, d);
   const int8_t* next_slot = ix.base(m.PATHPOINTEROUT2, lt, ioc, d);
@@ -134,19 +135,22 @@ void KSPCOST_PRIORITIES(Model& m) {
                   next_slot,
                   next_approach,
                   next_interval,
-                  m.TRACK.data(),
-                  m.TRACK.stride(1),
-                  m.TRACK.stride(2),
-                  m.TRACK.size(1),
+                  c.TRACK.data(),
+                  c.TRACK.stride(1),
+                  c.TRACK.stride(2),
+                  c.TRACK.size(1),
                   &m.PP.place(lt, ioc, d, 1),
                   m.PP.size(4)};
   // A run without predicted travel times keeps one interval: its places
   // take two products instead of four, one with one label per list.
   const int64_t labels = m.LABELOUTCOST.size(6);
-  const int32_t number = !ix.like_workspace(1, labels, m.LABELOUTCOST.size(7)) ? walk.run(m, ix)
-                         : labels == 1 ? walk.run(m, ksp::ListIndex<true>(m.LABELOUTCOST))
-                                       : walk.run(m, ksp::ListIndex<false>(m.LABELOUTCOST));
+  const int32_t to = c.KSP_DESTNODE;
+  const int32_t number = !ix.like_workspace(1, labels, m.LABELOUTCOST.size(7)) ? walk.run(m, to, ix)
+                         : labels == 1 ? walk.run(m, to, ksp::ListIndex<true>(m.LABELOUTCOST))
+                                       : walk.run(m, to, ksp::ListIndex<false>(m.LABELOUTCOST));
   m.TOTALPRIORITY(lt, ioc, d) = number;
 }
+
+void KSPCOST_PRIORITIES(Model& m) { KSPCOST_PRIORITIES(m, m); }
 
 }  // namespace mervalton

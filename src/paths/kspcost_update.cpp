@@ -4,10 +4,12 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "model/model.h"
+#include "paths/destination_jobs.h"
 #include "paths/ksp_views.h"
 #include "paths/paths.h"
 
@@ -59,11 +61,12 @@ constexpr bool one_interval() {
     return false;
 }
 
+// Whether a label was priced.
 template <class Index>
-void recost(Model& m, const Tree& tree, const Index& ix) {
-  const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
+bool recost(const Model& m, KspContext& c, const Tree& tree, const Index& ix) {
+  const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
-  if (total < 2) return;
+  if (total < 2) return false;
   // Label n's place plus one at n - 1, the place's coordinates by place.
   const int32_t* pp = &m.PP.place(lt, ioc, d, 1);
   const TreePlace* coords = m.PP.coords.data();
@@ -93,9 +96,9 @@ void recost(Model& m, const Tree& tree, const Index& ix) {
   auto place = [&](int32_t n) -> Place& {
     const int64_t o = pp[n - 1] - 1;
     ksp::check_index("PP", 4, o + 1, 1, places);
-    const TreePlace& c = coords[o];
+    const TreePlace& at = coords[o];
     Place& p = ring[n & (kRing - 1)];
-    p = Place{o, c.approach, c.interval};
+    p = Place{o, at.approach, at.interval};
     return p;
   };
   for (int32_t n = 2; n <= total && n < 2 + kLookAhead; ++n) place(n);
@@ -150,10 +153,11 @@ void recost(Model& m, const Tree& tree, const Index& ix) {
   }
   // The terms of the last label re-costed stay behind, as they always have.
   if (any) {
-    m.KSP_BACKLINK = last_b;
-    m.KSP_PENALTY = last_penalty;
-    m.KSP_LINKTIME = last_linktime;
+    c.KSP_BACKLINK = last_b;
+    c.KSP_PENALTY = last_penalty;
+    c.KSP_LINKTIME = last_linktime;
   }
+  return any;
 }
 
 // Forms the link terms of every backward link b at (b - 1) W: its time,
@@ -205,15 +209,14 @@ void take_terms(Model& m, int32_t A) {
 }
 
 // The same for a tree of one interval and one label per list, with one
-// path interval, whose numbering columns each lie in one stretch: a label's
-// place is (n - 1) A + a - 1 from its node and approach slot columns alone,
-// worked out for the fetch ahead and again at its turn (the columns are
-// then near), and the terms of the last label are formed again once after
-// the loop, so the loop carries fewer values.
-void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
-  const int32_t lt = m.CURLT, ioc = m.CURIOC, d = m.CURDESTSLOT;
+// path interval: a label's place is read from the numbering list for the
+// fetch ahead and again at its turn (the list is then near), and the terms
+// of the last label are formed again once after the loop, so the loop
+// carries fewer values.
+bool recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListIndex<true>& ix) {
+  const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
-  if (total < 2) return;
+  if (total < 2) return false;
   ksp::check_index("PP", 4, total, 1, m.PP.size(4));
   // Label n's place plus one at n - 1, the place's coordinates by place.
   const int32_t* pp = &m.PP.place(lt, ioc, d, 1);
@@ -293,15 +296,16 @@ void recost_single(Model& m, const Tree& tree, const ksp::ListIndex<true>& ix) {
   if (last > 0) {
     const int64_t o = place(last - 1);
     const int32_t b = step(o).b;
-    m.KSP_BACKLINK = b;
-    m.KSP_PENALTY = penalty_of(b, approach_of(o));
-    m.KSP_LINKTIME = terms[(b - 1) * W];
+    c.KSP_BACKLINK = b;
+    c.KSP_PENALTY = penalty_of(b, approach_of(o));
+    c.KSP_LINKTIME = terms[(b - 1) * W];
   }
+  return last > 0;
 }
 
 // A stable exchange sort of each list's ranks by cost, cheapest first.
 template <class Index>
-void resort(Model& m, const Tree& tree, const Index& ix) {
+void resort(const Model& m, const Tree& tree, const Index& ix) {
   const int32_t K = m.KAY;
   // A list of one label has nothing to sort.
   if (K < 2) return;
@@ -336,9 +340,87 @@ void resort(Model& m, const Tree& tree, const Index& ix) {
 }
 
 template <class Index>
-void update(Model& m, const Tree& tree, const Index& ix) {
-  recost(m, tree, ix);
+bool update(const Model& m, KspContext& c, const Tree& tree, const Index& ix) {
+  const bool priced = recost(m, c, tree, ix);
   resort(m, tree, ix);
+  return priced;
+}
+
+// Whether the trees are of one interval and one label per list with one
+// path interval, which the loop with the round's link terms re-costs.
+bool one_label_trees(const Model& m) {
+  const ksp::TreeIndex ix(m.LABELOUTCOST);
+  return m.LABELOUTCOST.size(6) == 1 && ix.like_workspace(1, 1, m.LABELOUTCOST.size(7)) &&
+         m.NOOFPATHINT == 1;
+}
+
+// The re-costing of slot c.CURDESTSLOT for class pair (c.CURLT, c.CURIOC);
+// whether a label was priced.
+bool recost_slot(Model& m, KspContext& c) {
+  const int32_t destslot = c.CURDESTSLOT;
+  // Without numbered trees for this slot and class (no search storage, or
+  // sequential loading) there is nothing to re-cost.
+  if (!m.TOTALPRIORITY.contains(c.CURLT, c.CURIOC, destslot)) return false;
+  const Tree tree(m, c.CURLT, c.CURIOC, destslot);
+  // A run without predicted travel times keeps one interval: its places
+  // take two products instead of four, one with one label per list.
+  const int64_t K = m.LABELOUTCOST.size(6);
+  if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7))) return update(m, c, tree, tree.ix);
+  if (K == 1 && m.NOOFPATHINT == 1) {
+    const ksp::ListIndex<true> ix(m.LABELOUTCOST);
+    const bool priced = recost_single(m, c, tree, ix);
+    resort(m, tree, ix);
+    return priced;
+  }
+  if (K == 1) return update(m, c, tree, ksp::ListIndex<true>(m.LABELOUTCOST));
+  return update(m, c, tree, ksp::ListIndex<false>(m.LABELOUTCOST));
+}
+
+// The re-costings of a round side by side: the pricing and the calls as
+// the loop makes them, in order, then every slot and class pair's
+// re-costing on the threads the run may use, with the link terms formed
+// once before them.
+void recost_side_by_side(Model& m, const std::function<void()>& price) {
+  struct Job {
+    int32_t slot, lt, ioc;
+  };
+  std::vector<Job> jobs;
+  for (int32_t r = 1; r <= m.NOOFDEST_KSP; ++r) {
+    if (!m.DESTINATION.contains(r) || m.DESTINATION(r) == 0) continue;
+    for (m.CURLT = 1; m.CURLT <= m.NOOFLT; ++m.CURLT) {
+      for (m.CURIOC = 1; m.CURIOC <= m.NOOFIOC; ++m.CURIOC) {
+        price();
+        note_call(m, "KSPCOST_UPDATE", r);
+        jobs.push_back({r, m.CURLT, m.CURIOC});
+      }
+    }
+  }
+  if (jobs.empty()) return;
+  // The loop counters as the loop leaves them; the jobs of the first
+  // thread set the Model's own.
+  const int32_t lt_end = m.CURLT, ioc_end = m.CURIOC;
+  if (m.TOTALPRIORITY.allocated() && one_label_trees(m))
+    take_terms(m, static_cast<int32_t>(m.LABELOUTCOST.size(7)));
+  std::vector<char> priced(jobs.size(), 0);
+  const JobsRun run = run_destination_jobs(
+      m, static_cast<int32_t>(jobs.size()), recost_needs(m), [&](int32_t j, KspContext& c) {
+        const Job& job = jobs[static_cast<size_t>(j)];
+        c.CURDESTSLOT = job.slot;
+        c.CURLT = job.lt;
+        c.CURIOC = job.ioc;
+        priced[static_cast<size_t>(j)] = recost_slot(m, c);
+      });
+  raise_first_failure(m, run.failed);
+  // What the serial round leaves: the slot of its last call, the loop
+  // counters, and the terms of the last link it priced.
+  m.CURDESTSLOT = jobs.back().slot;
+  m.CURLT = lt_end;
+  m.CURIOC = ioc_end;
+  for (size_t j = jobs.size(); j-- > 0;)
+    if (priced[j]) {
+      keep_recost_terms(m, *run.ran_in[j]);
+      break;
+    }
 }
 
 }  // namespace
@@ -346,23 +428,25 @@ void update(Model& m, const Tree& tree, const Index& ix) {
 void KSPCOST_UPDATE(Model& m, int32_t destslot) {
   note_call(m, "KSPCOST_UPDATE", destslot);
   m.CURDESTSLOT = destslot;
-  // Without numbered trees for this slot and class (no search storage, or
-  // sequential loading) there is nothing to re-cost.
-  if (!m.TOTALPRIORITY.contains(m.CURLT, m.CURIOC, destslot)) return;
-  const Tree tree(m, m.CURLT, m.CURIOC, destslot);
-  // A run without predicted travel times keeps one interval: its places
-  // take two products instead of four, one with one label per list.
-  const int64_t K = m.LABELOUTCOST.size(6);
-  if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7)))
-    update(m, tree, tree.ix);
-  else if (K == 1 && m.NOOFPATHINT == 1) {
-    const ksp::ListIndex<true> ix(m.LABELOUTCOST);
-    recost_single(m, tree, ix);
-    resort(m, tree, ix);
-  } else if (K == 1)
-    update(m, tree, ksp::ListIndex<true>(m.LABELOUTCOST));
-  else
-    update(m, tree, ksp::ListIndex<false>(m.LABELOUTCOST));
+  recost_slot(m, m);
+}
+
+void recost_round(Model& m, const std::function<void()>& price) {
+  begin_recost_round(m);
+  if (m.threads > 1) {
+    recost_side_by_side(m, price);
+  } else {
+    for (int32_t r = 1; r <= m.NOOFDEST_KSP; ++r) {
+      if (!m.DESTINATION.contains(r) || m.DESTINATION(r) == 0) continue;
+      for (m.CURLT = 1; m.CURLT <= m.NOOFLT; ++m.CURLT) {
+        for (m.CURIOC = 1; m.CURIOC <= m.NOOFIOC; ++m.CURIOC) {
+          price();
+          KSPCOST_UPDATE(m, r);
+        }
+      }
+    }
+  }
+  end_recost_round(m);
 }
 
 void begin_recost_round(Model& m) {

@@ -28,7 +28,7 @@ int32_t approach_at_end(const Model& m, int32_t l) {
 void NETWORK_CHECK(Model& m, int32_t d) {
   const int32_t n = m.NOOFARCS;
   for (int32_t l = 1; l <= n; ++l) {
-    if (m.LINK_IDEN(l) >= 99) continue;
+    if (is_connector(m.LINK_IDEN(l))) continue;
     // The table keeps the extents of the run that created it.
     if (!m.CONNECTIVITY.contains(l, d)) continue;
     const float v = m.LABELOUT(1, 1, d, m.IDNOD(l), 1, 1, approach_at_end(m, l));

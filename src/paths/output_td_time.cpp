@@ -73,13 +73,13 @@ void OUTPUT_TD_TIME(Model& m) {
 
     const int32_t links = m.NOOFARCS;
     for (int32_t l = 1; l <= links; ++l) {
-      if (m.LINK_IDEN(l) >= 99) continue;
+      if (is_connector(m.LINK_IDEN(l))) continue;
       const int32_t b = m.FORTOBACKLINK(l);
       tf.write_line(free_line(l, m.NODENUM(m.IUNOD(l)), m.NODENUM(m.IDNOD(l)), m.LINK_IDEN(l),
                               m.TTIME(b, u)));
-      for (int32_t k = 1; k <= m.INLINK(l, 12); ++k) {
+      for (int32_t k = 1; k <= m.INLINK(l, TURN_COUNT); ++k) {
         const int32_t p = m.INLINK(l, k);
-        if (m.LINK_IDEN(p) >= 99) continue;
+        if (is_connector(m.LINK_IDEN(p))) continue;
         pf.write_line(free_line(l, m.NODENUM(m.IUNOD(p)), m.NODENUM(m.IUNOD(l)),
                                 m.NODENUM(m.IDNOD(l)), m.LINK_IDEN(l), m.TTPENALTY(b, u, k)));
       }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "paths/paths_state.h"
+#include "paths/stored_tree.h"
 
 namespace mervalton {
 
@@ -22,19 +24,42 @@ void DEALLOCATE_KSP2(Model& m);
 // experienced costs (user equilibrium), 2 the same plus marginal penalties.
 void KSPCOST_MAIN(Model& m, int32_t KSPMODE);
 
-// The label search towards KSP_DESTNODE for class pair (CURLT, CURIOC).
+// The label search towards c.KSP_DESTNODE for class pair (c.CURLT,
+// c.CURIOC), in the workspace of context c; without one, in the Model's
+// own (the serial computation's).
+void KSPCOST_INIT(Model& m, KspContext& c);
+void KSPCOST_CALCULATE(Model& m, KspContext& c);
+// The same search over the departure intervals from the clock minute on,
+// as far as the tables reach. No step of a run calls it: it serves a
+// rolling-horizon use of the paths.
+void KSPCOST_CALCULATE_ZEB(Model& m, KspContext& c);
 void KSPCOST_INIT(Model& m);
 void KSPCOST_CALCULATE(Model& m);
-// The same search over the departure intervals from the clock minute on,
-// as far as the tables reach. Nothing calls it yet: it is there for a
-// rolling-horizon use of the paths.
 void KSPCOST_CALCULATE_ZEB(Model& m);
 
-// Copies the finished search into destination slot CURDESTSLOT.
+// Copies the finished search of context c into destination slot
+// c.CURDESTSLOT.
+void KSPCOST_INTEGRATE(Model& m, KspContext& c);
 void KSPCOST_INTEGRATE(Model& m);
-// Numbers the stored labels of the slot towards the destination.
+// Numbers the stored labels of slot c.CURDESTSLOT towards the destination.
+void KSPCOST_PRIORITIES(Model& m, KspContext& c);
 void KSPCOST_PRIORITIES(Model& m);
-// Re-costs the stored labels of a slot from the current link state.
+// The searches of an assignment phase (KSPMODE 2 or 3, one destination
+// slot) a batch at a time: destinations first.. up to last, as many as the
+// threads and the memory for their trees allow, searched side by side,
+// each into trees of its own, after the cost tables (the same for every
+// destination of a phase) have been built once; returns the last one
+// searched. take_batch_destination(m, d) then puts destination d's trees
+// into destination slot 1, as KSPCOST_MAIN(KSPMODE) with CURDEST = d
+// leaves them, or stops the run where that call would have stopped it.
+// destination_batch_size is how many destinations a batch may hold: 1 on
+// one thread, where the assignment searches each destination in turn.
+int32_t destination_batch_size(const Model& m);
+int32_t search_destination_batch(Model& m, int32_t KSPMODE, int32_t first, int32_t last);
+void take_batch_destination(Model& m, int32_t d);
+
+// Re-costs the stored labels of a slot from the current link state, for
+// the class pair (m.CURLT, m.CURIOC).
 void KSPCOST_UPDATE(Model& m, int32_t destslot);
 // A round of re-costings of every destination and class pair. Between the
 // two calls nothing may write the link times, turn penalties or prices
@@ -42,6 +67,14 @@ void KSPCOST_UPDATE(Model& m, int32_t destslot);
 // destination: the re-costings take the link terms the first of them formed.
 void begin_recost_round(Model& m);
 void end_recost_round(Model& m);
+// The re-costing round of the interval loop: for every destination slot
+// whose destination is not 0, and within it every class pair (m.CURLT,
+// m.CURIOC), price() and then KSPCOST_UPDATE of the slot. price() must
+// rebuild the same link terms at every call of the round (the travel risk
+// and the link costs do, the clock standing still); on several threads its
+// calls come first, in their order, and the re-costings then run side by
+// side.
+void recost_round(Model& m, const std::function<void()>& price);
 
 // Connectivity of every real link to destination slot d, and the
 // diagnostic walk for a link that does not reach its destination.

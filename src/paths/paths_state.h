@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <vector>
 
 #include "core/farray.h"
+#include "core/worker_pool.h"
 #include "paths/tree_tables.h"
 
 namespace mervalton {
@@ -18,23 +21,24 @@ inline constexpr float KSP_EMPTY_COST = 3000000.0f;
 inline constexpr int32_t KSP_DEQUE_END = 3000000;
 // Largest K whose slot numbers fit the one-byte pointer columns.
 inline constexpr int32_t KSP_MAX_K = 127;
+// Labels a further thread of the path computation is woken for at least:
+// some hundred microseconds of search or a millisecond of re-costing, more
+// than the waking costs.
+inline constexpr int64_t KSP_LABELS_PER_THREAD = 50000;
 
-struct PathSearchState {
-  // Sizing scalars.
-  int32_t NOOFPATHINT = 0;  // path intervals (T)
-  int32_t CURDEST = 0;      // destination searched when there is one slot
-  int32_t NOOFLT = 1;       // toll options (first class subscript), always 1
-  int32_t NOOFIOC = 1;      // occupancy classes (second class subscript)
-  int32_t NOOFLABELS = 0;   // label positions of one destination, A x N x K x T
-
-  // Scalars the driver sets for one computation.
-  int32_t KAY = 0;
+// The working state of one destination's search, store, numbering and
+// re-costing: the label workspace, the numbering's walk stack and the
+// scalars those routines pass one another. Nothing in it outlives the work
+// on one destination slot and class pair, so work on different slots can
+// run side by side, each in a context of its own. The Model is one: the
+// context of the serial path computation and of the first thread; each
+// further thread works in one of PathSearchState::ksp_contexts.
+struct KspContext {
+  // The destination slot, class pair and destination node in hand.
   int32_t CURDESTSLOT = 0;
   int32_t CURLT = 0;
   int32_t CURIOC = 0;
   int32_t KSP_DESTNODE = 0;
-  int32_t TDOUTPUTDONE = 0;
-  int32_t TDOUTPUTCOUNT = 0;
 
   // Scalars of the label search. The search keeps its working values (link
   // terms, walk and change flags) in locals; the re-costing leaves the
@@ -50,44 +54,14 @@ struct PathSearchState {
   int32_t DEQUEHEAD = 0;
   int32_t DEQUETAIL = 0;
 
-  // The link terms the re-costing of a one-interval tree reads: for each
-  // backward link its time, its turn penalty from each approach slot and
-  // its price for each class pair, side by side, so that a label reads one
-  // line of them rather than one of each of three tables. Inside a round
-  // of the interval loop (begin_recost_round) they are formed once, after
-  // the first destination's pricing; outside one, at every call.
-  std::vector<float> recost_terms;
-  int64_t recost_terms_width = 0;
-  bool recost_round = false;
-  bool recost_terms_formed = false;
-
-  // The element order of these arrays in memory is set by ALLOCATE_KSP
-  // (allocate_ksp.cpp); their subscripts are always those written here.
-
-  // Cost tables of the search (minutes).
-  FArray<float, 3> TTMARGINAL;  // (T, L, A)
-  FArray<float, 2> TTIME;       // (L, T)
-  FArray<float, 3> TTPENALTY;   // (L, T, A)
-
-  // Stored path tables: (C1, C2, D, N, T, K, A).
-  FArray<float, 7> LABELOUT;
-  FArray<float, 7> LABELOUTCOST;
-  FArray<int32_t, 5> LABELFORODS;  // (C1, C2, D, A, 2)
-  FArray<int32_t, 7> PATHPOINTEROUT1;
-  FArray<int8_t, 7> PATHPOINTEROUT2;
-  FArray<int8_t, 7> PATHPOINTEROUT3;
-  FArray<int16_t, 7> PATHPOINTEROUT4;  // intervals, at most KSP_MAX_INTERVALS
-  FArray<int8_t, 7> LABELPOINTEROUT;
-
-  // Priority numbering (absent under sequential loading).
-  FArray<int32_t, 3> TOTALPRIORITY;  // (C1, C2, N)
-  NumberList PP;                     // (C1, C2, D, M, 4)
-  // The marks of the tree numbered last, (N, T, K, A) in the layout of one
-  // stored tree: the numbering reads them only while it runs, so they are
-  // kept for one tree, not for every destination slot and class.
+  // The marks of the tree being numbered, (N, T, K, A) in the layout of
+  // one stored tree: the numbering reads them only while it runs, so each
+  // context keeps them for one tree, not for every destination slot and
+  // class (absent under sequential loading).
   FArray<int32_t, 4> PRIORITY;
 
-  // Label workspace of one search: (N, T, K, A) unless noted.
+  // Label workspace of one search: (N, T, K, A) unless noted. The element
+  // order in memory is set by ALLOCATE_KSP (allocate_ksp.cpp).
   FArray<float, 4> LABEL;
   FArray<float, 4> LABELCOST;
   FArray<int32_t, 3> FIRSTLABEL;  // (N, T, A)
@@ -103,10 +77,6 @@ struct PathSearchState {
   FArray<bool, 3> UPDATE;                // (A, T, K + 1)
   FArray<int32_t, 2> TRACK;              // (M, 4)
 
-  // Link prices and travel-risk factors: (L, C1, C2, T).
-  FArray<float, 4> COST;
-  FArray<float, 4> RISK;
-
   // Bookkeeping of the workspace reset: the nodes whose lists the last
   // search wrote, so the next reset clears only those; a full reset is due
   // after creation.
@@ -118,6 +88,105 @@ struct PathSearchState {
   std::vector<int32_t> ksp_raised_flags;
   // Test hook: when set, every node the search scans is appended to it.
   std::vector<int32_t>* ksp_scan_trace = nullptr;
+  // Set while destinations run side by side: a stop the work in this
+  // context makes is kept for the order of the destinations instead of
+  // being written at once.
+  bool defer_stops = false;
+};
+
+// The stored path trees, (C1, C2, D, N, T, K, A): the k best paths to
+// each destination slot per class pair, node, path interval and approach
+// slot, and the cost rank of each list.
+struct StoredTrees {
+  FArray<float, 7> LABELOUT;
+  FArray<float, 7> LABELOUTCOST;
+  FArray<int32_t, 7> PATHPOINTEROUT1;
+  FArray<int8_t, 7> PATHPOINTEROUT2;
+  FArray<int8_t, 7> PATHPOINTEROUT3;
+  FArray<int16_t, 7> PATHPOINTEROUT4;  // intervals, at most KSP_MAX_INTERVALS
+  FArray<int8_t, 7> LABELPOINTEROUT;
+};
+
+// A search that ran in another context than the Model's: what it left in
+// the search's scalars, for the Model to hold when its trees are taken.
+struct SearchEnd {
+  bool searched = false;
+  float KSP_BIG = 0.0f, KSP_NULL = 0.0f;
+  int32_t DEQUEHEAD = 0, DEQUETAIL = 0;
+};
+
+struct PathSearchState : KspContext, StoredTrees {
+  // Sizing scalars.
+  int32_t NOOFPATHINT = 0;  // path intervals (T)
+  int32_t CURDEST = 0;      // destination searched when there is one slot
+  int32_t NOOFLT = 1;       // toll options (first class subscript), always 1
+  int32_t NOOFIOC = 1;      // occupancy classes (second class subscript)
+  int32_t NOOFLABELS = 0;   // label positions of one destination, A x N x K x T
+
+  // Scalars the driver sets for one computation: K, read by every
+  // destination's work alike, and the once-an-iteration output mark.
+  int32_t KAY = 0;
+  int32_t TDOUTPUTDONE = 0;
+  int32_t TDOUTPUTCOUNT = 0;
+
+  // The link terms the re-costing of a one-interval tree reads: for each
+  // backward link its time, its turn penalty from each approach slot and
+  // its price for each class pair, side by side, so that a label reads one
+  // line of them rather than one of each of three tables. Inside a round
+  // of the interval loop (begin_recost_round) they are formed once, after
+  // the first destination's pricing; outside one, at every call.
+  std::vector<float> recost_terms;
+  int64_t recost_terms_width = 0;
+  bool recost_round = false;
+  bool recost_terms_formed = false;
+
+  // The element order of these arrays in memory is set by ALLOCATE_KSP
+  // (allocate_ksp.cpp); their subscripts are always those written here.
+
+  // Cost tables of the search (minutes); B is a link's position in the
+  // backward star (FORTOBACKLINK of its number), not the link number.
+  FArray<float, 3> TTMARGINAL;  // (T, B, A)
+  FArray<float, 2> TTIME;       // (B, T)
+  FArray<float, 3> TTPENALTY;   // (B, T, A)
+
+  // Consulted when the destination is seeded, written by nothing:
+  // (C1, C2, D, A, 2).
+  FArray<int32_t, 5> LABELFORODS;
+
+  // Priority numbering (absent under sequential loading).
+  FArray<int32_t, 3> TOTALPRIORITY;  // (C1, C2, N)
+  NumberList PP;                     // (C1, C2, D, M, 4)
+
+  // Link prices and travel-risk factors: (B, C1, C2, T).
+  FArray<float, 4> COST;
+  FArray<float, 4> RISK;
+
+  // The contexts of the second and further threads of the path
+  // computation, made when a computation first runs on them, each with a
+  // label workspace sized and laid out as the Model's own (the two unused
+  // deque arrays left out), and released with it.
+  std::vector<std::unique_ptr<KspContext>> ksp_contexts;
+  // The threads those contexts run on, started when first needed and kept
+  // for the rest of the program (they sleep between loops).
+  std::unique_ptr<WorkerPool> ksp_pool;
+  // The least work of a further thread (tests lower it, so that small
+  // networks run on several threads too).
+  int64_t ksp_labels_per_thread = KSP_LABELS_PER_THREAD;
+
+  // The destinations of an assignment phase searched side by side, a batch
+  // at a time: for each destination of the batch (from ksp_batch_first on)
+  // its trees, laid out as the Model's one destination slot, until they are
+  // taken into that slot (or, without room for them, the one destination
+  // searched into the slot itself); how its search ended; the mode
+  // searched. Made as a batch first needs them, released with the stored
+  // trees.
+  std::vector<StoredTrees> ksp_batch_trees;
+  std::vector<SearchEnd> ksp_batch_ends;
+  std::vector<std::exception_ptr> ksp_batch_failures;
+  int32_t ksp_batch_first = 0;
+  int32_t ksp_batch_count = 0;
+  int32_t ksp_batch_mode = 0;
+  bool ksp_batch_in_model = false;
 };
 
 }  // namespace mervalton

@@ -27,6 +27,12 @@ Platform fake_platform(std::shared_ptr<FakeConsole> console) {
     return s;
   };
   p.clock = [console]() { return console->clock; };
+  p.environment_variable = [console](std::string_view name) -> std::optional<std::string> {
+    const auto it = console->environment.find(std::string(name));
+    if (it == console->environment.end()) return std::nullopt;
+    return it->second;
+  };
+  p.usable_cores = [console]() { return console->cores; };
   return p;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,11 +25,15 @@ struct FakeConsole {
   // A step at which every file replacement fails with this error number,
   // as though the system had refused it.
   std::optional<std::pair<ReplaceStep, int>> replace_fault;
+  // The environment the program sees (none of the real one) and the
+  // processors it may use: one, so a test's run is serial unless it asks.
+  std::map<std::string, std::string> environment;
+  int32_t cores = 1;
 };
 
 // Real file services (with the replacement's failures injectable), fake
-// console, sleep and clock. The returned Platform shares ownership of the
-// FakeConsole.
+// console, sleep, clock, environment and processors. The returned Platform
+// shares ownership of the FakeConsole.
 Platform fake_platform(std::shared_ptr<FakeConsole> console);
 
 }  // namespace mervalton

@@ -1,9 +1,12 @@
-// The memory figures of a Linux machine, from /proc and the control group.
+// The memory figures of a Linux machine, from /proc and the control group,
+// and the mappings of the tables kept on huge pages.
 #include "platform/memory.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -42,10 +45,11 @@ std::optional<int64_t> file_number(const char* file) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kCheckerReservesMemory = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
+    __has_feature(thread_sanitizer)
 constexpr bool kCheckerReservesMemory = true;
 #else
 constexpr bool kCheckerReservesMemory = false;
@@ -53,6 +57,11 @@ constexpr bool kCheckerReservesMemory = false;
 #else
 constexpr bool kCheckerReservesMemory = false;
 #endif
+
+size_t whole_pages(size_t bytes) {
+  constexpr size_t kPage = 4096;
+  return (bytes + kPage - 1) / kPage * kPage;
+}
 
 }  // namespace
 
@@ -75,6 +84,29 @@ std::optional<int64_t> memory_headroom() {
     if (size) headroom = std::min(headroom, static_cast<int64_t>(as.rlim_cur) - *size);
   }
   return std::max<int64_t>(headroom, 0);
+}
+
+void* map_huge_pages(size_t bytes, size_t huge_page) {
+  if (bytes > SIZE_MAX - 2 * huge_page) return nullptr;
+  const size_t length = whole_pages(bytes);
+  // Map one huge page more and trim both ends, so the table starts on a
+  // huge-page boundary and the mapping is exactly its pages.
+  const size_t span = length + huge_page;
+  void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  const auto base = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t start = (base + huge_page - 1) & ~(uintptr_t{huge_page} - 1);
+  if (start > base) munmap(p, start - base);
+  const uintptr_t tail = start + length;
+  if (tail < base + span) munmap(reinterpret_cast<void*>(tail), base + span - tail);
+#ifdef MADV_HUGEPAGE
+  madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);  // a hint only
+#endif
+  return reinterpret_cast<void*>(start);
+}
+
+void release_pages(void* p, size_t bytes) {
+  if (p) munmap(p, whole_pages(bytes));
 }
 
 }  // namespace mervalton

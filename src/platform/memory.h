@@ -3,6 +3,7 @@
 // before they allocate instead of trusting a granted allocation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -14,5 +15,12 @@ namespace mervalton {
 // Nothing when the machine does not say, or when a memory checker reserves
 // memory of its own, which makes the figures meaningless.
 std::optional<int64_t> memory_headroom();
+
+// Zeroed pages of a mapping of their own for `bytes`, starting on a
+// boundary of `huge_page` bytes (a power of two) and asking the kernel for
+// huge pages; null when the system refuses. Released by `release_pages`
+// with the same size.
+void* map_huge_pages(size_t bytes, size_t huge_page);
+void release_pages(void* p, size_t bytes);
 
 }  // namespace mervalton

@@ -2,11 +2,13 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <system_error>
@@ -160,6 +162,18 @@ Platform real_platform() {
                                  std::chrono::steady_clock::now() - process_start)
                                  .count();
     return c;
+  };
+  p.environment_variable = [](std::string_view name) -> std::optional<std::string> {
+    const char* v = std::getenv(std::string(name).c_str());
+    if (!v) return std::nullopt;
+    return std::string(v);
+  };
+  p.usable_cores = []() -> int32_t {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    const int n = CPU_COUNT(&set);
+    return n >= 1 ? n : 1;
   };
   return p;
 }

@@ -1,7 +1,8 @@
 // The few operating-system services the model uses: file tests, the console,
 // sleeping and the clock, the lock that keeps a second run out of a working
-// directory and the replacement of a file by a complete new one. Tests swap
-// in fakes so nothing waits or types.
+// directory, the replacement of a file by a complete new one, the
+// environment and the processors it may use. Tests swap in fakes so nothing
+// waits or types.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +71,10 @@ struct Platform {
   // One line typed at the console; nothing once standard input is closed.
   std::function<std::optional<std::string>()> console_read_line;
   std::function<ClockReading()> clock;
+  // The value of an environment variable; nothing when it is not set.
+  std::function<std::optional<std::string>(std::string_view name)> environment_variable;
+  // The processors this process may run on (at least 1).
+  std::function<int32_t()> usable_cores;
 };
 
 // The real services of this machine.

@@ -6,7 +6,7 @@
 
 #include "core/free_format.h"
 #include "core/number_format.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "reports/report_sections.h"
 #include "reports/reports.h"
 #include "reports/tagged_groups.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/free_format.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "reports/reports.h"
 #include "reports/tagged_groups.h"

@@ -1,11 +1,12 @@
 // What the two link-proportion exports share: the observed-link marks of
-// "linkwithobs.dat", which each export creates, reads and frees per call.
+// "linkwithobs.dat", which each export creates, reads (input/report_inputs.h)
+// and frees per call.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "model/model.h"
 
 namespace mervalton {
@@ -14,11 +15,6 @@ namespace mervalton {
 // the given message when it cannot be had; false when the array already
 // existed (it is then only reset and stays for its owner to free).
 bool allocate_observed_links(Model& m, const char* message);
-
-// One mark per line, in link order; false when the file does not open. A
-// short file or a mark that is no 16-bit integer stops the run with a
-// read-error line naming the file and line.
-bool read_observed_links(Model& m);
 
 // The link between two path nodes, numbered as in "network.dat"; 0 for no
 // link, a virtual connector or a node outside the network.

@@ -9,9 +9,10 @@
 #include "core/alloc.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/number_format.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
+#include "input/report_inputs.h"
 #include "reports/link_proportions.h"
 #include "reports/reports.h"
 
@@ -164,19 +165,6 @@ bool allocate_observed_links(Model& m, const char* message) {
     return false;
   }
   ALLOC(m, m.LINKINDEX_OBS, message, std::max(m.NOOFARCS_FILE, 0), 1);
-  return true;
-}
-
-bool read_observed_links(Model& m) {
-  constexpr int kObsUnit = 914;
-  if (!m.units.open(kObsUnit, "linkwithobs.dat", OpenStatus::Old, UnitUse::Input)) return false;
-  UnitFile& f = m.units.at(kObsUnit);
-  for (int32_t k = 1; k <= m.NOOFARCS_FILE; ++k) {
-    FreeRead r(f);
-    r >> m.LINKINDEX_OBS(k);
-    r.end_or_stop(m, "the observation mark of a link (a 16-bit integer)");
-  }
-  m.units.close(kObsUnit);
   return true;
 }
 

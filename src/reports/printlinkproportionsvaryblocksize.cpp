@@ -10,9 +10,10 @@
 #include "core/alloc.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "core/number_format.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
+#include "input/report_inputs.h"
 #include "reports/link_proportions.h"
 #include "reports/reports.h"
 
@@ -23,55 +24,15 @@ namespace {
 constexpr int kIncUnit = 901;
 constexpr int kPairsUnit = 902;
 constexpr int kDatUnit = 903;
-constexpr int kConfigUnit = 916;
 constexpr int kNoPairsUnit = 917;
 constexpr int kModUnit = 918;
 constexpr int kProgressUnit = 125;
 
-struct Config {
-  int32_t link_horizon = 0, departure_horizon = 0;  // minutes
-  int32_t link_length = 0, departure_length = 0;    // minutes
-  int32_t block_size = 0, groups = 0;
-};
+using Config = LinkPropConfig;
 
 // Vehicle group by vehicle type 1..7: cars, trucks and HOVs with or
 // without information, buses.
 constexpr int32_t kGroupOfType[8] = {0, 1, 2, 2, 1, 5, 2, 7};
-
-[[noreturn]] void refuse_config(Model& m, int32_t record, const char* what, int32_t value) {
-  STOP_RUN(m, free_line("Error in LinkPropConfig.dat, record " + std::to_string(record) + ": " +
-                        what + " (" + std::to_string(value) + ")"));
-}
-
-// The six values must give every size a count of at least 1.
-Config read_config(Model& m) {
-  if (!m.units.open(kConfigUnit, "LinkPropConfig.dat", OpenStatus::Old, UnitUse::Input))
-    STOP_RUN(m, free_line("Error when opening LinkPropConfig.dat"));
-  UnitFile& f = m.units.at(kConfigUnit);
-  Config c;
-  int32_t* values[3][2] = {{&c.link_horizon, &c.departure_horizon},
-                           {&c.link_length, &c.departure_length},
-                           {&c.block_size, &c.groups}};
-  const char* expected[3] = {"the link-time and departure horizons (minutes)",
-                             "the link-time and departure interval lengths (minutes)",
-                             "the block size and the number of vehicle groups"};
-  for (int r = 0; r < 3; ++r) {
-    FreeRead read(f);
-    read >> *values[r][0] >> *values[r][1];
-    read.end_or_stop(m, expected[r]);
-  }
-  m.units.close(kConfigUnit);
-  if (c.link_length < 1) refuse_config(m, 2, "link-time interval length below 1", c.link_length);
-  if (c.departure_length < 1)
-    refuse_config(m, 2, "departure interval length below 1", c.departure_length);
-  if (c.block_size < 1) refuse_config(m, 3, "block size below 1", c.block_size);
-  if (c.groups < 1) refuse_config(m, 3, "number of vehicle groups below 1", c.groups);
-  if (c.link_horizon < c.link_length)
-    refuse_config(m, 1, "link-time horizon shorter than its interval", c.link_horizon);
-  if (c.departure_horizon < c.departure_length)
-    refuse_config(m, 1, "departure horizon shorter than its interval", c.departure_horizon);
-  return c;
-}
 
 std::string right_aligned(const std::string& s, size_t w) {
   return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
@@ -102,7 +63,7 @@ void write_progress(Model& m, const char* text) {
                 static_cast<long long>(c.elapsed_milliseconds % 1000));
   f.write_line(free_line(text));
   f.write_line(" " + right_aligned(date, 15) + right_aligned(time, 15));
-  f.write_line(free_line(static_cast<float>(c.elapsed_milliseconds / 1000.0)));
+  f.write_line(free_line(static_cast<float>(static_cast<double>(c.elapsed_milliseconds) / 1000.0)));
 }
 
 void open_output(Model& m, int unit, const char* name, const char* failure) {
@@ -234,7 +195,7 @@ class BlockExport {
 void PRINTLINKPROPORTIONSVARYBLOCKSIZE(Model& m, int32_t /*first*/, int32_t /*last*/,
                                        int32_t mode) {
   write_progress(m, "Link proportions started; ite.: ");
-  const Config c = read_config(m);
+  const Config c = read_link_prop_config(m);
   open_output(m, kNoPairsUnit, "NoPairs.dat", "Error when opening NoPairs.dat");
   open_output(m, kModUnit, "TDOD01.mod", "Error when opening TDOD01.mod");
   const bool owned =

@@ -15,7 +15,7 @@
 
 #include "core/free_format.h"
 #include "core/number_format.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 
 namespace mervalton {
 

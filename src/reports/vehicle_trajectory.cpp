@@ -9,9 +9,9 @@
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "core/network_lookups.h"
-#include "core/record_lists.h"
-#include "core/vehicle_index.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
+#include "model/vehicle_index.h"
 #include "reports/reports.h"
 #include "reports/trajectory_records.h"
 

@@ -10,9 +10,9 @@
 #include "core/fortran_math.h"
 #include "core/free_format.h"
 #include "core/number_format.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "reports/reports.h"
 
 namespace mervalton {

@@ -144,12 +144,12 @@ TEST(AllocateMucGps, FailureStopsWithTheTablesLineBeforeAnythingLater) {
       {"a huge iteration limit", "", 2000000000, " uepath_lov error - insufficient memory",
        "UEPATH_LOV"},
   };
-  // A gigabyte left, as the system would report it.
-  ScopedMemoryHeadroom headroom([] { return std::optional<int64_t>(int64_t{1} << 30); });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PolicyStorage s;
     Model& m = s.m();
+    // A gigabyte left, as the system would report it.
+    ScopedMemoryHeadroom headroom(m, [] { return std::optional<int64_t>(int64_t{1} << 30); });
     m.UEFLAG = 1;
     m.SOFLAG = 1;
     m.VEH_TYPE(3) = 1;

@@ -28,9 +28,9 @@
 #include "assignment/muc_classes.h"
 #include "assignment/pathflow_engine.h"
 #include "assignment_fixture.h"
-#include "core/network_lookups.h"
-#include "core/random.h"
-#include "core/record_lists.h"
+#include "model/network_lookups.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "paths/paths_fixture.h"
 
 namespace mervalton::testing {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/run_stop.h"
-#include "driver/call_trace.h"
+#include "model/call_trace.h"
 #include "pathflow_fixture.h"
 
 namespace mervalton::testing {

@@ -8,7 +8,7 @@
 
 #include "assignment/assignment.h"
 #include "assignment_fixture.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 
 namespace mervalton::testing {
 namespace {

@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "control/control.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
+#include "input/input.h"
 #include "scenarios/events_fixture.h"
 
 namespace mervalton::testing {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "control/dual_ring_fixture.h"
-#include "core/linklist.h"
-#include "core/record_lists.h"
+#include "model/linklist.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
-#include "driver/driver_state.h"
+#include "model/constants.h"
 
 namespace mervalton::testing {
 namespace {

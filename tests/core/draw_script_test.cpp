@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/random.h"
+#include "model/random.h"
 #include "draw_script.h"
 
 namespace mervalton::testing {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/alloc.h"
 #include "core/farray.h"
 #include "core/huge_pages.h"
+#include "core/run_env.h"
 
 namespace mervalton {
 namespace {
@@ -17,13 +19,17 @@ constexpr size_t kHuge = detail::kHugeTableBytes;
 TEST(HugePages, TablesInTheScopeAreAlignedZeroedAndWholeOthersAsBefore) {
   // 2 MB + 12 bytes: one huge page and a tail that needs one more 4 KB page.
   const int64_t n = static_cast<int64_t>(kHuge / sizeof(int32_t)) + 3;
+  RunEnv env;
+  const auto made = [&env](FArray<int32_t, 1>& a, int64_t count) {
+    return detail::try_allocate(env, a, "table", {ext(count)});
+  };
   FArray<int32_t, 1> inside, outside, small;
   {
-    const HugePageTables scope;
-    ASSERT_TRUE(inside.allocate(n));
-    ASSERT_TRUE(small.allocate(1000));
+    const HugePageTables scope(env);
+    ASSERT_TRUE(made(inside, n));
+    ASSERT_TRUE(made(small, 1000));
   }
-  ASSERT_TRUE(outside.allocate(n));
+  ASSERT_TRUE(made(outside, n));
   EXPECT_EQ(reinterpret_cast<uintptr_t>(inside.data()) % kHuge, 0u);
   for (auto* a : {&inside, &outside, &small}) {
     for (int64_t i = 1; i <= a->size(); ++i) ASSERT_EQ((*a)(i), 0) << i;
@@ -33,8 +39,8 @@ TEST(HugePages, TablesInTheScopeAreAlignedZeroedAndWholeOthersAsBefore) {
   // Made again after a release: zeroed afresh, not the old values.
   ASSERT_TRUE(inside.deallocate());
   {
-    const HugePageTables scope;
-    ASSERT_TRUE(inside.allocate(n));
+    const HugePageTables scope(env);
+    ASSERT_TRUE(made(inside, n));
   }
   EXPECT_EQ(inside(1), 0);
   EXPECT_EQ(inside(n), 0);

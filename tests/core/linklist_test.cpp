@@ -1,6 +1,6 @@
 // Per-link vehicle lists: shapes (head, nodes, empty tail) and cursor
 // positions after each operation, as movement and loading rely on them.
-#include "core/linklist.h"
+#include "model/linklist.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 //
 //   node 1 is entered by links 2 and 4 (star positions 1, 2), node 2 by
 //   link 1 (position 3), node 3 by link 3 (position 4).
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -250,6 +251,103 @@ TEST(NumberFormat, FixedFieldsOfEveryWidthAgreeWithExactExpansion) {
         }
       }
     }
+  }
+}
+
+
+// The two exponent fields, worked out from the exact binary value of each
+// literal: Ew.d as "0.ddddE+ee", its zero before the point dropped when the
+// field has no room for it, and ESw.d as "d.ddddE+ee", which keeps every
+// character or fills the field with asterisks. An exponent past 99 takes
+// the place of the E.
+TEST(NumberFormat, ExponentFieldsByHand) {
+  enum Form { E, ES };
+  struct Case {
+    Form form;
+    double x;
+    int w, d;
+    const char* want;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  // 1 - 2**-17 = 0.99999237060546875: every kept digit a 9, so the
+  // rounding carries into the next power of ten.
+  const double below_one = 1.0 - std::ldexp(1.0, -17);
+  const double tiniest = std::numeric_limits<double>::denorm_min();  // 4.9406564584...E-324
+  const Case cases[] = {
+      {E, 0.0, 12, 4, "  0.0000E+00"},
+      {E, -0.0, 12, 4, "  0.0000E+00"},  // a zero has no sign
+      {E, 1.0, 12, 4, "  0.1000E+01"},
+      {E, -1234.5, 12, 4, " -0.1235E+04"},  // a true half goes away from zero
+      {E, below_one, 12, 4, "  0.1000E+01"},
+      {E, 1.0, 10, 4, "0.1000E+01"},  // fills the field
+      {E, 1.0, 9, 4, ".1000E+01"},    // one too many: the zero goes
+      {E, -1.0, 10, 4, "-.1000E+01"},
+      {E, 1.0, 8, 4, "********"},
+      {E, 1e100, 12, 4, "  0.1000+101"},
+      {E, 1e-100, 12, 4, "  0.1000E-99"},
+      {E, 1e-101, 12, 4, "  0.1000-100"},
+      {E, tiniest, 12, 3, "   0.494-323"},
+      {E, std::nan(""), 10, 4, "       NaN"},
+      {E, inf, 10, 4, "  Infinity"},
+      {E, -inf, 5, 4, "*****"},
+      {ES, 0.0, 15, 7, "  0.0000000E+00"},
+      {ES, -0.0, 15, 7, "  0.0000000E+00"},
+      {ES, 1234.5, 15, 7, "  1.2345000E+03"},
+      {ES, -1234.5, 15, 7, " -1.2345000E+03"},
+      {ES, 1.25, 8, 1, " 1.3E+00"},  // a true half goes away from zero
+      {ES, -1.25, 8, 1, "-1.3E+00"},
+      {ES, below_one, 10, 3, " 1.000E+00"},
+      {ES, 1234.5, 13, 7, "1.2345000E+03"},  // fills the field
+      {ES, 1234.5, 12, 7, "************"},   // nothing to drop: asterisks
+      {ES, 1e100, 10, 2, "  1.00+100"},
+      {ES, 1e-100, 10, 2, "  1.00-100"},
+      {ES, 1e-99, 10, 2, "  1.00E-99"},
+      {ES, tiniest, 10, 3, " 4.941-324"},
+      {ES, -inf, 10, 7, " -Infinity"},
+  };
+  for (const Case& c : cases) {
+    std::string s = "|";
+    (c.form == E ? append_exp : append_sci)(s, c.x, c.w, c.d);
+    EXPECT_EQ(s, std::string("|") + c.want)
+        << (c.form == E ? "E " : "ES ") << c.x << " w=" << c.w << " d=" << c.d;
+  }
+}
+
+
+// Gw.d in its two forms: the fixed form with four trailing blanks inside
+// 0.1 <= |x| < 10**d after rounding to d significant digits, else the
+// exponent form, 0.dddd for the free-format reals and d.dddd for the
+// trajectory records; a zero is fixed in the first and exponent in the
+// second.
+TEST(NumberFormat, GeneralFieldsByHand) {
+  enum Form { G, GS };
+  struct Case {
+    Form form;
+    double x;
+    int w, d;
+    const char* want;
+  };
+  const Case cases[] = {
+      {G, 0.0, 15, 7, "   0.000000    "},
+      {GS, 0.0, 15, 7, "  0.0000000E+00"},
+      {G, -2.5, 15, 7, "  -2.500000    "},
+      {GS, -2.5, 15, 7, "  -2.500000    "},
+      {G, 0.125, 15, 7, "  0.1250000    "},  // just inside: no digit before the point
+      {GS, 0.125, 15, 7, "  0.1250000    "},
+      // 9999999.5 is exact: at 7 digits it carries to 10**7, outside the
+      // fixed range; the E form rounds it again, ES keeps its eighth digit.
+      {G, 9999999.5, 15, 7, "  0.1000000E+08"},
+      {GS, 9999999.5, 15, 7, "  9.9999995E+06"},
+      {G, 1e-100, 15, 7, "  0.1000000E-99"},
+      {GS, 1e-100, 15, 7, "  1.0000000-100"},
+      {G, 1234.5, 8, 7, "****    "},  // the fixed part overflows, the blanks stay
+      {GS, 1234.5, 8, 7, "****    "},
+  };
+  for (const Case& c : cases) {
+    std::string s = "|";
+    (c.form == G ? append_general : append_general_sci)(s, c.x, c.w, c.d);
+    EXPECT_EQ(s, std::string("|") + c.want)
+        << (c.form == G ? "G " : "GS ") << c.x << " w=" << c.w << " d=" << c.d;
   }
 }
 

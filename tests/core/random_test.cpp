@@ -44,7 +44,7 @@
 // 251,331,800: every |seed| up to 161,803,398 keeps the table within
 // 0..999,999,999; 202,094,457 is the first that does not (its table holds
 // -452,868), and about a third of the seeds above 251 million fail too.
-#include "core/random.h"
+#include "model/random.h"
 
 #include <gtest/gtest.h>
 

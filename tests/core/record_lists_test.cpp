@@ -1,6 +1,6 @@
 // Growable record lists: growth to the stored position plus 5, the fatal
 // read past the size, the last-used-position search and the diagnostics.
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -222,9 +222,10 @@ TEST(PathStorage, BlocksDoNotOverlapAndAFreedBlockServesItsOwnSize) {
   // stored at position 1), 100 (rounded up to 112), 64 KB (the largest
   // carved block) and 64 KB + 16 (from the ordinary heap).
   const std::vector<size_t> sizes = {16, 96, 100, 65536, 65552, 16, 96};
+  PathStorage storage;
   std::vector<unsigned char*> blocks;
   for (size_t k = 0; k < sizes.size(); ++k) {
-    auto* p = static_cast<unsigned char*>(path_storage_allocate(sizes[k]));
+    auto* p = static_cast<unsigned char*>(storage.allocate(sizes[k]));
     ASSERT_NE(p, nullptr);
     std::fill(p, p + sizes[k], static_cast<unsigned char>(k + 1));
     blocks.push_back(p);
@@ -234,10 +235,10 @@ TEST(PathStorage, BlocksDoNotOverlapAndAFreedBlockServesItsOwnSize) {
       ASSERT_EQ(blocks[k][b], k + 1) << "block " << k << " byte " << b << " was overwritten";
 
   // 96 bytes freed: the next 96-byte block is that one, a 112-byte one is not.
-  path_storage_release(blocks[1], 96);
-  EXPECT_NE(path_storage_allocate(112), static_cast<void*>(blocks[1]));
-  EXPECT_EQ(path_storage_allocate(96), static_cast<void*>(blocks[1]));
-  path_storage_release(blocks[4], 65552);
+  storage.release(blocks[1], 96);
+  EXPECT_NE(storage.allocate(112), static_cast<void*>(blocks[1]));
+  EXPECT_EQ(storage.allocate(96), static_cast<void*>(blocks[1]));
+  storage.release(blocks[4], 65552);
 }
 
 // A list that grows keeps its records: stores at positions 1..60 of a list

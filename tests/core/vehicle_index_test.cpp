@@ -1,6 +1,6 @@
 // The vehicle index allocator: lowest free index first, the capacity stop
 // with its console and log lines, and the reports on broken counts.
-#include "core/vehicle_index.h"
+#include "model/vehicle_index.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "demand/demand.h"
 #include "paths/paths_fixture.h"
 

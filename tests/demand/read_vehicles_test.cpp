@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/free_format.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "vehicle_file_fixture.h"
 

@@ -18,7 +18,7 @@
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "driver/driver.h"
-#include "driver/loop_steps.h"
+#include "input/run_inputs.h"
 #include "driver_fixture.h"
 #include "exchange_fixture.h"
 

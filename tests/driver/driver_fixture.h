@@ -59,7 +59,7 @@ struct DriverRun : TestModel {
     dir.write("scenario.dat", kDriverScenario);
     dir.write("vehicle.dat", kDriverVehicles);
     m().trace_calls = true;
-    m().input_stand_in = [this](Model& mm) { stand_in_input(mm); };
+    m().replace_input = [this](Model& mm) { stand_in_input(mm); };
   }
 
   // Run values a real input would read: a 0.5-minute step, statistics over

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/linklist.h"
-#include "core/record_lists.h"
+#include "model/linklist.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "driver/driver.h"

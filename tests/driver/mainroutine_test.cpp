@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/free_format.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "driver/driver.h"
 #include "driver_fixture.h"

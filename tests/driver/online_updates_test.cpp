@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "driver/loop_steps.h"
 #include "events/events.h"
 #include "exchange_fixture.h"
+#include "input/run_inputs.h"
 
 namespace mervalton::testing {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "core/fortran_math.h"
 #include "driver/driver.h"
-#include "driver/loop_steps.h"
+#include "input/run_inputs.h"
 #include "exchange_fixture.h"
 
 namespace mervalton {

@@ -7,7 +7,7 @@
 // Every vehicle is generated on L1; its path holds the nodes 2 3 4 5.
 #include <gtest/gtest.h>
 
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "driver/driver.h"
 #include "test_support.h"
 #include "tiny_network.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/loop_steps.h"
+#include "input/run_inputs.h"
 #include "exchange_fixture.h"
 
 namespace mervalton::testing {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/driver_state.h"
+#include "model/constants.h"
 #include "events/events.h"
 #include "loading/hand_network.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/random.h"
+#include "model/random.h"
 #include "events/events.h"
 #include "movement/movement_fixture.h"
 

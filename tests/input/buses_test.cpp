@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "input/event_fixture.h"
 #include "input/input_steps.h"

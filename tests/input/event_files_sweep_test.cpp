@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/run_stop.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "input/event_fixture.h"
 #include "input/input_steps.h"
 #include "input/input_tables.h"

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "driver/driver_state.h"
+#include "model/constants.h"
 #include "linkmodel/link_fixture.h"
 #include "linkmodel/linkmodel.h"
 

@@ -52,6 +52,26 @@ TEST(StochasticRounding, KeepsTheMeanOverManyDraws) {
   EXPECT_NEAR(up / 20000.0, 0.3, 0.015);
 }
 
+TEST(LinkCapacityFrame, AnUnchangedLinkDrawsAgainForEachFractionOfEveryUpdate) {
+  // l1 holds no vehicle and nothing of it changes between the updates, so
+  // its values (3.3 a movement: 6 s at 0.55 veh/s) are those of the first
+  // update; but each update rounds them by its own four draws, in movement
+  // order, as the first did, and the total stays NINT(3.3) = 3 undrawn.
+  Junction j;
+  j.control(1, 6);
+  j.m.MAXFLOWRATEORIG(1) = 0.55f;
+  const float f = 6.0f * 0.55f - 3.0f;
+  for (int call = 1; call <= 4; ++call) {
+    const std::vector<float> u = next_second_draws(j.m, 4);
+    const auto mark = mark_draws(j.m);
+    GET_LINK_CAPACITY(j.m);
+    EXPECT_EQ(draws_since(j.m, mark), 4) << call;
+    for (int32_t k = 1; k <= 4; ++k)
+      EXPECT_EQ(j.m.CAPACITY(1, k), f >= u[k - 1] ? 4.0f : 3.0f) << call << " " << k;
+    EXPECT_EQ(j.m.CAPTOT(1), 3.0f) << call;
+  }
+}
+
 TEST(LinkCapacityFrame, DensityIsCappedAndALinkWithoutLaneSpaceIsJammed) {
   Junction j;
   j.m.XL(1) = 0.0005f;
@@ -152,9 +172,11 @@ TEST(UncontrolledCapacity, TypeFiveLinksFillTurnPoolsTheLaterMovementStanding) {
   EXPECT_EQ(j.m.CAPACITY(1, 4), 0.0f);
 
   // A second left movement in slot 1 with 3 s of green: its pool (1.5,
-  // drawn) is overwritten by slot 3's whole 3.0.
+  // drawn) is overwritten by slot 3's whole 3.0. Inputs set by hand
+  // between two updates mark the link, as their writers in a run do.
   j.m.MOVE(1, 1) = 1;
   j.m.GREEN(1, 1) = 3;
+  mark_link_changed(j.m, 1);
   GET_LINK_CAPACITY(j.m);
   EXPECT_EQ(j.m.LEFT_CAPACITY(1), 3.0f);
 }

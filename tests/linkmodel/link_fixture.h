@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "core/random.h"
+#include "model/random.h"
 #include "core/run_stop.h"
 #include "loading/hand_network.h"
 

@@ -3,8 +3,8 @@
 // (into zone 1's destination node 1).
 #include <gtest/gtest.h>
 
-#include "core/record_lists.h"
-#include "driver/driver_state.h"
+#include "model/record_lists.h"
+#include "model/constants.h"
 #include "linkmodel/link_fixture.h"
 #include "linkmodel/linkmodel.h"
 
@@ -112,6 +112,26 @@ TEST(PenaltyCalculation, PreventedMovementsIntoADestinationConnectorCostNothingB
   EXPECT_EQ(j.backward(2, 1), 0.0f);
   EXPECT_EQ(j.m.OPENALTY(1, 2), BIGPENALTY);
   EXPECT_EQ(j.backward(3, 1), BIGPENALTY);
+}
+
+// In a run (link marks made), a slot given the value it holds keeps the
+// window's mean as it stands, but only once the mean was taken over the
+// window: here the window is full of 0.5 before the first call, its mean
+// still 0 from the allocation.
+TEST(PenaltyCalculation, AWindowRepeatingItsSlotKeepsItsMeanOnceTaken) {
+  PenaltyJunction j;
+  start_link_marks(j.m, j.m.NOOFARCS);
+  for (int32_t s = 1; s <= 10; ++s) j.m.DELAYSTEP(1, s) = 0.5f;
+  ASSERT_EQ(j.m.AVEOUTFLOW(1), 0.0f);
+  for (int call = 1; call <= 11; ++call) {
+    PENALTY_CALCULATION(j.m, call);
+    EXPECT_FLOAT_EQ(j.m.AVEOUTFLOW(1), 0.5f) << call;
+  }
+  // Three queued, one out in 6 s: the slot of call 12 (slot 2) takes 1 / 6.
+  j.m.VEHICLE_QUEUE(1) = 3;
+  j.m.OUTFLOW(1) = 1;
+  PENALTY_CALCULATION(j.m, 12);
+  EXPECT_FLOAT_EQ(j.m.AVEOUTFLOW(1), (9.0f * 0.5f + 1.0f / 6.0f) / 10.0f);
 }
 
 TEST(PenaltyCalculation, TheWindowSlotWrapsAfterTenCalls) {

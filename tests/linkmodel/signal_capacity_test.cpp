@@ -163,9 +163,11 @@ TEST(SignalisedCapacity, ASecondLeftMovementGetsItsGreenTimesTheRateNotTimesTheP
   j.m.GREEN(1, 1) = 2;
   GET_LINK_CAPACITY(j.m);
   EXPECT_EQ(j.m.LEFT_CAPACITY(1), 3.0f);
-  // Swapped greens: the later slot's 1.0 stands, not 6 x 3.0.
+  // Swapped greens: the later slot's 1.0 stands, not 6 x 3.0. Greens set
+  // by hand between two updates mark the link, as the controllers' do.
   j.m.GREEN(1, 1) = 6;
   j.m.GREEN(1, 3) = 2;
+  mark_link_changed(j.m, 1);
   GET_LINK_CAPACITY(j.m);
   EXPECT_EQ(j.m.LEFT_CAPACITY(1), 1.0f);
 }

@@ -13,7 +13,7 @@
 
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "core/vehicle_index.h"
+#include "model/vehicle_index.h"
 #include "loading/bus_policy_fixture.h"
 #include "loading/loading.h"
 

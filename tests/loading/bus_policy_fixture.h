@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "scenarios/events_fixture.h"
 
 namespace mervalton::testing {

@@ -23,7 +23,7 @@
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "draw_script.h"
-#include "driver/loop_steps.h"
+#include "input/run_inputs.h"
 #include "loading/hand_network.h"
 #include "loading/loading.h"
 

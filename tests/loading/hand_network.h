@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "model/model.h"
 #include "model/storage.h"
 #include "model/storage_fixture.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/random.h"
+#include "model/random.h"
 #include "draw_script.h"
 #include "loading/bus_policy_fixture.h"
 #include "loading/loading.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "core/linklist.h"
+#include "model/linklist.h"
 #include "core/run_stop.h"
 #include "demand/demand.h"
 #include "draw_script.h"
@@ -185,6 +185,29 @@ TEST(VehicleLoading, AnIdleLinkRecordsItsEntryRate) {
   EXPECT_FLOAT_EQ(m.ENTRYRATE(2), 3.0f);
   EXPECT_EQ(m.INENTRY(3), 1);
   EXPECT_EQ(m.ENTRYRATE(3), 0.0f);
+}
+
+// In a run (link marks made), a slot given the value it holds keeps the
+// ring's mean as it stands, but only once the mean was taken over the
+// ring: here the ring is full of 3 before the first step, as the origin
+// reader fills a connector's, its mean still 0 from the allocation.
+TEST(VehicleLoading, ARingRepeatingItsSlotKeepsItsMeanOnceTaken) {
+  ThreeLinks n;
+  Model& m = n.m;
+  start_link_marks(m, m.NOOFARCS);
+  for (int32_t s = 1; s <= 10; ++s) m.ENTRY_SERVICE(1, s) = 3.0f;
+  ASSERT_EQ(m.ENTRYRATE(1), 0.0f);
+  for (int32_t s = 1; s <= 12; ++s) {
+    n.step(0.1f * static_cast<float>(s - 1));
+    EXPECT_EQ(m.ENTRYRATE(1), 3.0f) << s;
+  }
+  EXPECT_EQ(m.INENTRY(1), 3);
+  // Two queued: both enter, and slot 3 takes 2.
+  n.list(1, 1, 2);
+  n.step(1.2f);
+  EXPECT_EQ(m.ENTRY_SERVICE(1, 3), 2.0f);
+  EXPECT_FLOAT_EQ(m.ENTRYRATE(1), 2.9f);
+  EXPECT_EQ(m.INENTRY(1), 4);
 }
 
 // Every lane blocked (no lane-miles left): no storage, so nothing enters,

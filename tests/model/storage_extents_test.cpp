@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "core/memory_check.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "storage_fixture.h"
 
@@ -267,7 +267,7 @@ TEST(StorageExtents, VehiclesBeyondTheReportedMemoryStopOnTheFirstArrayThatDoesN
     SCOPED_TRACE(c.vehicles);
     TestModel t;
     Model& m = t.m();
-    ScopedMemoryHeadroom headroom([h = c.headroom] { return h; });
+    ScopedMemoryHeadroom headroom(m, [h = c.headroom] { return h; });
     open_run_units(m);
     set_small_counts(m);
     m.NOOFVEHICLES = c.vehicles;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/linklist.h"
-#include "core/record_lists.h"
+#include "model/linklist.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "storage_fixture.h"
 

@@ -15,10 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/linklist.h"
-#include "core/random.h"
-#include "core/record_lists.h"
+#include "model/linklist.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "core/run_stop.h"
+#include "input/input.h"
 #include "model/model.h"
 #include "model/storage.h"
 #include "model/storage_fixture.h"

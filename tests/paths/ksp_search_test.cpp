@@ -3,6 +3,7 @@
 // cannot see, and the insertion rules on the lists of the worked examples.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <limits>
 
 #include "paths/ksp_insert.h"
@@ -84,7 +85,8 @@ TEST_F(FiveNodes, ASecondSearchSeesNothingOfTheFirst) {
 }
 
 TEST(KspSearch, IsolatedDestinationStopsBeforeAnyScan) {
-  for (void (*search)(Model&) : {KSPCOST_CALCULATE, KSPCOST_CALCULATE_ZEB}) {
+  using Search = void (*)(Model&);
+  for (Search search : std::initializer_list<Search>{KSPCOST_CALCULATE, KSPCOST_CALCULATE_ZEB}) {
     PathTestModel tm;
     Model& m = tm.m();
     build_network(m, 3, {{2, 3}, {3, 2}});

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "core/record_lists.h"
-#include "core/vehicle_index.h"
+#include "model/record_lists.h"
+#include "model/vehicle_index.h"
 #include "input/input_fixture.h"
 #include "scenarios/events_fixture.h"
 

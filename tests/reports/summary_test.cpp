@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "reports/report_fixture.h"
 #include "reports/reports.h"
 

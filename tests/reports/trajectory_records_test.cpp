@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vehicle_index.h"
+#include "model/vehicle_index.h"
 #include "reports/report_fixture.h"
 #include "reports/reports.h"
 

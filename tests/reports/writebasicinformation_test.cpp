@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "reports/report_fixture.h"
 #include "reports/reports.h"
 

@@ -34,8 +34,8 @@
 
 #include "assignment/label_trace.h"
 #include "core/fortran_math.h"
-#include "core/network_lookups.h"
-#include "core/record_lists.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "driver/driver.h"
 #include "example_run.h"
 #include "test_support.h"

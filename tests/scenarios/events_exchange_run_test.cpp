@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "driver/driver.h"
 #include "driver/exchange_fixture.h"
 #include "scenarios/example_run.h"

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "driver/driver.h"
 #include "input/input_tables.h"
 #include "model/storage.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/network_lookups.h"
-#include "core/record_lists.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "driver/driver.h"
 #include "example_run.h"
 #include "test_support.h"

@@ -148,6 +148,17 @@ void series_every_step(TempDir& d) {
   d.write("output_option.dat", text);
 }
 
+// Two runs left the same files, byte for byte.
+void expect_same_files(const std::map<std::string, std::string>& a,
+                       const std::map<std::string, std::string>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (const auto& [name, text] : a) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(b.count(name), 1u);
+    EXPECT_TRUE(text == b.at(name));
+  }
+}
+
 // The generated networks of the checks. Each runs in a few seconds in the
 // checked build.
 GenLayout cleared_grid() {  // 8 x 8, 1000 cars over 30 minutes, all arrive
@@ -348,6 +359,65 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"generated_congested_grid", nullptr, congested(), false, 0.9}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Two assignment iterations of the grid with every user class and trucks.
+void classes_trucks_and_iterations(const TempDir& d) {
+  classes_and_trucks(d);
+  auto lines = d.lines("system.dat");
+  ASSERT_GE(lines.size(), 2u);
+  lines[1] = "2 1";
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  d.write("system.dat", text);
+}
+
+// The link passes keep what they worked out for a link whose inputs have
+// not changed (core/link_marks.h), and the checked build works every kept
+// link out again and stops where the two differ. A run that keeps nothing,
+// every link worked out at every call, writes every file byte for byte as
+// the run that keeps: on the events example (incidents, work zones,
+// weather, signs, buses, every series every step), the grids with signals,
+// four-way and two-way stops, metered ramps, tolls, travel-risk signs,
+// trucks and every user class over two assignment iterations, the
+// congested grid, and the dual-ring junction.
+class KeptLinkResults : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeptLinkResults, ChangeNoByteOfAWholeRun) {
+  const Case& c = GetParam();
+  auto run = [&](bool keep) {
+    TestModel t;
+    if (c.example && std::string(c.example) == "dual_ring") {
+      std::filesystem::copy(
+          std::filesystem::path(MERVALTON_SOURCE_DIR) / "tests/scenarios/dual_ring/input",
+          t.dir.path(),
+          std::filesystem::copy_options::recursive |
+              std::filesystem::copy_options::overwrite_existing);
+      series_every_step(t.dir);
+    } else if (c.example) {
+      copy_example(t, c.example);
+      series_every_step(t.dir);
+    } else {
+      bench::write_gen_network(t.dir.path(), c.layout);
+      if (c.edit) c.edit(t.dir);
+    }
+    t.m().keep_no_link_results = !keep;
+    EXPECT_EQ(run_program(t.m()), 0) << t.dir.read("ErrorLog.dat");
+    return outputs(t.dir.path());
+  };
+  const auto kept = run(true);
+  const auto whole = run(false);
+  expect_same_files(kept, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, KeptLinkResults,
+    ::testing::Values(Case{"events_example", "events", {}, true, 0.0},
+                      Case{"dual_ring_junction", "dual_ring", {}, true, 0.0},
+                      Case{"generated_priced_grid", nullptr, priced_grid(), true, 0.05},
+                      Case{"generated_grid_classes_trucks_iterations", nullptr, cleared_grid(),
+                           true, 0.05, classes_trucks_and_iterations, 2},
+                      Case{"generated_congested_grid", nullptr, congested(), false, 0.9}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Sixty cars over half an hour on a grid without signals: nobody meets
 // anybody. The freeway's end gateways send some of them over the freeway
 // and its metered on-ramps, which at an empty detector let every car
@@ -415,12 +485,7 @@ TEST(GeneratedRun, TheSameSeedRepeatsEveryByteAnotherSeedDrawsOtherVehicles) {
   };
   const auto a = run(s);
   const auto b = run(s);
-  ASSERT_EQ(a.size(), b.size());
-  for (const auto& [name, text] : a) {
-    SCOPED_TRACE(name);
-    ASSERT_EQ(b.count(name), 1u);
-    EXPECT_TRUE(text == b.at(name));
-  }
+  expect_same_files(a, b);
 
   GenLayout other = s;
   other.run_seed = 22;
@@ -494,12 +559,7 @@ TEST(ExampleRun, TheEventsExampleRepeatsEveryByte) {
     ASSERT_EQ(run_program(t.m()), 0) << t.dir.read("ErrorLog.dat");
     files = outputs(t.dir.path());
   }
-  ASSERT_EQ(runs[0].size(), runs[1].size());
-  for (const auto& [name, text] : runs[0]) {
-    SCOPED_TRACE(name);
-    ASSERT_EQ(runs[1].count(name), 1u);
-    EXPECT_TRUE(text == runs[1].at(name));
-  }
+  expect_same_files(runs[0], runs[1]);
 }
 
 // The tables give exactly the vehicles asked for, spread over the slices

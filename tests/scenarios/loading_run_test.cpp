@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "core/fortran_math.h"
-#include "core/network_lookups.h"
-#include "core/record_lists.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
 #include "scenarios/example_run.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/fortran_math.h"
-#include "core/record_lists.h"
+#include "model/record_lists.h"
 #include "driver/driver.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"

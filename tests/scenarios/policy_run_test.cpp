@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
 #include "scenarios/example_run.h"

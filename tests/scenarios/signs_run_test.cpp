@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/network_lookups.h"
+#include "model/network_lookups.h"
 #include "driver/driver.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"

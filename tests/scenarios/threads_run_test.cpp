@@ -1,0 +1,138 @@
+// Whole runs on 1, 2 and 7 threads write every file byte for byte alike:
+// the events example (signals, signs, incidents, work zones, weather,
+// tolls, buses), a generated grid with three paths per destination, stops,
+// tolls and travel-risk signs, and an iterative assignment of every user
+// class on a generated grid, in the path-flow form and in the
+// routing-policy form. The path computation runs its destinations side by
+// side; the random draws and everything they depend on do not.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../bench/gen_network.h"
+#include "driver/driver.h"
+#include "example_run.h"
+#include "test_support.h"
+
+namespace mervalton::testing {
+namespace {
+
+using bench::GenLayout;
+
+void write_lines(const TempDir& d, const std::string& name, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  d.write(name, text);
+}
+
+GenLayout three_paths_tolls_stops() {
+  GenLayout s;
+  s.rows = s.cols = 10;
+  s.vehicles = 1500;
+  s.minutes = 20.0;
+  s.horizon = 30.0;
+  s.kpaths = 3;
+  s.stop_share = 0.3;
+  s.two_way_share = 0.3;
+  s.toll_every = 7;
+  s.risk_every = 9;
+  s.series_period = 10;
+  s.seed = 31;
+  return s;
+}
+
+GenLayout every_class() {
+  GenLayout s;
+  s.rows = 8;
+  s.cols = 10;
+  s.vehicles = 1200;
+  s.minutes = 15.0;
+  s.horizon = 30.0;
+  s.zone_side = s.gateway_every = 2;
+  s.stop_share = 0.3;
+  s.signal_share = 0.4;
+  s.kpaths = 2;
+  s.toll_every = 7;
+  s.risk_every = 9;
+  s.seed = 32;
+  return s;
+}
+
+// Every user class among the cars (pre-specified, system optimal, user
+// equilibrium, en-route information, sign-responsive), a fifth of the
+// demand as trucks, two assignment iterations.
+void iterate_every_class(const TempDir& d) {
+  auto scenario = d.lines("scenario.dat");
+  scenario.resize(5);
+  scenario.push_back("2");
+  scenario.push_back("    1    0 0.800  1 0.300 0.200 0.300 0.100 0.100");
+  scenario.push_back("    2    0 0.200  0 0.000 0.000 0.000 0.000 0.000");
+  write_lines(d, "scenario.dat", scenario);
+  auto system = d.lines("system.dat");
+  system.at(1) = "2 1";
+  write_lines(d, "system.dat", system);
+}
+
+struct Case {
+  const char* name;
+  const char* example;  // or nullptr for a generated network
+  GenLayout layout;
+  void (*edit)(const TempDir&) = nullptr;
+  bool policy_form = false;  // the routing-policy form of the assignment
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+struct RunFiles {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> console;
+};
+
+RunFiles run_on(const Case& c, const char* threads) {
+  TestModel t;
+  if (c.example)
+    copy_example(t, c.example);
+  else
+    bench::write_gen_network(t.dir.path(), c.layout);
+  if (c.edit) c.edit(t.dir);
+  t.console->cores = 4;  // what MERVALTON_THREADS overrides
+  t.console->environment["MERVALTON_THREADS"] = threads;
+  if (c.policy_form) t.m().GPSFLAG = 1;
+  // These networks are small enough for one thread: a thread of its own
+  // for each destination however little it has to do.
+  t.m().ksp_labels_per_thread = 1;
+  EXPECT_EQ(run_program(t.m()), 0) << t.dir.read("ErrorLog.dat");
+  return RunFiles{outputs(t.dir.path()), t.console->written};
+}
+
+class ThreadsRun : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ThreadsRun, EveryFileIsTheSameOnAnyNumberOfThreads) {
+  const Case& c = GetParam();
+  const RunFiles one = run_on(c, "1");
+  ASSERT_GT(one.files.size(), 30u);
+  for (const char* threads : {"2", "7"}) {
+    SCOPED_TRACE(std::string("threads ") + threads);
+    const RunFiles many = run_on(c, threads);
+    ASSERT_EQ(many.files.size(), one.files.size());
+    for (const auto& [name, text] : one.files) {
+      ASSERT_EQ(many.files.count(name), 1u) << name;
+      EXPECT_TRUE(text == many.files.at(name)) << name;
+    }
+    EXPECT_EQ(many.console, one.console);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ThreadsRun,
+    ::testing::Values(Case{"events_example", "events", {}},
+                      Case{"grid_three_paths_tolls_stops", nullptr, three_paths_tolls_stops()},
+                      Case{"grid_every_class_iterated", nullptr, every_class(), iterate_every_class},
+                      Case{"grid_every_class_iterated_policies", nullptr, every_class(),
+                           iterate_every_class, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mervalton::testing
