@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/farray.h"
+#include "model/constants.h"
 
 namespace mervalton {
 

@@ -2,6 +2,7 @@
 // facility's state, which lasts the whole program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
