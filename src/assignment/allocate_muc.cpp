@@ -12,6 +12,7 @@
 #include "assignment/muc_classes.h"
 #include "core/alloc.h"
 #include "core/free_format.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
@@ -26,10 +27,10 @@ namespace mervalton {
   }
 
 const std::array<MucClass, 4> kMucClasses = {
-    MUC_CLASS(UELOV, 3, 1, 158),
-    MUC_CLASS(SOLOV, 2, 1, 160),
-    MUC_CLASS(UEHOV, 3, 2, 159),
-    MUC_CLASS(SOHOV, 2, 2, 161),
+    MUC_CLASS(UELOV, 3, 1, RPUELOV_UNIT),
+    MUC_CLASS(SOLOV, 2, 1, RPSOLOV_UNIT),
+    MUC_CLASS(UEHOV, 3, 2, RPUEHOV_UNIT),
+    MUC_CLASS(SOHOV, 2, 2, RPSOHOV_UNIT),
 };
 
 #undef MUC_CLASS

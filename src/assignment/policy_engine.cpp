@@ -15,6 +15,7 @@
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "model/call_trace.h"
+#include "model/unit_numbers.h"
 #include "paths/paths.h"
 
 namespace mervalton {
@@ -24,7 +25,7 @@ const PolicyMemberClass kUeLovPolicy = {
     .cls = kUELOV,
     .kspmode = 3,
     .ioc = 1,
-    .unit = 158,
+    .unit = POLICY_CALL_UNIT_1,
     .file = "RPUELOV.dat",
     .movement_warning = "Warning! path contains prevented movement",
     .phase_line = "in UE assignment",
@@ -47,7 +48,7 @@ const PolicyMemberClass kSoHovPolicy = {
     .cls = kSOHOV,
     .kspmode = 2,
     .ioc = 2,
-    .unit = 159,
+    .unit = POLICY_CALL_UNIT_2,
     .file = "RPSOHOV.dat",
     .movement_warning = nullptr,
     .phase_line = "in SO assignment",
@@ -71,7 +72,7 @@ const PolicyMemberClass kUeHovPolicy = {
     .cls = kUEHOV,
     .kspmode = 3,
     .ioc = 2,
-    .unit = 159,
+    .unit = POLICY_CALL_UNIT_2,
     .file = "RPUEHOV.dat",
     .movement_warning = nullptr,
     .phase_line = "in UE assignment",
@@ -92,7 +93,7 @@ const PolicyMemberClass kSoLovPolicy = {
     .cls = kSOLOV,
     .kspmode = 2,
     .ioc = 1,
-    .unit = 158,
+    .unit = POLICY_CALL_UNIT_1,
     .file = "RPSOLOV.dat",
     .movement_warning = "Warning! path contains a prevented movement",
     .phase_line = "in SO assignment",

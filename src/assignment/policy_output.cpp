@@ -13,6 +13,7 @@
 #include "assignment/policy_store.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
@@ -27,10 +28,10 @@ struct MemberOutput {
 
 // In the order of PolicyMember.
 constexpr MemberOutput kMembers[] = {
-    {kUELOV, 158},  // "RPUELOV.dat"
-    {kSOHOV, 159},  // "RPSOHOV.dat"
-    {kUEHOV, 159},  // "RPUEHOV.dat"
-    {kSOLOV, 158},  // "RPSOLOV.dat"
+    {kUELOV, POLICY_CALL_UNIT_1},  // "RPUELOV.dat"
+    {kSOHOV, POLICY_CALL_UNIT_2},  // "RPSOHOV.dat"
+    {kUEHOV, POLICY_CALL_UNIT_2},  // "RPUEHOV.dat"
+    {kSOLOV, POLICY_CALL_UNIT_1},  // "RPSOLOV.dat"
 };
 
 const MemberOutput& member_output(PolicyMember member) {

@@ -4,6 +4,7 @@
 #include "assignment/muc_classes.h"
 #include "assignment/pathflow_engine.h"
 #include "model/call_trace.h"
+#include "model/unit_numbers.h"
 #include "paths/paths.h"
 
 namespace mervalton {
@@ -14,7 +15,7 @@ const PathFlowClass kSoHovAssignment = {
     .seed = &ModelCounts::SEED_SOHOV,
     .kspmode = 2,
     .ioc = 2,
-    .unit = 158,
+    .unit = POLICY_CALL_UNIT_1,
     .file = "RPSOHOV.dat",
     .phase_line = "in SO assignment",
     .work_path_name = "TMPSOPATH",

@@ -5,6 +5,7 @@
 #include "assignment/muc_classes.h"
 #include "assignment/pathflow_engine.h"
 #include "model/call_trace.h"
+#include "model/unit_numbers.h"
 #include "paths/paths.h"
 
 namespace mervalton {
@@ -15,7 +16,7 @@ const PathFlowClass kUeHovAssignment = {
     .seed = &ModelCounts::SEED_UEHOV,
     .kspmode = 3,
     .ioc = 2,
-    .unit = 159,
+    .unit = POLICY_CALL_UNIT_2,
     .file = "RPUEHOV.dat",
     .phase_line = "in UE assignment",
     .work_path_name = "TMPUEPATH",

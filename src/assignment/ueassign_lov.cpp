@@ -5,6 +5,7 @@
 #include "assignment/muc_classes.h"
 #include "assignment/pathflow_engine.h"
 #include "model/call_trace.h"
+#include "model/unit_numbers.h"
 #include "paths/paths.h"
 
 namespace mervalton {
@@ -15,7 +16,7 @@ const PathFlowClass kUeLovAssignment = {
     .seed = &ModelCounts::SEED_UELOV,
     .kspmode = 3,
     .ioc = 1,
-    .unit = 158,
+    .unit = POLICY_CALL_UNIT_1,
     .file = "RPUELOV.dat",
     .phase_line = "in UE assignment",
     .work_path_name = "TMPUEPATH",

@@ -16,13 +16,12 @@
 #include "model/call_trace.h"
 #include "input/vehicle_record.h"
 #include "loading/loading.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int VEHICLE_UNIT = 500;
-constexpr int PATH_UNIT = 550;
 constexpr int8_t ITAG_TARGET = 1;
 constexpr int8_t ITAG_NONE = 0;
 constexpr int32_t MAX_EXTERNAL_NODE = 999999;

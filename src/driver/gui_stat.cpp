@@ -8,12 +8,12 @@
 #include "model/call_trace.h"
 #include "driver/loop_steps.h"
 #include "model/model.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int STATUS_UNIT = 800;
 // Mean speed of a set of links in miles per hour from their summed speeds
 // in miles per minute; no links, no speed.
 float mph(float sum, int32_t links) {

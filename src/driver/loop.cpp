@@ -25,14 +25,12 @@
 #include "movement/movement.h"
 #include "paths/paths.h"
 #include "reports/reports.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int SUMMARY_UNIT = 666;
-constexpr int SHOCKWAVE_UNIT = 766;
-constexpr int TERMINATE_UNIT = 901;
 
 // i is a multiple of a period of p intervals. A period below 1 never comes
 // round (the step it governs is skipped rather than dividing by zero).

@@ -15,14 +15,11 @@
 #include "events/events.h"
 #include "input/input.h"
 #include "paths/paths.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
-
-constexpr int OUTMUC_UNIT = 180;
-constexpr int ITERATION_LOG_UNIT = 182;  // never opened: its lines go to "fort.182"
-constexpr int SIMPERIOD_UNIT = 9999;
 
 void empty_file(Model& m, int unit, const char* name) {
   if (m.units.open(unit, name, OpenStatus::Replace, UnitUse::Output)) m.units.close(unit);
@@ -127,10 +124,10 @@ void MAIN(Model& m) {
 
   MERVALTON(m, m.LASTSIMINT);
 
-  empty_file(m, 160, "RPSOLOV.dat");
-  empty_file(m, 161, "RPSOHOV.dat");
-  empty_file(m, 158, "RPUELOV.dat");
-  empty_file(m, 159, "RPUEHOV.dat");
+  empty_file(m, RPSOLOV_UNIT, "RPSOLOV.dat");
+  empty_file(m, RPSOHOV_UNIT, "RPSOHOV.dat");
+  empty_file(m, RPUELOV_UNIT, "RPUELOV.dat");
+  empty_file(m, RPUEHOV_UNIT, "RPUEHOV.dat");
 
   while (m.ITERATION < m.MAXITERATIONS && (m.SOFLAG == 1 || m.UEFLAG == 1) &&
          m.TOTVIOLATION > static_cast<float>(m.CONVTHRESHOLD)) {

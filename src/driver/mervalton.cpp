@@ -21,12 +21,12 @@
 #include "model/storage.h"
 #include "paths/paths.h"
 #include "reports/reports.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int SUMMARY_UNIT = 666;
 
 // ANINT(q) + 1 as a count; a quotient beyond the integer range gives the
 // largest count rather than an undefined conversion.

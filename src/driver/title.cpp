@@ -6,14 +6,12 @@
 #include "core/free_format.h"
 #include "core/units.h"
 #include "driver/driver.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int SUMMARY_UNIT = 666;
-constexpr int TRAJECTORY_UNIT = 18;
-constexpr int LINKVOLUME_UNIT = 29;
 const char* const kRule = "=================================================";
 
 // One banner line: 15 blanks, then 52 columns framed by asterisks.

@@ -12,12 +12,12 @@
 #include "input/input.h"
 #include "input/run_inputs.h"
 #include "model/model.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int NEW_CONTROL_UNIT = 444;
 constexpr const char* NEW_CONTROL_FILE = "new_control.dat";
 
 }  // namespace

@@ -13,12 +13,12 @@
 #include "input/input.h"
 #include "input/run_inputs.h"
 #include "model/model.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int NEW_NETWORK_UNIT = 656;
 constexpr const char* NEW_NETWORK_FILE = "new_network.dat";
 constexpr int32_t MAX_NODE_NUMBER = 999999;
 // Lanes are kept in one signed byte.

@@ -14,13 +14,12 @@
 #include "input/input.h"
 #include "input/run_inputs.h"
 #include "model/model.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int TIME_UNIT = 701;
-constexpr int PENALTY_UNIT = 702;
 // Measured penalties exist for the approach slots of entering links; the
 // last slot (a path that starts at the node) is the predictor's alone.
 constexpr int32_t kMeasuredSlots = 11;
@@ -136,15 +135,15 @@ void CHECK_PREDICTIVEINFO(Model& m) {
       const int32_t minute_now = INT(m.SIMCLOCK / 60.0f);
       const int64_t n = int64_t{minute_now} - m.PREDICT_OFFSET;
       // The penalties are read whether or not there were travel times.
-      read_predicted_file<false>(m, TIME_UNIT, predicted_file("new_travel_time_", n),
+      read_predicted_file<false>(m, PREDICTED_TIME_UNIT, predicted_file("new_travel_time_", n),
                                  "Error when opening new_travel_time.dat", minute_now);
-      read_predicted_file<true>(m, PENALTY_UNIT, predicted_file("new_travel_penalty_", n),
+      read_predicted_file<true>(m, PREDICTED_PENALTY_UNIT, predicted_file("new_travel_penalty_", n),
                                 "Error when opening new_travel_penalty.dat", minute_now);
     }
   }
   // The predictor's files stay in place.
-  m.units.close(TIME_UNIT);
-  m.units.close(PENALTY_UNIT);
+  m.units.close(PREDICTED_TIME_UNIT);
+  m.units.close(PREDICTED_PENALTY_UNIT);
 }
 
 }  // namespace mervalton

@@ -51,7 +51,7 @@ int32_t read_count(Model& m, UnitFile& f, const char* name, const char* what) {
 }
 
 void reload_incidents(Model& m) {
-  UnitFile& f = open_from_first_record(m, input_unit::INCIDENT, "incident.dat");
+  UnitFile& f = open_from_first_record(m, INCIDENT_UNIT, "incident.dat");
   m.NOOFINCIDENTS = read_count(m, f, "incident.dat", "number of incidents");
 
   if (m.INCI.allocated()) {
@@ -73,7 +73,7 @@ void reload_incidents(Model& m) {
   ALLOC(m, m.ITP, "allocate itp error - insufficient memory", rows, 0);
 
   read_incident_records(m, f, StopLineForm::FreeFormat);
-  m.units.close(input_unit::INCIDENT);
+  m.units.close(INCIDENT_UNIT);
 }
 
 [[noreturn]] void stop_subpath_error(Model& m, int32_t i) {
@@ -139,7 +139,7 @@ void reload_sign(Model& m, UnitFile& f, int32_t i) {
 }
 
 void reload_message_signs(Model& m) {
-  UnitFile& f = open_from_first_record(m, input_unit::VMS, "vms.dat");
+  UnitFile& f = open_from_first_record(m, VMS_UNIT, "vms.dat");
   m.NOOFVMS = read_count(m, f, "vms.dat", "number of signs");
 
   if (m.VMS.allocated()) {
@@ -162,7 +162,7 @@ void reload_message_signs(Model& m) {
   ALLOC(m, m.VMS_END, "allocate vms_end error - insufficient memory", rows, 0.0f);
 
   for (int32_t i = 1; i <= v; ++i) reload_sign(m, f, i);
-  m.units.close(input_unit::VMS);
+  m.units.close(VMS_UNIT);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ void input_buses(Model& m) {
     STOP_RUN(m, free_line("INPUT ERROR : bus data file lists", m.NOOFBUSES,
                           "buses, more than the first run's", static_cast<int32_t>(m.BUSSTART.size(1))));
   }
-  UnitFile& f = m.units.at(input_unit::BUS);
+  UnitFile& f = m.units.at(BUS_UNIT);
   m.LASTBUSSTART = 0.0f;
   // Values a failed read does not reach keep those of the bus before.
   int32_t up = 0, down = 0;

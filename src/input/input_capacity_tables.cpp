@@ -54,7 +54,7 @@ bool row_index(Model& m, FixedRead& r, int32_t& v, int32_t hi, const char* what)
 void read_leftcap(Model& m) {
   static const FixedLayout row_wb("(I1,3X,7I5)");
   static const FixedLayout row_wob("(I1,I4,7I5)");
-  UnitFile& f = m.units.at(input_unit::LEFTCAP);
+  UnitFile& f = m.units.at(LEFTCAP_UNIT);
   if (f.at_eof()) ERREADEOF(m, "leftcap.dat");
 
   // A line that cannot be read keeps what it did not transfer, and the
@@ -107,16 +107,16 @@ void input_capacity_tables(Model& m) {
   read_leftcap(m);
 
   static const FixedLayout four_way("(12X,5I7)");
-  UnitFile& f4 = m.units.at(input_unit::STOPCAP4WAY);
+  UnitFile& f4 = m.units.at(STOPCAP4W_UNIT);
   for (int32_t r = 1; r <= m.STOPCAP4W_ROWS; ++r) {
     if (f4.at_eof()) ERREADEOF(m, "StopCap4Way.dat");
     FixedRead rd(f4, four_way);
     for (int32_t c = 1; c <= m.STOPCAP4W_COLS; ++c) rd >> m.STOPCAP4W(r, c);
   }
 
-  read_keyed_table(m, input_unit::STOPCAP2WAY, "StopCap2Way.dat", m.STOPCAP2W_ROWS,
+  read_keyed_table(m, STOPCAP2W_UNIT, "StopCap2Way.dat", m.STOPCAP2W_ROWS,
                    m.STOPCAP2W_COLS, m.STOPCAP2WIND, m.STOPCAP2W);
-  read_keyed_table(m, input_unit::YIELDCAP, "YieldCap.dat", m.YIELDCAP_ROWS, m.YIELDCAP_COLS,
+  read_keyed_table(m, YIELDCAP_UNIT, "YieldCap.dat", m.YIELDCAP_ROWS, m.YIELDCAP_COLS,
                    m.YIELDCAPIND, m.YIELDCAP);
 }
 

@@ -9,39 +9,9 @@
 #include "core/farray.h"
 #include "core/units.h"
 #include "model/model.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton::input {
-
-// Units of the input files, as the run driver's unit table connects them.
-constexpr int NETWORK_UNIT = 41;
-constexpr int DEMAND_UNIT = 42;
-constexpr int SCENARIO_UNIT = 43;
-constexpr int CONTROL_UNIT = 44;
-constexpr int RAMP_UNIT = 45;
-constexpr int INCIDENT_UNIT = 46;
-constexpr int MOVEMENT_UNIT = 47;
-constexpr int LEFTCAP_UNIT = 48;
-constexpr int VMS_UNIT = 49;
-constexpr int BUS_UNIT = 50;
-constexpr int PRICING_UNIT = 51;
-constexpr int ORIGIN_UNIT = 52;
-constexpr int DESTINATION_UNIT = 53;
-constexpr int DEMAND_TRUCK_UNIT = 54;
-constexpr int FLOWMODEL_UNIT = 55;
-constexpr int STOPCAP4W_UNIT = 56;
-constexpr int STOPCAP2W_UNIT = 57;
-constexpr int WORKZONE_UNIT = 58;
-constexpr int GRADELENGTH_UNIT = 59;
-constexpr int YIELDCAP_UNIT = 60;
-constexpr int DEMAND_HOV_UNIT = 61;
-constexpr int OUTPUT_OPTION_UNIT = 101;
-constexpr int VSL_UNIT = 449;
-constexpr int VEHICLE_UNIT = 500;
-constexpr int PATH_UNIT = 550;
-constexpr int MAXDENSITY_UNIT = 551;
-constexpr int SUPERZONE_UNIT = 913;
-constexpr int LINKVOLUME_UNIT = 29;
-constexpr int FIRST_LINK_SERIES_UNIT = 30;  // "OutLinkGen.dat" .. "OutAccuVol.dat" on 30..40
 
 // External node numbers run from 1 to this.
 constexpr int32_t MAX_NODE_NUMBER = 999999;

@@ -88,12 +88,12 @@ void read_incident_records(Model& m, UnitFile& f, StopLineForm form) {
 }
 
 void input_incidents(Model& m) {
-  read_incident_records(m, m.units.at(input_unit::INCIDENT), StopLineForm::AsText);
+  read_incident_records(m, m.units.at(INCIDENT_UNIT), StopLineForm::AsText);
   find_opposing_approaches(m);
 }
 
 void input_work_zones(Model& m) {
-  UnitFile& f = m.units.at(input_unit::WORKZONE);
+  UnitFile& f = m.units.at(WORKZONE_UNIT);
   for (int32_t w = 1; w <= m.NOOFWORKZONES; ++w) {
     WORKZONE_REC& z = m.WORKZONE(w);
     int32_t up = 0, down = 0;

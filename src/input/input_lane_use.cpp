@@ -18,7 +18,7 @@ namespace {
 
 void read_reversible_lanes(Model& m) {
   static const FixedLayout count("(I6)");
-  UnitFile& f = optional_input_from_start(m, input_unit::REVERSIBLE_LANE, "ReversibleLane.dat");
+  UnitFile& f = optional_input_from_start(m, REVERSIBLE_LANE_UNIT, "ReversibleLane.dat");
   // A count that cannot be read keeps its earlier value.
   for (int32_t* v : {&m.NOOFREVLINKS_IN, &m.NOOFREVSIGNS_IN, &m.NOOFREVLINKS_OUT, &m.NOOFREVSIGNS_OUT}) {
     FixedRead rd(f, count);
@@ -35,7 +35,7 @@ void read_reversible_lanes(Model& m) {
 }
 
 void read_shoulder(Model& m) {
-  UnitFile& f = optional_input_from_start(m, input_unit::SHOULDER, "shoulder.dat");
+  UnitFile& f = optional_input_from_start(m, SHOULDER_UNIT, "shoulder.dat");
   read_or_warn(m, f, ReadField{"the number of shoulder signs", m.NOOFSHOULDERSIGNS},
                ReadField{"the number of shoulder-lane windows", m.NOOFSHOULDERLINKS});
   // The schedule rewrites the windows of the first signs of "vms.dat";
@@ -61,7 +61,7 @@ void read_first_value(Model& m, UnitFile& f, T& v, const char* what) {
 }
 
 void read_predict(Model& m) {
-  UnitFile& f = optional_input_from_start(m, input_unit::PREDICT, "predict.dat");
+  UnitFile& f = optional_input_from_start(m, PREDICT_UNIT, "predict.dat");
   read_first_value(m, f, m.PREDICT_STEP, "the prediction step in minutes");
   read_first_value(m, f, m.PREDICT_NOOFINT, "the number of prediction intervals");
   read_first_value(m, f, m.PREDICT_OFFSET, "the prediction offset in minutes");
@@ -82,7 +82,7 @@ void input_lane_use(Model& m) {
 
 void input_speed_harmonisation_links(Model& m) {
   if (m.SHFLAG != 1) return;
-  UnitFile& f = optional_input_from_start(m, input_unit::LINKFOROBS_SH, "Linkforobs_SH.dat");
+  UnitFile& f = optional_input_from_start(m, LINKFOROBS_SH_UNIT, "Linkforobs_SH.dat");
   read_first_value(m, f, m.SH_TIMEMARGIN, "the time margin in minutes");
   read_first_value(m, f, m.SH_DISTANCE, "the distance in miles");
   read_first_value(m, f, m.NOOFSHLINKS, "the number of links");

@@ -109,7 +109,7 @@ void read_reversible_signs(Model& m) {
     STOP_RUN(m, free_line("INPUT ERROR : vms_reversible.dat has", m.NOOFREVVMS,
                           "signs, more than the sign tables hold"));
   }
-  UnitFile& f = m.units.at(input_unit::VMS_REVERSIBLE);
+  UnitFile& f = m.units.at(VMS_REVERSIBLE_UNIT);
   f.rewind();  // read from its first record in every run
   SignNodes nodes;
   for (int32_t i = m.NOOFVMS + 1; i <= last; ++i) {
@@ -120,7 +120,7 @@ void read_reversible_signs(Model& m) {
 
 void read_speed_limit_tables(Model& m) {
   if (m.NOOFVSL < 1) return;
-  UnitFile& f = m.units.at(input_unit::VSL);
+  UnitFile& f = m.units.at(VSL_UNIT);
   float unused = 0.0f;
   for (int32_t t = 1; t <= m.NOOFVSL; ++t) {
     {
@@ -142,7 +142,7 @@ void read_speed_limit_tables(Model& m) {
 void input_message_signs(Model& m) {
   read_reversible_signs(m);
 
-  UnitFile& f = m.units.at(input_unit::VMS);
+  UnitFile& f = m.units.at(VMS_UNIT);
   SignNodes nodes;
   // Each sign is read and checked completely before the next; its link is
   // tested last.

@@ -34,7 +34,7 @@ void warn_block(Model& m, std::initializer_list<std::string> lines) {
 
 void input_movements(Model& m) {
   static const FixedLayout layout("(8I7)");
-  UnitFile& f = m.units.at(input_unit::MOVEMENT);
+  UnitFile& f = m.units.at(MOVEMENT_UNIT);
 
   for (int32_t rec = 1; rec <= m.NOOFARCS_FILE; ++rec) {
     if (f.at_eof()) ERREADEOF(m, "movement.dat");

@@ -122,7 +122,7 @@ void build_detector_ramp_lists(Model& m) {
 }
 
 void input_ramps(Model& m) {
-  UnitFile& f = m.units.at(input_unit::RAMP);
+  UnitFile& f = m.units.at(RAMP_UNIT);
   // Every ramp is read and checked before any link is searched.
   for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) read_ramp_records(m, f, r);
   for (int32_t r = 1; r <= m.NOOFRAMPS; ++r) find_ramp_links(m, r);

@@ -1,40 +1,15 @@
 // The tables the input reader creates itself for tolls, weather, snow, lane
 // use, prediction and speed harmonisation, the left-turn capacity tables
-// and the scalars of the event files; and the fixed units of the event files.
+// and the scalars of the event files.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "core/farray.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
-
-// Units on which the run driver connects the event and control inputs.
-namespace input_unit {
-constexpr int RAMP = 45;
-constexpr int INCIDENT = 46;
-constexpr int MOVEMENT = 47;
-constexpr int LEFTCAP = 48;
-constexpr int VMS = 49;
-constexpr int VSL = 449;
-constexpr int BUS = 50;
-constexpr int PRICING = 51;
-constexpr int STOPCAP4WAY = 56;
-constexpr int STOPCAP2WAY = 57;
-constexpr int WORKZONE = 58;
-constexpr int YIELDCAP = 60;
-constexpr int WAF = 400;
-constexpr int WEATHER = 401;
-constexpr int REVERSIBLE_LANE = 79;
-constexpr int VMS_REVERSIBLE = 499;
-constexpr int SHOULDER = 80;
-constexpr int PREDICT = 703;
-constexpr int LINKFOROBS_SH = 778;
-constexpr int SNOW_ACCU_FACTOR = 611;
-constexpr int SNOWPLOW_ROUTES = 612;
-constexpr int LINK_TO_BE_SERVED = 613;
-}  // namespace input_unit
 
 // Largest number of toll or weather periods of one link.
 constexpr int32_t kMaxLinkPeriods = 24;

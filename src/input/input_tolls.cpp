@@ -86,7 +86,7 @@ void read_toll_link(Model& m, UnitFile& f, int32_t i) {
 
 void input_tolls(Model& m) {
   ++m.tolls_version;
-  UnitFile& f = m.units.at(input_unit::PRICING);
+  UnitFile& f = m.units.at(PRICING_UNIT);
   {
     FreeRead rd(f);
     rd >> m.TOLLVALUE1 >> m.TOLLVALUE2 >> m.TOLLVALUE3 >> m.VALUEOFTIME;
@@ -118,7 +118,7 @@ void input_tolls(Model& m) {
   if (m.TOLLFLAG == 0) return;
   // Each tolled link takes a record of the file: a count beyond its size
   // cannot be met and would only ask for memory.
-  input::check_count(m, input_unit::PRICING, "pricing.dat", "number of tolled links",
+  input::check_count(m, PRICING_UNIT, "pricing.dat", "number of tolled links",
                      m.NOOFTOLLLINKS);
 
   const int64_t records = int64_t{m.NOOFTOLLLINKS} + 1;

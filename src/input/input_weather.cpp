@@ -51,14 +51,14 @@ void read_snow(Model& m) {
   const bool plow = m.file_exists("SnowplowRoutes.dat");
   UnitFile* served = nullptr;
   if (plow) {
-    UnitFile& routes = optional_input_from_start(m, input_unit::SNOWPLOW_ROUTES, "SnowplowRoutes.dat");
+    UnitFile& routes = optional_input_from_start(m, SNOWPLOW_ROUTES_UNIT, "SnowplowRoutes.dat");
     {
       int32_t unused1 = 0, unused2 = 0;
       FreeRead rd(routes);
       rd >> unused1 >> unused2;
       rd.end_or_stop(m, "two integers");
     }
-    served = &optional_input_from_start(m, input_unit::LINK_TO_BE_SERVED, "LinkToBeServed.dat");
+    served = &optional_input_from_start(m, LINK_TO_BE_SERVED_UNIT, "LinkToBeServed.dat");
     FreeRead rd(*served);
     rd >> m.NOOFPLOWCYCLES >> m.NOOFSERVEDCOLS;
     rd.end_or_stop(m, "the number of plowing cycles and of links per cycle");
@@ -80,7 +80,7 @@ void read_snow(Model& m) {
   m.CAPACITYREDUCTION.fill(1.0f);
 
   // The factor table follows record 1, which the run's start has read.
-  UnitFile& f = m.units.at(input_unit::SNOW_ACCU_FACTOR);
+  UnitFile& f = m.units.at(SNOW_ACCU_FACTOR_UNIT);
   for (int32_t r = 1; r <= m.NOOFSNOWROWS; ++r) {
     FreeRead rd(f);
     rd >> m.SAFACTOR(r, 1) >> m.SAFACTOR(r, 2) >> m.SAFACTOR(r, 3);
@@ -138,7 +138,7 @@ void read_link_weather(Model& m, UnitFile& f, int32_t i) {
 void read_weather(Model& m) {
   keep_or_allocate(m, m.WAF, "WAF", "allocate WAF error-insufficient memory",
                    {Dim{1, kWeatherFactors}, Dim{1, 6}}, "WAF.dat");
-  UnitFile& waf = optional_input_from_start(m, input_unit::WAF, "WAF.dat");
+  UnitFile& waf = optional_input_from_start(m, WAF_UNIT, "WAF.dat");
   for (int32_t k = 1; k <= kWeatherFactors; ++k) {
     int32_t factor = 0;
     {
@@ -150,7 +150,7 @@ void read_weather(Model& m) {
     if (factor != k) STOP_RUN(m, "read WAF.dat error!");
   }
 
-  UnitFile& f = optional_input_from_start(m, input_unit::WEATHER, "weather.dat");
+  UnitFile& f = optional_input_from_start(m, WEATHER_UNIT, "weather.dat");
   {
     FreeRead rd(f);
     rd >> m.NOOFNETWEATHER;
@@ -164,7 +164,7 @@ void read_weather(Model& m) {
   } else if (n >= 2) {
     // Each period is a record of the file, so a count beyond the file's
     // size would only ask for memory.
-    input::check_count(m, input_unit::WEATHER, "weather.dat", "number of network weather periods", n);
+    input::check_count(m, WEATHER_UNIT, "weather.dat", "number of network weather periods", n);
     const char* msg = "allocate weather.dat error-insufficient memory";
     keep_or_allocate(m, m.NETWORK_VISIBILITY, "NETWORK_VISIBILITY", msg, {ext(n)}, "weather.dat");
     keep_or_allocate(m, m.NETWORK_RAIN, "NETWORK_RAIN", msg, {ext(n)}, "weather.dat");
@@ -187,7 +187,7 @@ void read_weather(Model& m) {
   // No weather at all: the feature is off for this run.
   if (blocks <= 0 && n == 0) m.WEATHERFLAG = 0;
   if (blocks <= 0) return;
-  input::check_count(m, input_unit::WEATHER, "weather.dat", "number of link weather blocks", blocks);
+  input::check_count(m, WEATHER_UNIT, "weather.dat", "number of link weather blocks", blocks);
 
   keep_or_allocate(m, m.LINKWEATHERS, "LINKWEATHERS", "allocate LinkWeathers error-insufficient memory",
                    {Dim{1, int64_t{blocks} + 1}}, "weather.dat");
@@ -203,7 +203,7 @@ void read_weather(Model& m) {
 void input_snow_switch(Model& m) {
   m.SNOWACCUFLAG = m.file_exists("SnowAccuFactor.dat");
   if (!m.SNOWACCUFLAG) return;
-  UnitFile& f = optional_input_from_start(m, input_unit::SNOW_ACCU_FACTOR, "SnowAccuFactor.dat");
+  UnitFile& f = optional_input_from_start(m, SNOW_ACCU_FACTOR_UNIT, "SnowAccuFactor.dat");
   FreeRead rd(f);
   rd >> m.NOOFSNOWROWS >> m.SNOWPLOWFLAG;
   rd.end_or_stop(m, "the number of rows and the plowing switch");

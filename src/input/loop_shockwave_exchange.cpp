@@ -14,12 +14,12 @@
 #include "model/call_trace.h"
 #include "input/run_inputs.h"
 #include "model/model.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int SHOCKWAVE_UNIT = 766;
 constexpr int POLL_SECONDS = 2;
 
 // The predictor names its file after the end of the interval in whole

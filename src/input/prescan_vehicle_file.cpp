@@ -17,6 +17,7 @@
 #include "core/number_format.h"
 #include "core/run_stop.h"
 #include "model/call_trace.h"
+#include "model/unit_numbers.h"
 #include "input/input.h"
 #include "input/input_records.h"
 #include "input/vehicle_record.h"
@@ -25,8 +26,6 @@ namespace mervalton {
 
 namespace {
 
-constexpr int SCENARIO_UNIT = 43;
-constexpr int VEHICLE_UNIT = 500;
 constexpr const char* kScenario = "scenario.dat";
 constexpr const char* kScenarioNew = "scenario.dat.new";
 

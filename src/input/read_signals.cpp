@@ -15,6 +15,7 @@
 #include "core/run_stop.h"
 #include "core/seconds_sum.h"
 #include "model/call_trace.h"
+#include "model/unit_numbers.h"
 #include "input/input.h"
 #include "input/read_signals_tables.h"
 
@@ -22,7 +23,6 @@ namespace mervalton {
 
 namespace {
 
-constexpr int CONTROL_DAT_UNIT = 44;
 constexpr int32_t MAX_EXTERNAL_NODE = 999999;
 constexpr int32_t MAX_SIGNAL_PHASES = 11;  // phase rows a node has room for
 constexpr int32_t MAX_PHASE_NUMBER = 8;    // phases the movement table holds
@@ -359,7 +359,7 @@ void mark_offsets_pending(Model& m, float start_clock) {
 
 void READ_SIGNALS(Model& m) {
   note_call(m, "READ_SIGNALS");
-  UnitFile& f = m.units.at(CONTROL_DAT_UNIT);
+  UnitFile& f = m.units.at(CONTROL_UNIT);
 
   plan_reset(m);
   const int32_t rows = read_node_records(m, f);

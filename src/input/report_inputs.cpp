@@ -5,25 +5,24 @@
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "input/report_inputs.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 bool read_observed_links(Model& m) {
-  constexpr int kObsUnit = 914;
-  if (!m.units.open(kObsUnit, "linkwithobs.dat", OpenStatus::Old, UnitUse::Input)) return false;
-  UnitFile& f = m.units.at(kObsUnit);
+  if (!m.units.open(LINKWITHOBS_UNIT, "linkwithobs.dat", OpenStatus::Old, UnitUse::Input))
+    return false;
+  UnitFile& f = m.units.at(LINKWITHOBS_UNIT);
   for (int32_t k = 1; k <= m.NOOFARCS_FILE; ++k) {
     FreeRead r(f);
     r >> m.LINKINDEX_OBS(k);
     r.end_or_stop(m, "the observation mark of a link (a 16-bit integer)");
   }
-  m.units.close(kObsUnit);
+  m.units.close(LINKWITHOBS_UNIT);
   return true;
 }
 
 namespace {
-
-constexpr int kConfigUnit = 916;
 
 [[noreturn]] void refuse_config(Model& m, int32_t record, const char* what, int32_t value) {
   STOP_RUN(m, free_line("Error in LinkPropConfig.dat, record " + std::to_string(record) + ": " +
@@ -33,9 +32,9 @@ constexpr int kConfigUnit = 916;
 }  // namespace
 
 LinkPropConfig read_link_prop_config(Model& m) {
-  if (!m.units.open(kConfigUnit, "LinkPropConfig.dat", OpenStatus::Old, UnitUse::Input))
+  if (!m.units.open(LINKPROPCONFIG_UNIT, "LinkPropConfig.dat", OpenStatus::Old, UnitUse::Input))
     STOP_RUN(m, free_line("Error when opening LinkPropConfig.dat"));
-  UnitFile& f = m.units.at(kConfigUnit);
+  UnitFile& f = m.units.at(LINKPROPCONFIG_UNIT);
   LinkPropConfig c;
   int32_t* values[3][2] = {{&c.link_horizon, &c.departure_horizon},
                            {&c.link_length, &c.departure_length},
@@ -48,7 +47,7 @@ LinkPropConfig read_link_prop_config(Model& m) {
     read >> *values[r][0] >> *values[r][1];
     read.end_or_stop(m, expected[r]);
   }
-  m.units.close(kConfigUnit);
+  m.units.close(LINKPROPCONFIG_UNIT);
   if (c.link_length < 1) refuse_config(m, 2, "link-time interval length below 1", c.link_length);
   if (c.departure_length < 1)
     refuse_config(m, 2, "departure interval length below 1", c.departure_length);

@@ -7,14 +7,9 @@
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "input/input.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
-
-namespace {
-
-constexpr int SYSTEM_UNIT = 95;
-
-}  // namespace
 
 void read_system_dat(Model& m) {
   UnitFile& f = m.units.at(SYSTEM_UNIT);

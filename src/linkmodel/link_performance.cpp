@@ -8,17 +8,12 @@
 #include "model/call_trace.h"
 #include "events/events.h"
 #include "linkmodel/linkmodel.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int kLinkVolumeUnit = 29;
-constexpr int kFirstSeriesUnit = 30;
-constexpr int kAccuVolUnit = 40;
-constexpr int kQueueRatioUnit = 600;
-constexpr int kDensityUnit = 700;
-constexpr int kSpeedUnit = 900;
 
 // The row buffer lives as long as the run's link count.
 void make_row_buffer(Model& m) {
@@ -76,7 +71,7 @@ void averaged_series(Model& m, int32_t i) {
     // Speeds are summed in miles per minute and written in miles per hour.
     const bool speed = k == 4 || k == 6;
     make_row_buffer(m);
-    write_block(m, kFirstSeriesUnit + k - 1, i, 8, [&](int32_t l) {
+    write_block(m, FIRST_LINK_SERIES_UNIT + k - 1, i, 8, [&](int32_t l) {
       const float mean = series_sum(m, k, l) / period;
       return speed ? mean * 60.0f : mean;
     });
@@ -91,13 +86,13 @@ bool speed_advisory_active(const Model& m, float t) {
 }
 
 void status_blocks(Model& m, int32_t i, float t) {
-  write_block(m, kQueueRatioUnit, i, 8, [&](int32_t l) {
+  write_block(m, QUEUERATIO_UNIT, i, 8, [&](int32_t l) {
     // A link without usable length is full as soon as anything queues on it.
     if (m.XL(l) <= 0.0f) return m.VEHICLE_QUEUE_PCE(l) > 0.0f ? 1.0f : 0.0f;
     const float r = m.VEHICLE_QUEUE_PCE(l) * m.QVEHLENGTH / 5280.0f / m.XL(l);
     return r >= 1.0f ? 1.0f : r;
   });
-  write_block(m, kDensityUnit, i, 8, [&](int32_t l) {
+  write_block(m, DENSITY_UNIT, i, 8, [&](int32_t l) {
     const float q = m.XL(l) / (static_cast<float>(m.NLANES(l)) * m.S(l));
     if (!(q > 0.1f)) return 0.0f;
     const float d = m.PARTOTAL(l) / m.XL(l);
@@ -111,7 +106,7 @@ void status_blocks(Model& m, int32_t i, float t) {
 
 void write_speed_block(Model& m, int32_t n) {
   make_row_buffer(m);
-  write_block(m, kSpeedUnit, n, 8, [&](int32_t l) { return m.V(l) * 60.0f; });
+  write_block(m, SPEED_UNIT, n, 8, [&](int32_t l) { return m.V(l) * 60.0f; });
 }
 
 namespace {
@@ -163,12 +158,12 @@ void LINK_PERFORMANCE(Model& m, int32_t i, float t0, float t1) {
   averaged_series(m, i);
   if (m.OUTSWITCH(11) == 1 && m.OUTPERIOD(11) >= 1 && i % m.OUTPERIOD(11) == 0) {
     make_row_buffer(m);
-    write_block(m, kAccuVolUnit, i, 10,
+    write_block(m, ACCUVOL_UNIT, i, 10,
                 [&](int32_t l) { return static_cast<float>(m.ACCUVOL(l)); });
   }
   if (m.OUTPERIOD(10) >= 1 && i % m.OUTPERIOD(10) == 0) {
     make_row_buffer(m);
-    write_block(m, kLinkVolumeUnit, i, 10,
+    write_block(m, LINKVOLUME_UNIT, i, 10,
                 [&](int32_t l) { return static_cast<float>(m.LINKVOLUME(l)); });
     for (int32_t l = 1; l <= m.NOOFARCS; ++l) m.LINKVOLUME(l) = 0;
   }

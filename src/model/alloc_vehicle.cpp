@@ -121,7 +121,7 @@ void allocate_impact_records(Model& m) {
         !m.IMPACTTYPE.allocate_dims({ext(m.MAXVEHICLES)}, "IMPACTTYPE"))
       STOP_RUN(m, free_line("allocate ImpactType error -   insufficient memory"));
   }
-  m.units.write_line(kVehImpactUnit, free_line(m.NOOFWORKZONES, m.NOOFINCIDENTS));
+  m.units.write_line(VEHIMPACT_UNIT, free_line(m.NOOFWORKZONES, m.NOOFINCIDENTS));
   if (first_run && m.NOOFWORKZONES > 0)
     allocate_marks(m, &IMPACTREC::WZMODE, "WZMODE", m.NOOFWORKZONES,
                    "allocate WZMode error - insufficient memory");

@@ -7,12 +7,11 @@
 
 #include <cstdint>
 
+#include "model/unit_numbers.h"
+
 namespace mervalton {
 
 struct Model;
-
-// The impact report, whose first line the vehicle constructor writes.
-constexpr int kVehImpactUnit = 19;
 
 void ALLOCATE_KOLT(Model& m);
 void ALLOCATE_KOLT_NETWORK_NODE(Model& m);

@@ -7,12 +7,12 @@
 #include "core/free_format.h"
 #include "model/call_trace.h"
 #include "movement/movement.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int kSnapshotUnit = 179;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void VEHICLE_LOCATION(Model& m, int32_t i) {
   if (m.VEHLOCPERIOD < 1 || i % m.VEHLOCPERIOD != 0) return;
   static const FixedLayout kHeader("('Link',I7,' -> ',I7,' Time',I7,' # of vehicles',I7)");
   static const FixedLayout kVehicle("(I7,2X,F10.8)");
-  UnitFile& out = m.units.at(kSnapshotUnit);
+  UnitFile& out = m.units.at(SNAPSHOT_UNIT);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     if (is_connector(m.LINK_IDEN(l)) || m.NPAR(l) <= 0) continue;
     write_fixed(out, kHeader, m.NODENUM(m.IUNOD(l)), m.NODENUM(m.IDNOD(l)), i / 10, m.NPAR(l));

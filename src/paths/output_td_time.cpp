@@ -7,13 +7,12 @@
 #include "core/fortran_math.h"
 #include "model/model.h"
 #include "paths/paths.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int TIME_UNIT = 999;
-constexpr int PENALTY_UNIT = 996;
 
 void open_rewritten(Model& m, int unit, std::string_view name) {
   m.units.open(unit, name, OpenStatus::Unknown, UnitUse::Output);
@@ -33,15 +32,15 @@ void open_appended(Model& m, int unit, std::string_view name) {
 void OUTPUT_TD_TIME(Model& m) {
   int32_t count = m.NOOFPATHINT;
   if (m.MAXITERATIONS != 0) {
-    open_rewritten(m, TIME_UNIT, "output_td_linktraveltime.dat");
-    open_rewritten(m, PENALTY_UNIT, "output_td_turnpenalty.dat");
+    open_rewritten(m, TD_TIME_UNIT, "output_td_linktraveltime.dat");
+    open_rewritten(m, TD_PENALTY_UNIT, "output_td_turnpenalty.dat");
   } else {
     if (m.TDOUTPUTCOUNT < 1) {
-      open_rewritten(m, TIME_UNIT, "output_td_linktraveltime.dat");
-      open_rewritten(m, PENALTY_UNIT, "output_td_turnpenalty.dat");
+      open_rewritten(m, TD_TIME_UNIT, "output_td_linktraveltime.dat");
+      open_rewritten(m, TD_PENALTY_UNIT, "output_td_turnpenalty.dat");
     } else {
-      open_appended(m, TIME_UNIT, "output_td_linktraveltime.dat");
-      open_appended(m, PENALTY_UNIT, "output_td_turnpenalty.dat");
+      open_appended(m, TD_TIME_UNIT, "output_td_linktraveltime.dat");
+      open_appended(m, TD_PENALTY_UNIT, "output_td_turnpenalty.dat");
     }
     ++m.TDOUTPUTCOUNT;
     const float periods = static_cast<float>(m.SIMHORIZON) /
@@ -49,8 +48,8 @@ void OUTPUT_TD_TIME(Model& m) {
     count = NINT(periods) + 1;
   }
 
-  UnitFile& tf = m.units.at(TIME_UNIT);
-  UnitFile& pf = m.units.at(PENALTY_UNIT);
+  UnitFile& tf = m.units.at(TD_TIME_UNIT);
+  UnitFile& pf = m.units.at(TD_PENALTY_UNIT);
   const int32_t P = m.NOOFPATHINT;
   for (int32_t t = 1; t <= P; ++t) {
     for (UnitFile* f : {&tf, &pf}) {
@@ -87,8 +86,8 @@ void OUTPUT_TD_TIME(Model& m) {
     tf.write_line(free_line());
     pf.write_line(free_line());
   }
-  m.units.close(TIME_UNIT);
-  m.units.close(PENALTY_UNIT);
+  m.units.close(TD_TIME_UNIT);
+  m.units.close(TD_PENALTY_UNIT);
 }
 
 }  // namespace mervalton

@@ -10,19 +10,19 @@
 #include "reports/report_sections.h"
 #include "reports/reports.h"
 #include "reports/tagged_groups.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int kSummaryUnit = 666;
 
 void write_band_line(Model& m) {
   std::string s = "AVG.IB-FRACTION =";
   append_fixed(s, m.RIBF_DEFAULT, 5, 2);
   s += "   BOUND =";
   append_fixed(s, m.IB_BOUND, 5, 2);
-  UnitFile& f = m.units.at(kSummaryUnit);
+  UnitFile& f = m.units.at(SUMMARY_UNIT);
   f.write_line(s);
   f.write_line("");
 }
@@ -46,7 +46,7 @@ TaggedTrip unfinished_trip(const Model& m, int32_t v, int32_t last) {
 }
 
 void add_vehicles_in_network(Model& m, int32_t last) {
-  m.units.at(kSummaryUnit)
+  m.units.at(SUMMARY_UNIT)
       .write_line(
           free_line("NOTE : There are", m.NOOFTARGETS, "  target vehicles still in the network"));
   const int32_t n = std::min(m.NOOFGENERATED, m.MAXVEHICLES);

@@ -8,12 +8,12 @@
 #include "core/number_format.h"
 #include "reports/report_sections.h"
 #include "reports/tagged_groups.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int kSummaryUnit = 666;
 
 std::string labelled_fixed(const char* label, double x, int w, int d) {
   std::string s(label);
@@ -168,7 +168,7 @@ void write_measures(Model& m, UnitFile& f) {
 }  // namespace
 
 void write_overall_statistics(Model& m, int32_t last) {
-  UnitFile& f = m.units.at(kSummaryUnit);
+  UnitFile& f = m.units.at(SUMMARY_UNIT);
   write_vehicle_information(m, f);
   write_occupancy_averages(m, f);
   write_toll_lanes(m, f);

@@ -54,11 +54,11 @@ void write_trajectory(Model& m, int32_t v) {
   x.node_count = m.NNPATH(v) - 1;
   x.nodes = VHCATT_SIZE(m, v) - 1;
   x.times = x.nodes;
-  UnitFile& traj = m.units.at(kTrajectoryUnit);
+  UnitFile& traj = m.units.at(TRAJECTORY_UNIT);
   write_vehicle_line(m, traj, v, x.tag, x);
-  write_impact_line(m, m.units.at(kImpactUnit), v);
+  write_impact_line(m, m.units.at(VEHIMPACT_UNIT), v);
   write_trajectory_body(m, traj, v, x);
-  write_bus_records(m, m.units.at(kBusTrajectoryUnit), v, x);
+  write_bus_records(m, m.units.at(BUSTRAJECTORY_UNIT), v, x);
 }
 
 // Arrivals by occupancy class, on and off the toll lanes; the last two

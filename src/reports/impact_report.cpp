@@ -6,12 +6,12 @@
 #include "core/free_format.h"
 #include "core/number_format.h"
 #include "reports/summary_parts.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int kSummaryUnit = 666;
 
 // The figures of one event kind, and the texts that tell the two apart.
 struct EventKind {
@@ -91,7 +91,7 @@ void write_event(ImpactWriter& w, const EventKind& k, int32_t e, int32_t up, int
 }  // namespace
 
 void write_impact_report(Model& m, const ImpactSums& s) {
-  ImpactWriter w(m.units.at(kSummaryUnit));
+  ImpactWriter w(m.units.at(SUMMARY_UNIT));
   if (m.NOOFINCIDENTS > 0) {
     const EventKind k{"  The following block is for incident impacted vehicle statistics",
                       " Incident Location            = ",

@@ -15,13 +15,12 @@
 #include "input/report_inputs.h"
 #include "reports/link_proportions.h"
 #include "reports/reports.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int kLinkPropUnit = 901;
-constexpr int kNonzeroUnit = 915;
 constexpr int32_t kBlockMinutes = 5;
 
 struct ExportSizes {
@@ -103,7 +102,7 @@ class Counter {
 
 void write_proportions(Model& m, const ExportSizes& z, const FArray<float, 3>& demand,
                        const FArray<float, 5>& flow, int32_t& entries) {
-  UnitFile& f = m.units.at(kLinkPropUnit);
+  UnitFile& f = m.units.at(LINKPROP_INC_UNIT);
   std::string line;
   const int32_t zones = m.NOOFZONES;
   // Destination zone 1 is left out, as the model reading the table expects.
@@ -133,9 +132,9 @@ void write_proportions(Model& m, const ExportSizes& z, const FArray<float, 3>& d
 
 void write_nonzero(Model& m, const ExportSizes& z, const FArray<float, 3>& demand,
                    int32_t entries) {
-  if (!m.units.open(kNonzeroUnit, "LPnonzero.dat", OpenStatus::Unknown, UnitUse::Output))
+  if (!m.units.open(LPNONZERO_UNIT, "LPnonzero.dat", OpenStatus::Unknown, UnitUse::Output))
     STOP_RUN(m, free_line("Error when opening LPnonzero.dat"));
-  UnitFile& f = m.units.at(kNonzeroUnit);
+  UnitFile& f = m.units.at(LPNONZERO_UNIT);
   std::string line;
   append_int(line, entries, 12);
   f.write_line(line);
@@ -146,7 +145,7 @@ void write_nonzero(Model& m, const ExportSizes& z, const FArray<float, 3>& deman
         for (int32_t x : {i, j, d, INT(demand(i, j, d))}) append_int(line, x, 12);
         f.write_line(line);
       }
-  m.units.close(kNonzeroUnit);
+  m.units.close(LPNONZERO_UNIT);
 }
 
 }  // namespace
@@ -173,11 +172,11 @@ void PRINTLINKPROPORTIONS(Model& m, int32_t first, int32_t last, int32_t mode) {
       allocate_observed_links(m, "allcoate LinkIndex_obs error - insufficient memory");
   m.console(free_line(mode == 0 ? "Processing link flow proportions"
                                 : "Processing link density proportions"));
-  if (!m.units.open(kLinkPropUnit, "LinkProp.inc", OpenStatus::Unknown, UnitUse::Output))
+  if (!m.units.open(LINKPROP_INC_UNIT, "LinkProp.inc", OpenStatus::Unknown, UnitUse::Output))
     STOP_RUN(m, free_line("Error when opening LinkProp.inc"));
   // Without the file every link counts as observed.
   read_observed_links(m);
-  m.units.at(kLinkPropUnit).write_line(free_line("PARAMETER LINKP(I,J,D.K,T) /"));
+  m.units.at(LINKPROP_INC_UNIT).write_line(free_line("PARAMETER LINKP(I,J,D.K,T) /"));
 
   const ExportSizes z = export_sizes(m, first, last);
   const int32_t zones = std::max(m.NOOFZONES, 0);
@@ -198,7 +197,7 @@ void PRINTLINKPROPORTIONS(Model& m, int32_t first, int32_t last, int32_t mode) {
   LP_ODDEMAND.deallocate();
   LP_ODFLOW.deallocate();
   if (owned) m.LINKINDEX_OBS.deallocate();
-  m.units.close(kLinkPropUnit);
+  m.units.close(LINKPROP_INC_UNIT);
 }
 
 }  // namespace mervalton

@@ -16,17 +16,11 @@
 #include "input/report_inputs.h"
 #include "reports/link_proportions.h"
 #include "reports/reports.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
-
-constexpr int kIncUnit = 901;
-constexpr int kPairsUnit = 902;
-constexpr int kDatUnit = 903;
-constexpr int kNoPairsUnit = 917;
-constexpr int kModUnit = 918;
-constexpr int kProgressUnit = 125;
 
 using Config = LinkPropConfig;
 
@@ -41,7 +35,7 @@ std::string right_aligned(const std::string& s, size_t w) {
 // The date (CCYYMMDD) and time of day (hhmmss.sss) of the platform's clock,
 // in UTC, and the seconds since the program started.
 void write_progress(Model& m, const char* text) {
-  UnitFile& f = m.units.at(kProgressUnit);
+  UnitFile& f = m.units.at(LINKPROP_PROGRESS_UNIT);
   const ClockReading c = m.platform.clock();
   int64_t days = c.wall_seconds >= 0 ? c.wall_seconds / 86400 : (c.wall_seconds - 86399) / 86400;
   const int64_t secs = c.wall_seconds - days * 86400;
@@ -142,9 +136,9 @@ class BlockExport {
   }
 
   void write_block(int32_t b) {
-    UnitFile& inc = m_.units.at(kIncUnit);
-    UnitFile& dat = m_.units.at(kDatUnit);
-    UnitFile& pairs = m_.units.at(kPairsUnit);
+    UnitFile& inc = m_.units.at(LINKPROP_INC_UNIT);
+    UnitFile& dat = m_.units.at(LINKPROP_DAT_UNIT);
+    UnitFile& pairs = m_.units.at(UNIQUEDEMAND_UNIT);
     const int32_t observed = static_cast<int32_t>(index2id_.size());
     for (int32_t p = 1; p <= c_.block_size; ++p)
       for (int32_t d = 1; d <= m_.NOOFZONES; ++d)
@@ -196,8 +190,8 @@ void PRINTLINKPROPORTIONSVARYBLOCKSIZE(Model& m, int32_t /*first*/, int32_t /*la
                                        int32_t mode) {
   write_progress(m, "Link proportions started; ite.: ");
   const Config c = read_link_prop_config(m);
-  open_output(m, kNoPairsUnit, "NoPairs.dat", "Error when opening NoPairs.dat");
-  open_output(m, kModUnit, "TDOD01.mod", "Error when opening TDOD01.mod");
+  open_output(m, NOPAIRS_UNIT, "NoPairs.dat", "Error when opening NoPairs.dat");
+  open_output(m, TDOD_MOD_UNIT, "TDOD01.mod", "Error when opening TDOD01.mod");
   const bool owned =
       allocate_observed_links(m, "allocate LinkIndex_obs error - insufficient memory");
 
@@ -205,8 +199,8 @@ void PRINTLINKPROPORTIONSVARYBLOCKSIZE(Model& m, int32_t /*first*/, int32_t /*la
                                 : "Processing link density proportions"));
   const char* failure = mode == 0 ? "Error when opening LinkFlowProportions.dat"
                                   : "Error when opening LinkDensityProportions.dat";
-  open_output(m, kIncUnit, "LinkProp.inc", failure);
-  open_output(m, kDatUnit, "LinkProp.dat", failure);
+  open_output(m, LINKPROP_INC_UNIT, "LinkProp.inc", failure);
+  open_output(m, LINKPROP_DAT_UNIT, "LinkProp.dat", failure);
 
   // Without the file every link stays observed under mark 1.
   if (!read_observed_links(m)) log_error(m, free_line("Error when opening linkwithobs.dat"));
@@ -215,26 +209,28 @@ void PRINTLINKPROPORTIONSVARYBLOCKSIZE(Model& m, int32_t /*first*/, int32_t /*la
     if (m.LINKINDEX_OBS(k) > 0) index2id.push_back(k);
 
   const std::string head = free_line("param: L: LINKP :=");
-  m.units.at(kIncUnit).write_line(head);
-  m.units.at(kDatUnit).write_line(head);
-  open_output(m, kPairsUnit, "UniqueDemand.dat", "Error when opening UniqueDemand.dat");
+  m.units.at(LINKPROP_INC_UNIT).write_line(head);
+  m.units.at(LINKPROP_DAT_UNIT).write_line(head);
+  open_output(m, UNIQUEDEMAND_UNIT, "UniqueDemand.dat", "Error when opening UniqueDemand.dat");
 
   BlockExport x(m, mode, c, std::move(index2id));
   for (int32_t b = 1; b <= x.blocks(); ++b) x.run_block(b);
 
-  m.units.at(kIncUnit).write_line(free_line(";"));
-  m.units.at(kDatUnit).write_line(free_line(";"));
-  m.units.at(kNoPairsUnit).write_line(free_line(x.pairs()));
+  m.units.at(LINKPROP_INC_UNIT).write_line(free_line(";"));
+  m.units.at(LINKPROP_DAT_UNIT).write_line(free_line(";"));
+  m.units.at(NOPAIRS_UNIT).write_line(free_line(x.pairs()));
   std::string set = "set AID :=1..";
   append_int(set, x.pairs(), 7);
   set += ";";
-  m.units.at(kModUnit).write_line(set);
+  m.units.at(TDOD_MOD_UNIT).write_line(set);
 
   x.release();
   if (owned) m.LINKINDEX_OBS.deallocate();
   // Each call leaves complete files: a second call in the same run (the
   // density export after the flow export) starts them anew.
-  for (int unit : {kIncUnit, kDatUnit, kPairsUnit, kNoPairsUnit, kModUnit}) m.units.close(unit);
+  for (int unit :
+       {LINKPROP_INC_UNIT, LINKPROP_DAT_UNIT, UNIQUEDEMAND_UNIT, NOPAIRS_UNIT, TDOD_MOD_UNIT})
+    m.units.close(unit);
   write_progress(m, "Link proportions finished; ite.: ");
 }
 

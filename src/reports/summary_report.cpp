@@ -8,13 +8,12 @@
 #include "core/free_format.h"
 #include "core/number_format.h"
 #include "reports/summary_parts.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int kOutMucUnit = 180;
-constexpr int kClassTripUnit = 181;
 
 std::string equal_line() {
   return free_line(std::string(52, '='));
@@ -156,7 +155,7 @@ void write_class_cell(Model& m, Block& b, UnitFile& class_trips, int32_t c, int3
 }
 
 void write_classes(Model& m, Block& b) {
-  UnitFile& class_trips = m.units.at(kClassTripUnit);
+  UnitFile& class_trips = m.units.at(CLASSTRIP_UNIT);
   b.text(equal_line());
   b.text(free_line("For vehicles that have reached their destinations"));
   b.text(hyphen_line());
@@ -178,7 +177,7 @@ void write_classes(Model& m, Block& b) {
 }  // namespace
 
 void write_run_summary(Model& m, int32_t last, const RunGroupSums& g) {
-  Block b(m.units.at(kOutMucUnit));
+  Block b(m.units.at(OUTMUC_UNIT));
   write_heading(m, b, last);
 
   b.text(equal_line());

@@ -8,12 +8,10 @@
 
 #include "core/units.h"
 #include "model/model.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
-constexpr int kTrajectoryUnit = 18;      // "VehTrajectory.dat"
-constexpr int kImpactUnit = 19;          // "VehImpact.dat"
-constexpr int kBusTrajectoryUnit = 188;  // "BusTrajectory.dat"
 
 // The fields of the vehicle line that each writer fills its own way.
 struct VehicleLineValues {

@@ -84,7 +84,7 @@ void mark_path_ahead(Model& m, int32_t v, const std::vector<int32_t>& wz_links) 
 }  // namespace
 
 void VEHICLE_TRAJECTORY(Model& m) {
-  UnitFile& traj = m.units.at(kTrajectoryUnit);
+  UnitFile& traj = m.units.at(TRAJECTORY_UNIT);
   const std::string rule(45, '#');
   traj.write_line(free_record(rule));
   traj.write_line(free_record("######Vehicles still in the network   #######"));
@@ -93,8 +93,8 @@ void VEHICLE_TRAJECTORY(Model& m) {
 
   const bool events = m.NOOFWORKZONES > 0 || m.NOOFINCIDENTS > 0;
   const std::vector<int32_t> wz_links = work_zone_links(m);
-  UnitFile& impact = m.units.at(kImpactUnit);
-  UnitFile& bus = m.units.at(kBusTrajectoryUnit);
+  UnitFile& impact = m.units.at(VEHIMPACT_UNIT);
+  UnitFile& bus = m.units.at(BUSTRAJECTORY_UNIT);
   // Vehicle numbers past the vehicle arrays have no vehicle behind them.
   const int32_t n = std::min(m.NOOFGENERATED, m.MAXVEHICLES);
   for (int32_t v = 1; v <= n; ++v) {

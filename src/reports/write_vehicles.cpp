@@ -14,13 +14,12 @@
 #include "core/run_stop.h"
 #include "model/call_trace.h"
 #include "reports/reports.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int kVehicleUnit = 97;
-constexpr int kPathUnit = 98;
 constexpr int32_t kBusType = 7;
 constexpr int kNodesPerPathLine = 280;
 constexpr int kPathField = 7;
@@ -146,10 +145,10 @@ void write_vehicle(Model& m, UnitFile& vf, UnitFile& pf, int32_t v, int32_t numb
 
 void WRITE_VEHICLES(Model& m) {
   note_call(m, "WRITE_VEHICLES");
-  open_replaced(m, kVehicleUnit, "output_vehicle.dat");
-  open_replaced(m, kPathUnit, "output_path.dat");
-  UnitFile& vf = m.units.at(kVehicleUnit);
-  UnitFile& pf = m.units.at(kPathUnit);
+  open_replaced(m, VEHICLE_OUT_UNIT, "output_vehicle.dat");
+  open_replaced(m, PATH_OUT_UNIT, "output_path.dat");
+  UnitFile& vf = m.units.at(VEHICLE_OUT_UNIT);
+  UnitFile& pf = m.units.at(PATH_OUT_UNIT);
 
   // Vehicle numbers past the vehicle arrays have no vehicle behind them.
   const int32_t n = std::min(m.NOOFGENERATED, m.MAXVEHICLES);

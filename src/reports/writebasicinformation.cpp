@@ -9,12 +9,12 @@
 #include "model/call_trace.h"
 #include "reports/report_sections.h"
 #include "reports/reports.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-constexpr int kSummaryUnit = 666;
 
 class Section {
  public:
@@ -183,7 +183,7 @@ void append_location(std::string& line, int32_t up, int32_t down, float start, f
 
 void WRITEBASICINFORMATION(Model& m) {
   note_call(m, "WRITEBASICINFORMATION");
-  UnitFile& f = m.units.at(kSummaryUnit);
+  UnitFile& f = m.units.at(SUMMARY_UNIT);
   Section s(f);
   write_head_box(s);
   write_network_data(m, s);

@@ -19,6 +19,7 @@
 #include "core/units.h"
 #include "driver/driver.h"
 #include "input/run_inputs.h"
+#include "model/unit_numbers.h"
 #include "driver_fixture.h"
 #include "exchange_fixture.h"
 
@@ -26,9 +27,6 @@ namespace mervalton {
 namespace {
 
 using testing::TestModel;
-
-constexpr int kIncidentUnit = 46;
-constexpr int kVmsUnit = 49;
 
 struct Reload : ::testing::Test {
   TestModel t;
@@ -49,8 +47,8 @@ struct Reload : ::testing::Test {
     }
   }
   void files(const std::string& incidents, const std::string& signs) {
-    left_by_input(kIncidentUnit, "incident.dat", incidents);
-    left_by_input(kVmsUnit, "vms.dat", signs);
+    left_by_input(INCIDENT_UNIT, "incident.dat", incidents);
+    left_by_input(VMS_UNIT, "vms.dat", signs);
   }
   // The lines of one stop alone: the log is emptied before.
   std::vector<std::string> stop_lines() {
@@ -177,8 +175,8 @@ TEST_F(Reload, RebuildsTheTablesFromTheFilesFirstRecords) {
   m.units.flush_all();
   EXPECT_TRUE(t.dir.lines("Warning.dat").empty());
   EXPECT_TRUE(t.dir.lines("ErrorLog.dat").empty());
-  EXPECT_FALSE(m.units.is_open(kIncidentUnit));
-  EXPECT_FALSE(m.units.is_open(kVmsUnit));
+  EXPECT_FALSE(m.units.is_open(INCIDENT_UNIT));
+  EXPECT_FALSE(m.units.is_open(VMS_UNIT));
 }
 
 TEST_F(Reload, ACountOfZeroLeavesOneZeroedEntryAndNoSubpaths) {

@@ -87,7 +87,7 @@ const Change kChanges[] = {
     {"TheTollTableIsReadAgainIntoTheSameStorage", nullptr,
      [](EventsNet& n) {
        // 4.0 on l3 now: 4.0 x 60 / 12 = 20 minutes.
-       testing::put_file(n.t, input_unit::PRICING, "pricing.dat",
+       testing::put_file(n.t, PRICING_UNIT, "pricing.dat",
                          "0.0 0.0 0.0 12.0\n0.0 2\n1 102 103 1\n0 60 0 4.0\n"
                          "2 104 101 1\n20 60 1 1.0\n");
        input_tolls(n.m);

@@ -34,7 +34,7 @@ struct Buses {
     for (int32_t i = 1; i <= b.extent(); ++i) BUSATT_SETUP(m, i, 10);
   }
   void read(const std::string& body) {
-    testing::put_after_counts(t, input_unit::BUS, "bus.dat", std::to_string(m.NOOFBUSES) + "\n" + body);
+    testing::put_after_counts(t, BUS_UNIT, "bus.dat", std::to_string(m.NOOFBUSES) + "\n" + body);
     input_buses(m);
   }
   std::vector<std::pair<int, int>> route(int b) {

@@ -76,15 +76,15 @@ struct CapacityTables : ::testing::Test {
   }
   void put(const std::string& left,
            const std::string& two_way = "2 3\n0 400 500 600\n300, 350, 420, 480\n") {
-    testing::put_file(t, input_unit::LEFTCAP, "leftcap.dat", left);
+    testing::put_file(t, LEFTCAP_UNIT, "leftcap.dat", left);
     // seven columns: five on the first line, two on the next, each after a 12-column label
-    testing::put_after_counts(t, input_unit::STOPCAP4WAY, "StopCap4Way.dat",
+    testing::put_after_counts(t, STOPCAP4W_UNIT, "StopCap4Way.dat",
                               "2 7\nrow one     " + fmt("%7d", 11) + fmt("%7d", 12) + fmt("%7d", 13) +
                                   fmt("%7d", 14) + fmt("%7d", 15) + "\nlabel       " + fmt("%7d", 16) +
                                   fmt("%7d", 17) + "\nrow two     " + fmt("%7d", 21) +
                                   "\n            " + fmt("%7d", 26) + "\n");
-    testing::put_after_counts(t, input_unit::STOPCAP2WAY, "StopCap2Way.dat", two_way);
-    testing::put_after_counts(t, input_unit::YIELDCAP, "YieldCap.dat", "0 3\n");
+    testing::put_after_counts(t, STOPCAP2W_UNIT, "StopCap2Way.dat", two_way);
+    testing::put_after_counts(t, YIELDCAP_UNIT, "YieldCap.dat", "0 3\n");
   }
   std::vector<std::string> stop_lines() {
     EXPECT_THROW(input_capacity_tables(m), RunStopped);

@@ -39,47 +39,47 @@ struct Reader {
 std::vector<Reader> readers() {
   return {
       {"ramps", [](Model& m) { m.NOOFRAMPS = 2; },
-       {{input_unit::RAMP, "ramp.dat",
+       {{RAMP_UNIT, "ramp.dat",
          "2 5\n7 40 20 2000 1500 30 20 0.5 0.2 0.5\n    1500   45.00\n8 40 20 900 100 10 20 0.5 0.2 0.5\n  6000.0  9000.0\n",
          true}},
        input_ramps},
       {"signs", [](Model& m) { m.NOOFVMS = 2; m.NOOFVSL = 1; },
-       {{input_unit::VMS, "vms.dat", "2\n2 10 20 0 3 0.0 60.0\n20 30 40\n7 20 30 0 1 10 20\n", true},
-        {input_unit::VSL, "vsl.dat", "1\n0 2\n10 5 0 1 0 0 10\n5 0 1 2 0 0 20\n", true}},
+       {{VMS_UNIT, "vms.dat", "2\n2 10 20 0 3 0.0 60.0\n20 30 40\n7 20 30 0 1 10 20\n", true},
+        {VSL_UNIT, "vsl.dat", "1\n0 2\n10 5 0 1 0 0 10\n5 0 1 2 0 0 20\n", true}},
        input_message_signs},
       {"incidents", [](Model& m) { m.NOOFINCIDENTS = 2; m.NOOFWORKZONES = 1; },
-       {{input_unit::INCIDENT, "incident.dat", "2\n10 20 5 25 0.5\n30 20 30 40 0.3\n", true},
-        {input_unit::WORKZONE, "WorkZone.dat", "1\n10 20 10 20 0.5 30 1000\n", true}},
+       {{INCIDENT_UNIT, "incident.dat", "2\n10 20 5 25 0.5\n30 20 30 40 0.3\n", true},
+        {WORKZONE_UNIT, "WorkZone.dat", "1\n10 20 10 20 0.5 30 1000\n", true}},
        [](Model& m) {
          input_incidents(m);
          input_work_zones(m);
        }},
       {"tolls", [](Model&) {},
-       {{input_unit::PRICING, "pricing.dat",
+       {{PRICING_UNIT, "pricing.dat",
          "1.0 2.0 3.0 12.0\n0.25 2\n1 10 20 2\n0 60 1 1.5\n30 90 3 0.5\n2 20 30 1\n0 120 2 1.0\n", false}},
        input_tolls},
       {"weather", [](Model& m) { m.WEATHERFLAG = 1; },
-       {{input_unit::WAF, "WAF.dat", [] {
+       {{WAF_UNIT, "WAF.dat", [] {
            std::string s;
            for (int k = 1; k <= 18; ++k) s += std::to_string(k) + " 1 0 0 0 0 0\n";
            return s;
          }(), false},
-        {input_unit::WEATHER, "weather.dat", "2\n10 0 0 0 60\n5 0.5 0 60 120\n1\n1 10 20 2\n0 30 8 0.1 0\n30 60 6 0.2 0\n",
+        {WEATHER_UNIT, "weather.dat", "2\n10 0 0 0 60\n5 0.5 0 60 120\n1\n1 10 20 2\n0 30 8 0.1 0\n30 60 6 0.2 0\n",
          false}},
        input_snow_weather},
       {"snow", [](Model&) {},
-       {{input_unit::SNOW_ACCU_FACTOR, "SnowAccuFactor.dat", "2 1\n1.0 0.9 0.8\n3.0 0.5 0.4\n", false},
-        {input_unit::SNOWPLOW_ROUTES, "SnowplowRoutes.dat", "1 1\n", false},
-        {input_unit::LINK_TO_BE_SERVED, "LinkToBeServed.dat", "2 2\n1 3\n6 8\n", false}},
+       {{SNOW_ACCU_FACTOR_UNIT, "SnowAccuFactor.dat", "2 1\n1.0 0.9 0.8\n3.0 0.5 0.4\n", false},
+        {SNOWPLOW_ROUTES_UNIT, "SnowplowRoutes.dat", "1 1\n", false},
+        {LINK_TO_BE_SERVED_UNIT, "LinkToBeServed.dat", "2 2\n1 3\n6 8\n", false}},
        [](Model& m) {
          input_snow_switch(m);
          input_snow_weather(m);
        }},
       {"lane use", [](Model& m) { m.REVLANEFLAG = m.SHOULDERFLAG = m.PREDICTFLAG = m.SHFLAG = 1; },
-       {{input_unit::REVERSIBLE_LANE, "ReversibleLane.dat", "     3\n     1\n     0\n     2\n", false},
-        {input_unit::SHOULDER, "shoulder.dat", "2 3\n0 30\n60 90\n120 150\n", false},
-        {input_unit::PREDICT, "predict.dat", "5\n12\n30\n", false},
-        {input_unit::LINKFOROBS_SH, "Linkforobs_SH.dat", "1.5\n0.5\n2\n3 0\n6 1\n", false}},
+       {{REVERSIBLE_LANE_UNIT, "ReversibleLane.dat", "     3\n     1\n     0\n     2\n", false},
+        {SHOULDER_UNIT, "shoulder.dat", "2 3\n0 30\n60 90\n120 150\n", false},
+        {PREDICT_UNIT, "predict.dat", "5\n12\n30\n", false},
+        {LINKFOROBS_SH_UNIT, "Linkforobs_SH.dat", "1.5\n0.5\n2\n3 0\n6 1\n", false}},
        [](Model& m) {
          input_lane_use(m);
          input_speed_harmonisation_links(m);

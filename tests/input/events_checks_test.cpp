@@ -27,11 +27,11 @@ struct Events {
     testing::build_network(m);
   }
   void incidents(const std::string& body) {
-    testing::put_after_counts(t, input_unit::INCIDENT, "incident.dat", "n\n" + body);
+    testing::put_after_counts(t, INCIDENT_UNIT, "incident.dat", "n\n" + body);
     input_incidents(m);
   }
   void zones(const std::string& body) {
-    testing::put_after_counts(t, input_unit::WORKZONE, "WorkZone.dat", "n\n" + body);
+    testing::put_after_counts(t, WORKZONE_UNIT, "WorkZone.dat", "n\n" + body);
     input_work_zones(m);
   }
   std::vector<std::string> log(const char* name) {

@@ -27,8 +27,8 @@ struct Signs {
     testing::build_network(m);
   }
   void read(const std::string& vms, const std::string& vsl = "") {
-    testing::put_after_counts(t, input_unit::VMS, "vms.dat", vms);
-    if (m.NOOFVSL > 0) testing::put_after_counts(t, input_unit::VSL, "vsl.dat", vsl);
+    testing::put_after_counts(t, VMS_UNIT, "vms.dat", vms);
+    if (m.NOOFVSL > 0) testing::put_after_counts(t, VSL_UNIT, "vsl.dat", vsl);
     input_message_signs(m);
   }
   std::vector<std::string> stop_lines(const std::string& vms, const std::string& vsl = "") {

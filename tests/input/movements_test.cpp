@@ -70,7 +70,7 @@ struct Movements : ::testing::Test {
     testing::build_network(m);
   }
   void run(const std::string& file) {
-    testing::put_file(t, input_unit::MOVEMENT, "movement.dat", file);
+    testing::put_file(t, MOVEMENT_UNIT, "movement.dat", file);
     input_movements(m);
   }
 };
@@ -188,7 +188,7 @@ TEST_F(Movements, FatalPaths) {
       r.pop_back();
     else
       r[row.record] = row.replacement;
-    testing::put_file(t2, input_unit::MOVEMENT, "movement.dat", join(r));
+    testing::put_file(t2, MOVEMENT_UNIT, "movement.dat", join(r));
     if (row.log.empty()) {
       EXPECT_NO_THROW(input_movements(m2));
       continue;

@@ -28,7 +28,7 @@ struct Ramps {
     testing::build_network(m);
   }
   void read(const std::string& body) {
-    testing::put_after_counts(t, input_unit::RAMP, "ramp.dat", "1 5\n" + body);
+    testing::put_after_counts(t, RAMP_UNIT, "ramp.dat", "1 5\n" + body);
     input_ramps(m);
   }
   std::vector<std::string> stop_lines(const std::string& body) {

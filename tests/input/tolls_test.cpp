@@ -24,7 +24,7 @@ struct Tolls {
     testing::build_network(m);
   }
   void read(const std::string& file) {
-    testing::put_file(t, input_unit::PRICING, "pricing.dat", file);
+    testing::put_file(t, PRICING_UNIT, "pricing.dat", file);
     input_tolls(m);
   }
   std::vector<std::string> log(const char* name) {

@@ -54,8 +54,8 @@ const std::string kWeather =
 struct Weather : Optional {
   void read(const std::string& weather, const std::string& factors = waf()) {
     m.WEATHERFLAG = 1;
-    put(input_unit::WAF, "WAF.dat", factors);
-    put(input_unit::WEATHER, "weather.dat", weather);
+    put(WAF_UNIT, "WAF.dat", factors);
+    put(WEATHER_UNIT, "weather.dat", weather);
     input_snow_weather(m);
   }
 };
@@ -146,8 +146,8 @@ struct Snow : Optional {
   void files(bool plow) {
     t.dir.write("SnowAccuFactor.dat", "2 1\n1.0 0.9 0.8\n3.0 0.5 0.4\n");
     if (plow) {
-      put(input_unit::SNOWPLOW_ROUTES, "SnowplowRoutes.dat", "1 1\n");
-      put(input_unit::LINK_TO_BE_SERVED, "LinkToBeServed.dat", "2 2\n1 3\n6 8\n");
+      put(SNOWPLOW_ROUTES_UNIT, "SnowplowRoutes.dat", "1 1\n");
+      put(LINK_TO_BE_SERVED_UNIT, "LinkToBeServed.dat", "2 2\n1 3\n6 8\n");
     }
   }
   void run() {
@@ -209,17 +209,17 @@ TEST_F(SnowTest, ATableWithoutRowsOrALinkOfMoreThanTenLanesStops) {
 
 TEST_F(SnowTest, AnEmptyLinkToBeServedIsAReadError) {
   files(true);
-  put(input_unit::LINK_TO_BE_SERVED, "LinkToBeServed.dat", "");
+  put(LINK_TO_BE_SERVED_UNIT, "LinkToBeServed.dat", "");
   EXPECT_THROW(run(), RunStopped);
 }
 
 struct LaneUse : Optional {
   void files() {
     m.REVLANEFLAG = m.SHOULDERFLAG = m.PREDICTFLAG = m.SHFLAG = 1;
-    put(input_unit::REVERSIBLE_LANE, "ReversibleLane.dat", "     3\n     1 links\n     0\n     2\n");
-    put(input_unit::SHOULDER, "shoulder.dat", "2 3\n0 30\n60 90\n120 150\n");
-    put(input_unit::PREDICT, "predict.dat", "5 minutes\n12\n30\n");
-    put(input_unit::LINKFOROBS_SH, "Linkforobs_SH.dat", "1.5\n0.5\n2\n3 0\n6 1\n");
+    put(REVERSIBLE_LANE_UNIT, "ReversibleLane.dat", "     3\n     1 links\n     0\n     2\n");
+    put(SHOULDER_UNIT, "shoulder.dat", "2 3\n0 30\n60 90\n120 150\n");
+    put(PREDICT_UNIT, "predict.dat", "5 minutes\n12\n30\n");
+    put(LINKFOROBS_SH_UNIT, "Linkforobs_SH.dat", "1.5\n0.5\n2\n3 0\n6 1\n");
   }
   void run() {
     input_lane_use(m);
@@ -260,13 +260,13 @@ TEST_F(LaneUseTest, AbsentFilesLeaveTheDefaults) {
 
 TEST_F(LaneUseTest, FatalPaths) {
   files();
-  put(input_unit::PREDICT, "predict.dat", "0\n12\n30\n");
+  put(PREDICT_UNIT, "predict.dat", "0\n12\n30\n");
   EXPECT_THROW(run(), RunStopped);
   EXPECT_EQ(log(), (std::vector<std::string>{free_line(
                        "INPUT ERROR : predict.dat: the prediction step must be at least 1 minute, not", 0)}));
   LaneUse other;
   other.files();
-  other.put(input_unit::LINKFOROBS_SH, "Linkforobs_SH.dat", "1.5\n0.5\n2\n3 0\n99 1\n");
+  other.put(LINKFOROBS_SH_UNIT, "Linkforobs_SH.dat", "1.5\n0.5\n2\n3 0\n99 1\n");
   EXPECT_THROW(other.run(), RunStopped);
   EXPECT_EQ(other.log(), (std::vector<std::string>{free_line("INPUT ERROR : Linkforobs_SH.dat line", 5, ": link",
                                                              99, "does not exist")}));
@@ -289,13 +289,13 @@ TEST_F(LaneUseTest, FatalPaths) {
   EXPECT_NO_THROW(enough.run());
   LaneUse short_file;
   short_file.files();
-  short_file.put(input_unit::SHOULDER, "shoulder.dat", "2 3\n0 30\n");
+  short_file.put(SHOULDER_UNIT, "shoulder.dat", "2 3\n0 30\n");
   EXPECT_THROW(short_file.run(), RunStopped);
   // The link table is kept from the first run; a later run cannot grow it.
   LaneUse growing;
   growing.files();
   growing.run();
-  growing.put(input_unit::LINKFOROBS_SH, "Linkforobs_SH.dat", "1.5\n0.5\n3\n3 0\n6 1\n7 0\n");
+  growing.put(LINKFOROBS_SH_UNIT, "Linkforobs_SH.dat", "1.5\n0.5\n3\n3 0\n6 1\n7 0\n");
   EXPECT_THROW(growing.run(), RunStopped);
   EXPECT_EQ(growing.log(),
             (std::vector<std::string>{" INPUT ERROR : Linkforobs_SH.dat asks for more entries of "

@@ -10,7 +10,7 @@ namespace mervalton::testing {
 
 inline void open_run_units(Model& m) {
   m.units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
-  m.units.open(kVehImpactUnit, "VehImpact.dat", OpenStatus::Unknown, UnitUse::Output);
+  m.units.open(VEHIMPACT_UNIT, "VehImpact.dat", OpenStatus::Unknown, UnitUse::Output);
 }
 
 // 3 zones, 5 nodes, 8 links, 2 flow models, one sign, two speed-limit

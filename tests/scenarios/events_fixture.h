@@ -14,9 +14,9 @@ inline bool read_events(InputRun& run) {
   run.open_units();
   Model& m = run.m();
   m.WEATHERFLAG = 1;
-  EXPECT_TRUE(m.units.open(input_unit::WAF, "WAF.dat", OpenStatus::Unknown, UnitUse::Input));
+  EXPECT_TRUE(m.units.open(WAF_UNIT, "WAF.dat", OpenStatus::Unknown, UnitUse::Input));
   EXPECT_TRUE(
-      m.units.open(input_unit::WEATHER, "weather.dat", OpenStatus::Unknown, UnitUse::Input));
+      m.units.open(WEATHER_UNIT, "weather.dat", OpenStatus::Unknown, UnitUse::Input));
   run.start_run();
   try {
     INPUT(m);
