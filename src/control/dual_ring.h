@@ -12,11 +12,6 @@
 
 namespace mervalton::dual_ring {
 
-// Timing columns of a phase row, clock seconds.
-constexpr int kStart = 12;     // PHASESTART
-constexpr int kGreenEnd = 13;  // GREENEND
-constexpr int kPhaseEnd = 14;  // PHASEEND
-
 // One ring's locals of the call (RING1_CLOCK, RING1_ROW, ... for ring 1).
 struct Ring {
   float CLOCK = 0.0f;   // seconds up to which the ring has been timed

@@ -22,9 +22,6 @@ using dual_ring::Call;
 using dual_ring::credit_green;
 using dual_ring::fall_back;
 using dual_ring::find_current;
-using dual_ring::kGreenEnd;
-using dual_ring::kPhaseEnd;
-using dual_ring::kStart;
 using dual_ring::lay_out_at_plan_start;
 
 // The queued vehicles of every link by the movement of their next turn.
@@ -55,9 +52,9 @@ namespace {
 
 // Phase k starts at clock second s with its maximum green.
 void start_laid_out(Call& d, int k, int32_t s) {
-  d.timer(k, kStart) = s;
-  d.timer(k, kGreenEnd) = seconds_sum(s, d.max_green(k));
-  d.timer(k, kPhaseEnd) = seconds_sum(d.timer(k, kGreenEnd), d.amber(k));
+  d.timer(k, PHASESTART) = s;
+  d.timer(k, GREENEND) = seconds_sum(s, d.max_green(k));
+  d.timer(k, PHASEEND) = seconds_sum(d.timer(k, GREENEND), d.amber(k));
 }
 
 // Phases 1 and 5 begin a cycle together at the plan start, moved back by the
@@ -85,7 +82,7 @@ void lay_out_plan(Call& d, float plan_start) {
     }
     if (offset != 0)
       for (int k = ring_first + 1; k <= ring_first + 3; ++k)
-        start_laid_out(d, k, d.timer(k - 1, kPhaseEnd));
+        start_laid_out(d, k, d.timer(k - 1, PHASEEND));
   }
 }
 
@@ -113,20 +110,20 @@ void find_current(Call& d, int i) {
   const int first = i == 1 ? 1 : 5;
   const float k = g.CLOCK;
   for (int p = first; p <= first + 3; ++p)
-    if (d.at(p, kStart) <= k && k < d.at(p, kGreenEnd)) {
+    if (d.at(p, PHASESTART) <= k && k < d.at(p, GREENEND)) {
       g.ROW = d.row[p];
       return;
     }
   for (int p = first; p <= first + 3; ++p) {
     const float cleared = k + static_cast<float>(d.amber(p));
-    if (d.at(p, kStart) <= cleared && k < d.at(p, kGreenEnd)) {
+    if (d.at(p, PHASESTART) <= cleared && k < d.at(p, GREENEND)) {
       g.ROW = d.row[p];
       g.CLOCK = cleared >= d.INTERVAL_END ? d.INTERVAL_END : cleared;
       return;
     }
   }
   for (int p = first; p <= first + 3; ++p)
-    if (d.at(p, kGreenEnd) == k) {
+    if (d.at(p, GREENEND) == k) {
       g.ROW = d.row[p];
       return;
     }
@@ -152,12 +149,12 @@ void bound_step(Call& d, int i) {
   const int32_t r = g.ROW;
   const float k = g.CLOCK;
   const float rest = d.INTERVAL_END - k;
-  const float start = static_cast<float>(m.NSIGN(r, kStart));
-  const float green_end = static_cast<float>(m.NSIGN(r, kGreenEnd));
+  const float start = static_cast<float>(m.NSIGN(r, PHASESTART));
+  const float green_end = static_cast<float>(m.NSIGN(r, GREENEND));
   float s = g.STEP;
   if (s <= rest) {
     if (static_cast<float>(m.NSIGN(r, 3)) > k + s - start) {
-      s = static_cast<float>(seconds_sum(m.NSIGN(r, kStart), m.NSIGN(r, 3))) - k;
+      s = static_cast<float>(seconds_sum(m.NSIGN(r, PHASESTART), m.NSIGN(r, 3))) - k;
       if (s >= rest)
         s = rest;
       else
@@ -273,7 +270,7 @@ PassState pass_state(const Call& d) {
   s.clock = {d.ring[1].CLOCK, d.ring[2].CLOCK};
   for (int k = 1; k <= 8; ++k) {
     for (int c = 0; c < 3; ++c)
-      s.timers[static_cast<size_t>(3 * (k - 1) + c)] = d.m.NSIGN(d.row[k], kStart + c);
+      s.timers[static_cast<size_t>(3 * (k - 1) + c)] = d.m.NSIGN(d.row[k], PHASESTART + c);
     s.calls[static_cast<size_t>(k - 1)] = d.m.CALL_FOR_SERVICE(k);
     s.activations[static_cast<size_t>(k - 1)] = d.m.DUAL_ENTRY_ACT(d.row[k]);
   }
@@ -295,7 +292,7 @@ bool pass(Call& d) {
   if (d.ring[1].ROW == 0 && d.ring[2].ROW != 0) fall_back(d, 1);
   for (int k = 1; k <= 8; ++k) {
     if (d.row[k] == d.ring[1].ROW || d.row[k] == d.ring[2].ROW) continue;
-    for (int c : {kStart, kGreenEnd, kPhaseEnd}) d.timer(k, c) = 0;
+    for (int c : {PHASESTART, GREENEND, PHASEEND}) d.timer(k, c) = 0;
   }
   if (both_at_end(d)) return false;
   if (d.ring[1].ROW == 0 && d.ring[2].ROW == 0) return false;
@@ -310,8 +307,8 @@ bool pass(Call& d) {
   dual_ring::end_green(d);
   // For the tests: both rings' phases and the green each has after the
   // decision.
-  note_call(m, "DUAL_RING_PASS", p1, p2, d.timer(p1, kStart), d.timer(p1, kGreenEnd),
-            d.timer(p2, kStart), d.timer(p2, kGreenEnd));
+  note_call(m, "DUAL_RING_PASS", p1, p2, d.timer(p1, PHASESTART), d.timer(p1, GREENEND),
+            d.timer(p2, PHASESTART), d.timer(p2, GREENEND));
 
   for (int i = 1; i <= 2; ++i) {
     auto& g = d.ring[i];

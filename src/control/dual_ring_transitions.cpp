@@ -143,9 +143,9 @@ struct Ops {
   }
 
   void set_timers(int k, int32_t s, int64_t green) {
-    d.timer(k, kStart) = s;
-    d.timer(k, kGreenEnd) = seconds_sum(s, green);
-    d.timer(k, kPhaseEnd) = seconds_sum(d.timer(k, kGreenEnd), d.amber(k));
+    d.timer(k, PHASESTART) = s;
+    d.timer(k, GREENEND) = seconds_sum(s, green);
+    d.timer(k, PHASEEND) = seconds_sum(d.timer(k, GREENEND), d.amber(k));
   }
   void set_timers(int k, int32_t s) { set_timers(k, s, d.max_green(k)); }
   void start(int k, int32_t s) {
@@ -157,13 +157,13 @@ struct Ops {
     set_timers(k, s, int64_t{d.max_green(k)} + d.max_green(k - 1) + d.amber(k - 1));
   }
 
-  int32_t phase_end(int i) const { return d.timer(cur(i), kPhaseEnd); }
-  float green_end(int i) const { return d.at(cur(i), kGreenEnd); }
+  int32_t phase_end(int i) const { return d.timer(cur(i), PHASEEND); }
+  float green_end(int i) const { return d.at(cur(i), GREENEND); }
 
   void close(int i, float t) {
     const int k = cur(i);
-    d.timer(k, kGreenEnd) = INT(t);
-    d.timer(k, kPhaseEnd) = seconds_sum(d.timer(k, kGreenEnd), d.amber(k));
+    d.timer(k, GREENEND) = INT(t);
+    d.timer(k, PHASEEND) = seconds_sum(d.timer(k, GREENEND), d.amber(k));
   }
   void rest(int i, Rest form) {
     d.ring[i].STEP = d.INTERVAL_END - clock(i);
@@ -188,8 +188,8 @@ struct Ops {
   void extend_over_next(int i) {
     const int k = cur(i);
     const int n = rule->next[i];
-    d.timer(k, kGreenEnd) = seconds_sum(d.timer(k, kGreenEnd), d.max_green(n), d.amber(n));
-    d.timer(k, kPhaseEnd) = seconds_sum(d.timer(k, kGreenEnd), d.amber(k));
+    d.timer(k, GREENEND) = seconds_sum(d.timer(k, GREENEND), d.max_green(n), d.amber(n));
+    d.timer(k, PHASEEND) = seconds_sum(d.timer(k, GREENEND), d.amber(k));
   }
   // Both rings' greens end at the later of the two end times.
   void align() {
@@ -297,8 +297,8 @@ void both_before(Ops& o) {
       } else if (r.extend_over_next) {
         o.extend_over_next(1);
         o.simple_crossing(1, o.phase_end(1));
-        d.timer(c2, kGreenEnd) = d.timer(c1, kGreenEnd);
-        d.timer(c2, kPhaseEnd) = d.timer(c1, kPhaseEnd);
+        d.timer(c2, GREENEND) = d.timer(c1, GREENEND);
+        d.timer(c2, PHASEEND) = d.timer(c1, PHASEEND);
         o.simple_crossing(2, o.phase_end(1));
       } else {
         o.stretch(1, e2);
@@ -398,7 +398,7 @@ void one_at_barrier(Ops& o) {
       o.simple_crossing(b, o.phase_end(b));
     } else if (r.run_to_green_end) {
       d.ring[a].STEP = o.green_end(a) - o.clock(a);
-      d.timer(ca, kPhaseEnd) = seconds_sum(d.timer(ca, kGreenEnd), d.amber(ca));
+      d.timer(ca, PHASEEND) = seconds_sum(d.timer(ca, GREENEND), d.amber(ca));
       o.start(na, o.phase_end(a));
       o.rest(b);
     } else {
