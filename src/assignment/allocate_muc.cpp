@@ -12,28 +12,8 @@
 #include "assignment/muc_classes.h"
 #include "core/alloc.h"
 #include "core/free_format.h"
-#include "model/unit_numbers.h"
 
 namespace mervalton {
-
-#define MUC_CLASS(W, VC, IOC, UNIT)                                                       \
-  MucClass {                                                                             \
-    #W, VC, IOC, &AssignmentState::ODT_NUM_VEH_##W, &AssignmentState::ODT_VEH_##W,       \
-        &AssignmentState::ODTK_NODESUM_##W##_MEM, &AssignmentState::ODTK_NUMVEH_##W##_MEM, \
-        &AssignmentState::ODTK_##W, &AssignmentState::ODTK_NODESUM_##W,                   \
-        &AssignmentState::ODTK_NUMVEH_##W, &AssignmentState::ODTKCAP_##W, UNIT,           \
-        "RP" #W ".dat", "ODT_NUM_VEH_" #W, "ODT_VEH_" #W, "ODTK_NODESUM_" #W "_MEM",     \
-        "ODTK_NUMVEH_" #W "_MEM", "ODTK_" #W, "ODTK_NODESUM_" #W, "ODTK_NUMVEH_" #W       \
-  }
-
-const std::array<MucClass, 4> kMucClasses = {
-    MUC_CLASS(UELOV, 3, 1, RPUELOV_UNIT),
-    MUC_CLASS(SOLOV, 2, 1, RPSOLOV_UNIT),
-    MUC_CLASS(UEHOV, 3, 2, RPUEHOV_UNIT),
-    MUC_CLASS(SOHOV, 2, 2, RPSOHOV_UNIT),
-};
-
-#undef MUC_CLASS
 
 namespace {
 
@@ -76,8 +56,9 @@ bool class_can_occur(const Model& m, int c) {
   }
 }
 
-void allocate_class_tables(Model& m, const MucClass& k) {
-  const std::string w = k.word;
+void allocate_class_tables(Model& m, const AssignmentClass& c) {
+  const std::string w = c.word;
+  const CellTables& k = c.cells;
   const int32_t z = m.NOOFZONES, d = m.NOOFDEST, t = m.NOOFASSIGNINT;
   m.*k.odtkcap = 15;
   make(m, m.*k.count, k.count_name, "allocate ODT_num_veh_" + w + " error", z, d, t, 0);
@@ -152,7 +133,7 @@ void ALLOCATE_MUC(Model& m) {
   allocate_averaged_costs(m);
   if (m.SOFLAG == 1) allocate_step_costs(m);
   for (int c = 0; c < 4; ++c)
-    if (class_can_occur(m, c)) allocate_class_tables(m, kMucClasses[c]);
+    if (class_can_occur(m, c)) allocate_class_tables(m, assignment_class(c));
 }
 
 void CellLists::cell_list_bounds_failure(int64_t z, int64_t d, int64_t t, int64_t k) {

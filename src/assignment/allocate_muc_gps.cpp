@@ -10,47 +10,11 @@
 
 namespace mervalton {
 
-#define POLICY_CLASS(U, O, VC, IOC, PATHMSG, POLMSG, NXZMSG, NUMMSG, ACCMSG, ACCFIRST)         \
-  PolicyClass {                                                                               \
-    #U #O, VC, IOC, &AssignmentState::U##PATH_##O, &AssignmentState::U##POLICY_##O,           \
-        &AssignmentState::U##NXZ_##O, &AssignmentState::NUM##U##PATH_##O,                    \
-        &AssignmentState::U##ACCUPROB_##O, #U "PATH_" #O, #U "POLICY_" #O, #U "NXZ_" #O,      \
-        "NUM" #U "PATH_" #O, #U "ACCUPROB_" #O, PATHMSG, POLMSG, NXZMSG, NUMMSG, ACCMSG, ACCFIRST \
-  }
-
-// The lines are irregular (two lack "allocate", some have three blanks
-// after the dash, both system-optimal path tables share one); they are
-// the interface and stand as they are.
-const std::array<PolicyClass, 4> kPolicyClasses = {
-    POLICY_CLASS(UE, LOV, 3, 1, "uepath_lov error - insufficient memory",
-                 "allocate uepolicy_lov error - insufficient memory",
-                 "allocate uenxz_lov error - insufficient memory",
-                 "allocate NumUePath_lov error -   insufficient memory",
-                 "allocate ueaccuprob_lov error -   insufficient memory", false),
-    POLICY_CLASS(SO, LOV, 2, 1, "allocate sopath error - insufficient memory",
-                 "allocate sopolicy_lov error - insufficient memory",
-                 "allocate sonxz_lov error - insufficient memory",
-                 "allocate NumsoPath_lov error -   insufficient memory",
-                 "allocate soaccuprob_lov error -   insufficient memory", false),
-    POLICY_CLASS(UE, HOV, 3, 2, "allocate uepath_hov error - insufficient memory",
-                 "allocate uepolicy_hov error - insufficient memory",
-                 "allocate uenxz_hov error - insufficient memory",
-                 "allocate NumUePath_hov error -   insufficient memory",
-                 "ueaccuprob_hov error - insufficient memory", true),
-    POLICY_CLASS(SO, HOV, 2, 2, "allocate sopath error - insufficient memory",
-                 "allocate sopolicy_hov error - insufficient memory",
-                 "allocate sonxz_hov error - insufficient memory",
-                 "allocate NumsoPath_hov error -   insufficient memory",
-                 "allocate soaccuprob_hov error -   insufficient memory", false),
-};
-
-#undef POLICY_CLASS
-
 namespace {
 
 // Each table complete, start values included, before the next is made, so
 // a failure leaves nothing half made behind the one it names.
-void make_policy_tables(Model& m, const PolicyClass& c) {
+void make_policy_tables(Model& m, const PolicyTables& c) {
   const int32_t z = m.NOOFZONES, d = m.NOOFDEST, t = m.NOOFASSIGNINT;
   // One entry for the first run's path and one for each iteration.
   const Dim k = ext_plus1(m.MAXITERATIONS);
@@ -88,14 +52,14 @@ void make_pools(Model& m, int32_t ioc) {
 void ALLOCATE_MUC_GPS(Model& m) {
   const bool ue = m.UEFLAG == 1, so = m.SOFLAG == 1, hov = m.VEH_TYPE(3) == 1;
   allocate_averaged_costs(m);
-  if (ue) make_policy_tables(m, kPolicyClasses[kUELOV]);
+  if (ue) make_policy_tables(m, assignment_class(kUELOV).policy);
   if (so) {
     allocate_step_costs(m);
-    make_policy_tables(m, kPolicyClasses[kSOLOV]);
+    make_policy_tables(m, assignment_class(kSOLOV).policy);
   }
   if (so || ue) make_pools(m, 1);
-  if (ue && hov) make_policy_tables(m, kPolicyClasses[kUEHOV]);
-  if (so && hov) make_policy_tables(m, kPolicyClasses[kSOHOV]);
+  if (ue && hov) make_policy_tables(m, assignment_class(kUEHOV).policy);
+  if (so && hov) make_policy_tables(m, assignment_class(kSOHOV).policy);
   if ((so || ue) && hov) make_pools(m, 2);
 }
 

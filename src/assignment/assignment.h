@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "assignment/assignment_classes.h"
 #include "model/model.h"
 
 namespace mervalton {

@@ -129,7 +129,7 @@ void remove_cycles(Trace& w, std::vector<int32_t>& at) {
 }
 
 void seed(Model& m, int c, int32_t z, int32_t d, int32_t k, int32_t t, const PATHATT& a) {
-  FArray<int32_t, 3>& num = m.*kPolicyClasses[c].num;
+  FArray<int32_t, 3>& num = m.*assignment_class(c).policy.num;
   if (!num.contains(z, d, t)) return;
   num(z, d, t) = 1;
   pathout(m, c, z, d, k, t, a.NODESUM, a.NNODE);
@@ -138,8 +138,8 @@ void seed(Model& m, int c, int32_t z, int32_t d, int32_t k, int32_t t, const PAT
 void build_mucpath(Model& m, const Twin& tw, int32_t t, bool cut_cycles) {
   const bool so = m.SOFLAG == 1, ue = m.UEFLAG == 1;
   if (t == 1) {
-    if (so) (m.*kPolicyClasses[tw.so].num).fill(0);
-    if (ue) (m.*kPolicyClasses[tw.ue].num).fill(0);
+    if (so) (m.*assignment_class(tw.so).policy.num).fill(0);
+    if (ue) (m.*assignment_class(tw.ue).policy.num).fill(0);
   }
   const MucPool& pool = *muc_pool(tw.ioc);
   if (!(m.*pool.num).allocated()) return;

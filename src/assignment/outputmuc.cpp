@@ -48,7 +48,7 @@ bool is_bus(const Model& m, int32_t v) { return m.VEHCLASS2(v) == 7; }
 // One vehicle array per class at its final length, each cell a slice of it
 // in the cells' storage order. False when the storage cannot be had.
 bool make_class_lists(Model& m, int c) {
-  const MucClass& k = kMucClasses[c];
+  const CellTables& k = assignment_class(c).cells;
   const FArray<int32_t, 3>& count = m.*k.count;
   CellLists& list = m.*k.list;
   int64_t total = 0;
@@ -73,7 +73,7 @@ void OUTPUTMUC(Model& m) {
   std::array<FArray<int32_t, 3>, 4> cursor;
   for (int c : {kUELOV, kUEHOV, kSOLOV, kSOHOV}) {
     if (!muc_class_present(m, c)) continue;
-    const std::string w = kMucClasses[c].word;
+    const std::string w = assignment_class(c).word;
     const std::string name = "TMPODT_NUM_VEH_" + w;
     detail::alloc_array(m, cursor[c], name.c_str(),
                         "allocate ODT_num_veh_" + w + " error - insufficient memory",
@@ -93,7 +93,7 @@ void OUTPUTMUC(Model& m) {
       log_error(m, free_line("error in outputmuc 2!"));
       console_pause(m, free_line(pause_prompt));
     }
-    if (listed(f)) ++(m.*kMucClasses[f.cls].count)(f.z, f.d, f.t);
+    if (listed(f)) ++(m.*assignment_class(f.cls).cells.count)(f.z, f.d, f.t);
   }
 
   // Storage of the lists. A class whose storage cannot be had keeps no
@@ -103,8 +103,9 @@ void OUTPUTMUC(Model& m) {
     if (!muc_class_present(m, c)) continue;
     filled[c] = make_class_lists(m, c);
     if (filled[c]) continue;
-    const MucClass& k = kMucClasses[c];
-    log_error(m, free_line(std::string("allocate P() in ODT_veh_") + k.word + " vector, error"));
+    const CellTables& k = assignment_class(c).cells;
+    log_error(m, free_line(std::string("allocate P() in ODT_veh_") + assignment_class(c).word +
+                           " vector, error"));
     console_pause(m, free_line(pause_prompt));
     (m.*k.count).fill(0);
     (m.*k.list).OFFSET.fill(0);
@@ -117,7 +118,7 @@ void OUTPUTMUC(Model& m) {
     const Filing f = file_vehicle(m, v);
     if (!listed(f) || !filled[f.cls]) continue;
     const int32_t k = ++cursor[f.cls](f.z, f.d, f.t);
-    (m.*kMucClasses[f.cls].list).at(f.z, f.d, f.t, k) = v;
+    (m.*assignment_class(f.cls).cells.list).at(f.z, f.d, f.t, k) = v;
   }
 }
 

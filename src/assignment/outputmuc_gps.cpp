@@ -17,7 +17,7 @@ void OUTPUTMUC_GPS(Model& m) {
     const int c = policy_class_of(m.VEHCLASS(v), m.IOC(v));
     // A class without tables, or a cell outside them, has nowhere to count.
     if (c < 0 || !policy_class_present(m, c)) continue;
-    const PolicyClass& p = kPolicyClasses[c];
+    const PolicyTables& p = assignment_class(c).policy;
     const int32_t z = m.JORIGIN(v);
     const int32_t zone = m.JDEST(v);
     if (!m.MASTERDEST.contains(zone)) continue;

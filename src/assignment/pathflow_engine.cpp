@@ -22,10 +22,10 @@ namespace mervalton {
 
 namespace {
 
-const MucClass& tables_of(const PathFlowClass& k) { return kMucClasses[k.cls]; }
+const CellTables& tables_of(const AssignmentClass& k) { return k.cells; }
 
-void report_full_list(Model& m, const PathFlowClass& k) {
-  log_error(m, free_line(std::string("Max number of paths exceeds in ") + tables_of(k).word + "!"));
+void report_full_list(Model& m, const AssignmentClass& k) {
+  log_error(m, free_line(std::string("Max number of paths exceeds in ") + k.word + "!"));
 }
 
 // First entry 1..count of the list holding node sum s, 0 when none.
@@ -39,24 +39,24 @@ int32_t list_entry(const FArray<int32_t, 1>& sums, int32_t count, int32_t s) {
 // flows from one iteration to the next in its class's path sets
 // (pathsets.h); the cell's count, flow and slot are where the two forms
 // differ, besides the sets' first build.
-int32_t cell_path_count(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_t t) {
-  if (m.USE_NODESUM_MEM != 1) return path_set_count(m, k.cls, z, d, t);
-  return m.*k.list_count;
+int32_t cell_path_count(Model& m, const AssignmentClass& k, int32_t z, int32_t d, int32_t t) {
+  if (m.USE_NODESUM_MEM != 1) return path_set_count(m, k.id, z, d, t);
+  return m.*k.cells.list_count;
 }
 
-float& cell_path_flow(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_t t,
+float& cell_path_flow(Model& m, const AssignmentClass& k, int32_t z, int32_t d, int32_t t,
                       int32_t q) {
-  if (m.USE_NODESUM_MEM != 1) return path_set_flow(m, k.cls, z, d, t, q);
+  if (m.USE_NODESUM_MEM != 1) return path_set_flow(m, k.id, z, d, t, q);
   return (m.*tables_of(k).numveh_mem)(q);
 }
 
 // The entry of node sum f in the cell's paths, appended when new; 0 when a
 // full working list has no room for it. A set has no limit but memory.
-int32_t cell_path_slot(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_t t,
+int32_t cell_path_slot(Model& m, const AssignmentClass& k, int32_t z, int32_t d, int32_t t,
                        int32_t f) {
-  if (m.USE_NODESUM_MEM != 1) return path_set_slot(m, k.cls, z, d, t, f);
+  if (m.USE_NODESUM_MEM != 1) return path_set_slot(m, k.id, z, d, t, f);
   FArray<int32_t, 1>& sums = m.*tables_of(k).nodesum_mem;
-  int32_t& count = m.*k.list_count;
+  int32_t& count = m.*k.cells.list_count;
   if (const int32_t q = list_entry(sums, count, f)) return q;
   if (count >= ODTK_MEM_SIZE) {
     report_full_list(m, k);
@@ -81,7 +81,7 @@ void move_vehicle(Model& m, const FArray<int32_t, 1>& path, int32_t L, int32_t g
 
 // The cell's new path: its entry in the cell's paths, after the cell's
 // vehicles drew whether to take it; 0 when the cell has none this time.
-int32_t assign_new_path(Model& m, const PathFlowClass& k, PathFlowCall& call, int32_t z,
+int32_t assign_new_path(Model& m, const AssignmentClass& k, PathFlowCall& call, int32_t z,
                         int32_t d, int32_t t, int32_t n) {
   const int32_t o = m.ORIGIN(z);
   const int32_t h = cell_path_interval(m, t);
@@ -106,7 +106,7 @@ int32_t assign_new_path(Model& m, const PathFlowClass& k, PathFlowCall& call, in
   if (slot == 0) return 0;
 
   const CellLists& list = m.*tables_of(k).list;
-  int32_t& seed = m.*k.seed;
+  int32_t& seed = m.*k.pathflow.seed;
   for (int32_t q = 1; q <= n; ++q) {
     const int32_t v = list.at(z, d, t, q);
     if (RAN1(m, seed) <= call.s) move_vehicle(m, path, L, genlink, f, v);
@@ -117,7 +117,7 @@ int32_t assign_new_path(Model& m, const PathFlowClass& k, PathFlowCall& call, in
 // Method of successive averages on the cell's paths: the all-or-nothing
 // flow puts the cell's n vehicles on the new path's entry and none
 // elsewhere. The step is formed in double here, the average rounded once.
-void average_cell(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_t t,
+void average_cell(Model& m, const AssignmentClass& k, int32_t z, int32_t d, int32_t t,
                   int32_t target, int32_t n) {
   const double step = 1.0 / static_cast<double>(m.ITERATION + 1);
   const int32_t count = cell_path_count(m, k, z, d, t);
@@ -151,12 +151,12 @@ void DestinationSearches::search(int32_t d) {
   take_batch_destination(m_, d);
 }
 
-void build_cell_path_list(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_t t) {
-  const MucClass& c = tables_of(k);
+void build_cell_path_list(Model& m, const AssignmentClass& k, int32_t z, int32_t d, int32_t t) {
+  const CellTables& c = tables_of(k);
   FArray<int32_t, 1>& sums = m.*c.nodesum_mem;
   FArray<float, 1>& vehicles = m.*c.numveh_mem;
   if (!sums.allocated() || !vehicles.allocated()) return;
-  int32_t& count = m.*k.list_count;
+  int32_t& count = m.*k.cells.list_count;
   // Entries above the count are 0 already: only those the last cell used
   // need clearing.
   for (int32_t q = 1; q <= count; ++q) {
@@ -182,26 +182,26 @@ void build_cell_path_list(Model& m, const PathFlowClass& k, int32_t z, int32_t d
   }
 }
 
-void pathflow_cell(Model& m, const PathFlowClass& k, PathFlowCall& call, int32_t z, int32_t d,
+void pathflow_cell(Model& m, const AssignmentClass& k, PathFlowCall& call, int32_t z, int32_t d,
                    int32_t t) {
   if (m.USE_NODESUM_MEM == 1) build_cell_path_list(m, k, z, d, t);
   // A zone without generation links has no vehicles of its own to route.
   if (m.NOOFGENLINKSPERZONE(z) == 0) return;
   const int32_t n = (m.*tables_of(k).count)(z, d, t);
-  if (k.skip_empty_cells && n <= 0) return;
+  if (k.pathflow.skip_empty_cells && n <= 0) return;
   const int32_t target = assign_new_path(m, k, call, z, d, t, n);
   average_cell(m, k, z, d, t, target, n);
 }
 
-void pathflow_iteration(Model& m, const PathFlowClass& k, PathSearch search) {
-  if (!muc_class_present(m, k.cls)) return;
+void pathflow_iteration(Model& m, const AssignmentClass& k, PathSearch search) {
+  if (!muc_class_present(m, k.id)) return;
   // Held open for the call and left as it is: the policy writers fill it
   // after the last iteration.
-  if (!m.units.open(k.unit, k.file, OpenStatus::Unknown, UnitUse::Input))
+  if (!m.units.open(k.pathflow.unit, k.file, OpenStatus::Unknown, UnitUse::Input))
     STOP_RUN(m, free_line(std::string("Error when opening ") + k.file));
   PathFlowCall call;
   detail::alloc_array(m, call.path, k.work_path_name, k.work_path_message, kWorkPathLength, 0);
-  if (m.ITERATION == 1 && m.USE_NODESUM_MEM == 0) build_initial_path_sets(m, k.cls);
+  if (m.ITERATION == 1 && m.USE_NODESUM_MEM == 0) build_initial_path_sets(m, k.id);
   call.s = 1.0f / static_cast<float>(m.ITERATION + 1);
 
   const int32_t ndest = m.NOOFDEST;
@@ -213,7 +213,7 @@ void pathflow_iteration(Model& m, const PathFlowClass& k, PathSearch search) {
       for (int32_t z = 1; z <= m.NOOFZONES; ++z) pathflow_cell(m, k, call, z, d, t);
   }
   call.path.deallocate();
-  m.units.close(k.unit);
+  m.units.close(k.pathflow.unit);
 }
 
 }  // namespace mervalton

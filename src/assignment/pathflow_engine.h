@@ -2,35 +2,16 @@
 // class: per destination one path search, then per cell its cheapest path,
 // a random share 1/(ITERATION + 1) of its vehicles moved onto it and its
 // path flows averaged into the iteration's total violation. The four
-// classes differ only in the rows of PathFlowClass, kept in their bindings.
+// classes differ only in their rows of assignment_classes.h.
 #pragma once
 
 #include <cstdint>
 
+#include "assignment/assignment_classes.h"
 #include "core/farray.h"
 #include "model/model.h"
 
 namespace mervalton {
-
-struct PathFlowClass {
-  int cls;                                  // cells, lists and sets: kMucClasses[cls]
-  int32_t AssignmentState::*list_count;     // entries in use of the working path list
-  int32_t ModelCounts::*seed;               // seed variable handed to RAN1
-  int32_t kspmode;                          // path search: 3 user equilibrium, 2 marginal costs
-  int32_t ioc;                              // occupancy subscript of the labels read
-  int unit;                                 // the class's policy file, held open, unwritten
-  const char* file;
-  const char* phase_line;                   // first line of a cell without a traceable path
-  const char* work_path_name;
-  const char* work_path_message;            // the work path cannot be created
-  bool stop_on_untraceable;                 // such a cell ends the program
-  bool skip_empty_cells;                    // cells without vehicles are neither traced nor averaged
-};
-
-extern const PathFlowClass kUeLovAssignment;
-extern const PathFlowClass kSoLovAssignment;
-extern const PathFlowClass kUeHovAssignment;
-extern const PathFlowClass kSoHovAssignment;
 
 // What one call keeps for all its cells: the work path of the cell being
 // assigned and the step of the iteration.
@@ -63,15 +44,15 @@ class DestinationSearches {
 
 // One iteration for class k; the search is KSPCOST_MAIN but for tests. An
 // absent class returns at once.
-void pathflow_iteration(Model& m, const PathFlowClass& k, PathSearch search);
+void pathflow_iteration(Model& m, const AssignmentClass& k, PathSearch search);
 
 // The assignment of cell (z, d, t) from the labels of destination d, which
 // the last search left in destination slot 1.
-void pathflow_cell(Model& m, const PathFlowClass& k, PathFlowCall& call, int32_t z, int32_t d,
+void pathflow_cell(Model& m, const AssignmentClass& k, PathFlowCall& call, int32_t z, int32_t d,
                    int32_t t);
 
 // The working path list of cell (z, d, t): the distinct node sums of its
 // vehicles in the order first met, with the vehicles on each.
-void build_cell_path_list(Model& m, const PathFlowClass& k, int32_t z, int32_t d, int32_t t);
+void build_cell_path_list(Model& m, const AssignmentClass& k, int32_t z, int32_t d, int32_t t);
 
 }  // namespace mervalton

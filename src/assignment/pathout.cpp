@@ -8,7 +8,7 @@ namespace mervalton {
 
 void pathout(Model& m, int c, int32_t z, int32_t d, int32_t k, int32_t t, int32_t nodesum,
              int32_t nnode) {
-  const PolicyClass& p = kPolicyClasses[c];
+  const PolicyTables& p = assignment_class(c).policy;
   (m.*p.path)(z, d, t, 1) = k;
   POLICYENTRY& e = (m.*p.policy)(z, d, t, 1);
   e.NODESUM = nodesum;

@@ -17,12 +17,10 @@ namespace {
 
 constexpr int32_t kSlotsPerGrowth = 5;
 
-const MucClass& cls(int c) {
-  return kMucClasses[static_cast<size_t>(c)];
-}
+const CellTables& cls(int c) { return assignment_class(c).cells; }
 
 bool sets_exist(const Model& m, int c) {
-  const MucClass& k = cls(c);
+  const CellTables& k = cls(c);
   return (m.*k.odtk).allocated() && (m.*k.odtk_nodesum).allocated() &&
          (m.*k.odtk_numveh).allocated();
 }
@@ -43,7 +41,7 @@ void widen(Model& m, FArray<T, 4>& a, const char* name, const char* msg, int32_t
 
 void grow_path_sets(Model& m, int c) {
   if (!sets_exist(m, c)) return;
-  const MucClass& k = cls(c);
+  const CellTables& k = cls(c);
   int32_t& cap = m.*k.odtkcap;
   // Raised before the new arrays are made, as a stop on memory leaves it.
   cap += kSlotsPerGrowth;
@@ -77,7 +75,7 @@ int32_t path_set_find(const Model& m, int c, int32_t z, int32_t d, int32_t t, in
 
 int32_t path_set_slot(Model& m, int c, int32_t z, int32_t d, int32_t t, int32_t s) {
   if (const int32_t q = path_set_find(m, c, z, d, t, s)) return q;
-  const MucClass& k = cls(c);
+  const CellTables& k = cls(c);
   if (path_set_count(m, c, z, d, t) + 1 > m.*k.odtkcap) grow_path_sets(m, c);
   const int32_t q = ++(m.*k.odtk)(z, d, t);
   (m.*k.odtk_nodesum)(z, d, t, q) = s;
@@ -85,7 +83,7 @@ int32_t path_set_slot(Model& m, int c, int32_t z, int32_t d, int32_t t, int32_t 
 }
 
 void build_initial_path_sets(Model& m, int c) {
-  const MucClass& k = cls(c);
+  const CellTables& k = cls(c);
   const CellLists& list = m.*k.list;
   if (!sets_exist(m, c) || !list.allocated()) return;
   const FArray<int32_t, 3>& count = m.*k.odtk;

@@ -1,7 +1,6 @@
-// The routing-policy iteration shared by the four classes, and the four
-// members that run it: user-equilibrium classes on experienced costs,
-// system-optimal ones on marginal costs, each on the labels and the pool
-// of its occupancy.
+// The routing-policy iteration shared by the four classes: user-equilibrium
+// classes on experienced costs, system-optimal ones on marginal costs, each
+// on the labels and the pool of its occupancy.
 #include "assignment/policy_engine.h"
 
 #include <array>
@@ -15,105 +14,15 @@
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "model/call_trace.h"
-#include "model/unit_numbers.h"
 #include "paths/paths.h"
 
 namespace mervalton {
-
-const PolicyMemberClass kUeLovPolicy = {
-    .member = PolicyMember::UeLov,
-    .cls = kUELOV,
-    .kspmode = 3,
-    .ioc = 1,
-    .unit = POLICY_CALL_UNIT_1,
-    .file = "RPUELOV.dat",
-    .movement_warning = "Warning! path contains prevented movement",
-    .phase_line = "in UE assignment",
-    .stop_on_untraceable = false,
-    .nnk_line = "ueassign, nnk=",
-    .inconsistency_line = "Inconsistency exists between the numbers of nodes for\t  MUC paths",
-    .work_path_name = "TMPUEPATH",
-    .aux_made = {"allocate aux error - insufficient memory", true},
-    .auxprob_made = {"allocate auxprob error - insufficient memory", true},
-    .testpath_made = {"allocate testpath error - insufficient memory", true},
-    .work_path_made = {"allocate tmpuepath error - insufficient memory", true},
-    .aux_released = "deallocate aux error",
-    .auxprob_released = "deallocate auxprob error",
-};
-
-// Its two work paths are made with the lines of the low-occupancy
-// system-optimal member: a call cannot go on without them.
-const PolicyMemberClass kSoHovPolicy = {
-    .member = PolicyMember::SoHov,
-    .cls = kSOHOV,
-    .kspmode = 2,
-    .ioc = 2,
-    .unit = POLICY_CALL_UNIT_2,
-    .file = "RPSOHOV.dat",
-    .movement_warning = nullptr,
-    .phase_line = "in SO assignment",
-    .stop_on_untraceable = false,
-    .nnk_line = "soassign, nnk=",
-    .inconsistency_line = "Inconsistency exists between the numbers of nodes\t  for MUC paths",
-    .work_path_name = "TMPSOPATH",
-    .aux_made = {"allocate aux error", false},
-    .auxprob_made = {"allocate aux error", false},
-    .testpath_made = {"allocate testpath error - insufficient memory", true},
-    .work_path_made = {"allocate tmpsopath error - insufficient memory", true},
-    .aux_released = "del aux error",
-    .auxprob_released = "deallocate auxprob error",
-};
-
-// A cell whose cheapest label leads nowhere ends the program, empty cells
-// included. Its work paths are made with the lines of the low-occupancy
-// user-equilibrium member.
-const PolicyMemberClass kUeHovPolicy = {
-    .member = PolicyMember::UeHov,
-    .cls = kUEHOV,
-    .kspmode = 3,
-    .ioc = 2,
-    .unit = POLICY_CALL_UNIT_2,
-    .file = "RPUEHOV.dat",
-    .movement_warning = nullptr,
-    .phase_line = "in UE assignment",
-    .stop_on_untraceable = true,
-    .nnk_line = "ueassign, nnk=",
-    .inconsistency_line = "Inconsistency exists between the numbers of nodes for\t  MUC paths",
-    .work_path_name = "TMPUEPATH",
-    .aux_made = {"allocate aux error", false},
-    .auxprob_made = {"allocate aux error", false},
-    .testpath_made = {"allocate testpath error - insufficient memory", true},
-    .work_path_made = {"allocate tmpuepath error - insufficient memory", true},
-    .aux_released = "deallocate aux error",
-    .auxprob_released = "deallocate auxprob error",
-};
-
-const PolicyMemberClass kSoLovPolicy = {
-    .member = PolicyMember::SoLov,
-    .cls = kSOLOV,
-    .kspmode = 2,
-    .ioc = 1,
-    .unit = POLICY_CALL_UNIT_1,
-    .file = "RPSOLOV.dat",
-    .movement_warning = "Warning! path contains a prevented movement",
-    .phase_line = "in SO assignment",
-    .stop_on_untraceable = false,
-    .nnk_line = "soassign, nnk=",
-    .inconsistency_line = "Inconsistency exists between the numbers of nodes\t  for MUC paths",
-    .work_path_name = "TMPSOPATH",
-    .aux_made = {"allocate aux error - insufficient memory", true},
-    .auxprob_made = {"allocate auxprob error - insufficient memory", false},
-    .testpath_made = {"allocate testpath error - insufficient memory", true},
-    .work_path_made = {"allocate tmpsopath error - insufficient memory", true},
-    .aux_released = "del aux error",
-    .auxprob_released = "deall auxprob error",
-};
 
 namespace {
 
 constexpr const char* kPausePrompt = "Press Enter to continue";
 
-const PolicyClass& tables_of(const PolicyMemberClass& k) { return kPolicyClasses[k.cls]; }
+const PolicyTables& tables_of(const AssignmentClass& k) { return k.policy; }
 
 // A stop whose line goes to the console alone: the error log stays as it is.
 [[noreturn]] void stop_on_console(Model& m, const char* text) {
@@ -142,36 +51,37 @@ void release_work(Model& m, FArray<T, 1>& a, const char* line) {
 // A fresh pool path holds the work path up to its first position without
 // a node; a shorter copy than the traced length is reported, and the
 // positions it did not reach stay empty.
-void check_pool_copy(Model& m, const PolicyMemberClass& k, const PolicyCall& call,
+void check_pool_copy(Model& m, const AssignmentClass& k, const PolicyCall& call,
                      FArray<int32_t, 1>& nodes, int32_t nnode) {
   int32_t copied = 0;
   while (copied < nnode && call.path(copied + 1) >= 1) ++copied;
   if (copied == nnode) return;
   for (int32_t j = copied + 1; j <= nnode; ++j) nodes(j) = 0;
-  m.console(free_line(k.inconsistency_line));
+  m.console(free_line(k.routing.inconsistency_line));
   console_pause(m, free_line(kPausePrompt));
 }
 
 }  // namespace
 
-void make_policy_call(Model& m, const PolicyMemberClass& k, PolicyCall& call) {
+void make_policy_call(Model& m, const AssignmentClass& k, PolicyCall& call) {
   // One entry for the first run's path and one for each iteration.
   const Dim entries = ext_plus1(m.MAXITERATIONS);
-  make_work(m, call.aux, "AUX", k.aux_made, entries);
-  make_work(m, call.auxprob, "AUXPROB", k.auxprob_made, entries);
+  make_work(m, call.aux, "AUX", k.routing.aux_made, entries);
+  make_work(m, call.auxprob, "AUXPROB", k.routing.auxprob_made, entries);
   (m.*tables_of(k).accuprob).fill(0.0f);
-  make_work(m, call.testpath, "TESTPATH", k.testpath_made, Dim{1, kWorkPathLength});
-  make_work(m, call.path, k.work_path_name, k.work_path_made, Dim{1, kWorkPathLength});
+  make_work(m, call.testpath, "TESTPATH", k.routing.testpath_made, Dim{1, kWorkPathLength});
+  make_work(m, call.path, k.work_path_name, StopLine{k.work_path_message, true},
+            Dim{1, kWorkPathLength});
 }
 
-void release_policy_call(Model& m, const PolicyMemberClass& k, PolicyCall& call) {
-  release_work(m, call.aux, k.aux_released);
-  release_work(m, call.auxprob, k.auxprob_released);
+void release_policy_call(Model& m, const AssignmentClass& k, PolicyCall& call) {
+  release_work(m, call.aux, k.routing.aux_released);
+  release_work(m, call.auxprob, k.routing.auxprob_released);
   release_work(m, call.testpath, nullptr);
   release_work(m, call.path, nullptr);
 }
 
-int32_t trace_policy_path(Model& m, const PolicyMemberClass& k, PolicyCall& call, int32_t z,
+int32_t trace_policy_path(Model& m, const AssignmentClass& k, PolicyCall& call, int32_t z,
                           int32_t d, int32_t t, int32_t& sum) {
   sum = 0;
   const int32_t o = m.ORIGIN(z);
@@ -182,10 +92,10 @@ int32_t trace_policy_path(Model& m, const PolicyMemberClass& k, PolicyCall& call
   const LabelPick pick = cheapest_origin_label(m, k.ioc, o, h, a);
   // The label's successor is read where the label lies, at the origin's
   // start slot: nothing enters a virtual origin, so no other slot holds one.
-  if (k.movement_warning && pick.found && pick.cost > BIGPENALTY &&
+  if (k.routing.movement_warning && pick.found && pick.cost > BIGPENALTY &&
       m.PATHPOINTEROUT1.contains(pick.lt, k.ioc, 1, o, h, pick.slot, a) &&
       m.PATHPOINTEROUT1(pick.lt, k.ioc, 1, o, h, pick.slot, a) != 0)
-    m.console(free_line(k.movement_warning));
+    m.console(free_line(k.routing.movement_warning));
 
   FArray<int32_t, 1>& path = call.path;
   int32_t L = trace_label_path(m, pick, k.ioc, o, h, a, m.DESTINATION(d), path);
@@ -196,14 +106,14 @@ int32_t trace_policy_path(Model& m, const PolicyMemberClass& k, PolicyCall& call
   }
   bool cut = false;
   L = cut_path_cycles(m, path, L, &cut);
-  if (cut && L <= 0) m.console(free_line(k.nnk_line, L));
+  if (cut && L <= 0) m.console(free_line(k.routing.nnk_line, L));
   sum = nodesum_of(path, 1, L);
   return L;
 }
 
-int32_t policy_entry(Model& m, const PolicyMemberClass& k, const PolicyCall& call, int32_t z,
+int32_t policy_entry(Model& m, const AssignmentClass& k, const PolicyCall& call, int32_t z,
                      int32_t d, int32_t t, int32_t nnode, int32_t sum, int32_t& count) {
-  const PolicyClass& c = tables_of(k);
+  const PolicyTables& c = tables_of(k);
   FArray<POLICYENTRY, 4>& policy = m.*c.policy;
   int32_t& entries = (m.*c.num)(z, d, t);
   // Of two entries with one sum the later one stands; a sum that is not
@@ -240,9 +150,9 @@ int32_t policy_entry(Model& m, const PolicyMemberClass& k, const PolicyCall& cal
   return e;
 }
 
-void average_policy(Model& m, const PolicyMemberClass& k, PolicyCall& call, int32_t z, int32_t d,
+void average_policy(Model& m, const AssignmentClass& k, PolicyCall& call, int32_t z, int32_t d,
                     int32_t t, int32_t target, int32_t count) {
-  const PolicyClass& c = tables_of(k);
+  const PolicyTables& c = tables_of(k);
   FArray<POLICYENTRY, 4>& policy = m.*c.policy;
   if (target > 0) {
     const float vehicles = static_cast<float>((m.*c.nxz)(z, d, t));
@@ -274,7 +184,7 @@ void average_policy(Model& m, const PolicyMemberClass& k, PolicyCall& call, int3
   if (count >= 1) cumulative(z, d, t, count) = 1.0f;
 }
 
-void policy_cell(Model& m, const PolicyMemberClass& k, PolicyCall& call, int32_t z, int32_t d,
+void policy_cell(Model& m, const AssignmentClass& k, PolicyCall& call, int32_t z, int32_t d,
                  int32_t t) {
   // A zone without generation links has no vehicles to route.
   if (m.NOOFGENLINKSPERZONE(z) == 0) return;
@@ -288,12 +198,12 @@ void policy_cell(Model& m, const PolicyMemberClass& k, PolicyCall& call, int32_t
   average_policy(m, k, call, z, d, t, target, count);
 }
 
-void policy_iteration(Model& m, const PolicyMemberClass& k, PathSearch search,
+void policy_iteration(Model& m, const AssignmentClass& k, PathSearch search,
                       PolicyWriter writer) {
-  if (!policy_class_present(m, k.cls)) return;
+  if (!policy_class_present(m, k.id)) return;
   // Not emptied: the first line the writer puts at its start replaces the
   // rest, so a call that ends early leaves the last iteration's policies.
-  if (!m.units.open(k.unit, k.file, OpenStatus::Unknown, UnitUse::Input))
+  if (!m.units.open(k.routing.unit, k.file, OpenStatus::Unknown, UnitUse::Input))
     STOP_RUN(m, free_line(std::string("Error when opening ") + k.file));
   PolicyCall call;
   make_policy_call(m, k, call);
@@ -304,29 +214,29 @@ void policy_iteration(Model& m, const PolicyMemberClass& k, PathSearch search,
     for (int32_t t = 1; t <= m.NOOFASSIGNINT; ++t)
       for (int32_t z = 1; z <= m.NOOFZONES; ++z) policy_cell(m, k, call, z, d, t);
   }
-  writer(m, k.member, call.testpath);
+  writer(m, k.id, call.testpath);
   release_policy_call(m, k, call);
-  m.units.close(k.unit);
+  m.units.close(k.routing.unit);
 }
 
 void UEASSIGN_LOV_GPS(Model& m) {
   note_call(m, "UEASSIGN_LOV_GPS");
-  policy_iteration(m, kUeLovPolicy, KSPCOST_MAIN);
+  policy_iteration(m, assignment_class(kUELOV), KSPCOST_MAIN);
 }
 
 void SOASSIGN_HOV_GPS(Model& m) {
   note_call(m, "SOASSIGN_HOV_GPS");
-  policy_iteration(m, kSoHovPolicy, KSPCOST_MAIN);
+  policy_iteration(m, assignment_class(kSOHOV), KSPCOST_MAIN);
 }
 
 void UEASSIGN_HOV_GPS(Model& m) {
   note_call(m, "UEASSIGN_HOV_GPS");
-  policy_iteration(m, kUeHovPolicy, KSPCOST_MAIN);
+  policy_iteration(m, assignment_class(kUEHOV), KSPCOST_MAIN);
 }
 
 void SOASSIGN_LOV_GPS(Model& m) {
   note_call(m, "SOASSIGN_LOV_GPS");
-  policy_iteration(m, kSoLovPolicy, KSPCOST_MAIN);
+  policy_iteration(m, assignment_class(kSOLOV), KSPCOST_MAIN);
 }
 
 }  // namespace mervalton

@@ -2,48 +2,19 @@
 // one path search, then per cell its cheapest path, found in or added to
 // the cell's policy and the pair's path pool, the policy moved a step
 // 1/(ITERATION + 1) towards it and its cumulative probabilities rebuilt;
-// at the end the class's policy file. The four members differ only in the
-// rows of PolicyMemberClass.
+// at the end the class's policy file. The four members differ only in
+// their classes' rows of assignment_classes.h.
 #pragma once
 
 #include <cstdint>
 
+#include "assignment/assignment_classes.h"
 #include "assignment/pathflow_engine.h"
 #include "assignment/policy_output.h"
 #include "core/farray.h"
 #include "model/model.h"
 
 namespace mervalton {
-
-// A line a failure writes before the program stops: to the error log, or
-// only to the console.
-struct StopLine {
-  const char* text;
-  bool to_error_log;
-};
-
-struct PolicyMemberClass {
-  PolicyMember member;
-  int cls;                          // tables: kPolicyClasses[cls]
-  int32_t kspmode;                  // path search: 3 experienced costs, 2 marginal costs
-  int32_t ioc;                      // occupancy subscript of the labels, and the pool
-  int unit;
-  const char* file;
-  const char* movement_warning;     // console, cheapest label above BIGPENALTY; none if null
-  const char* phase_line;           // first warning line of a cell without a path
-  bool stop_on_untraceable;         // such a cell ends the program
-  const char* nnk_line;             // console, a cut left no node
-  const char* inconsistency_line;   // console, a new pool path copied short
-  const char* work_path_name;       // the trace's work path, as the allocation hook sees it
-  StopLine aux_made, auxprob_made, testpath_made, work_path_made;
-  const char* aux_released;         // console lines of a release that fails
-  const char* auxprob_released;
-};
-
-extern const PolicyMemberClass kUeLovPolicy;
-extern const PolicyMemberClass kSoHovPolicy;
-extern const PolicyMemberClass kUeHovPolicy;
-extern const PolicyMemberClass kSoLovPolicy;
 
 // The work storage of one call, made once and used by every cell.
 struct PolicyCall {
@@ -55,38 +26,38 @@ struct PolicyCall {
 
 // Makes the call's work storage in order, each failure with the member's
 // line; then clears every cumulative probability of the class.
-void make_policy_call(Model& m, const PolicyMemberClass& k, PolicyCall& call);
-void release_policy_call(Model& m, const PolicyMemberClass& k, PolicyCall& call);
+void make_policy_call(Model& m, const AssignmentClass& k, PolicyCall& call);
+void release_policy_call(Model& m, const AssignmentClass& k, PolicyCall& call);
 
 // The cell's cheapest path traced into call.path and cut of its loops:
 // its node count, or 0 when the cheapest label leads nowhere (reported).
 // sum receives its node sum over every node, virtual ends included.
-int32_t trace_policy_path(Model& m, const PolicyMemberClass& k, PolicyCall& call, int32_t z,
+int32_t trace_policy_path(Model& m, const AssignmentClass& k, PolicyCall& call, int32_t z,
                           int32_t d, int32_t t, int32_t& sum);
 
 // The entry of the traced path in the cell's policy: the last entry of its
 // node sum, or a new entry naming the pool path of that sum (added to the
 // pool when new). Returns the entry; count receives the cell's entries.
-int32_t policy_entry(Model& m, const PolicyMemberClass& k, const PolicyCall& call, int32_t z,
+int32_t policy_entry(Model& m, const AssignmentClass& k, const PolicyCall& call, int32_t z,
                      int32_t d, int32_t t, int32_t nnode, int32_t sum, int32_t& count);
 
 // Moves entries 1..count of the cell a step towards target, all the
 // cell's vehicles on it, adding the vehicle changes above the threshold to
 // the total violation; target 0 leaves them as they are. Then rebuilds the
 // cell's cumulative probabilities.
-void average_policy(Model& m, const PolicyMemberClass& k, PolicyCall& call, int32_t z, int32_t d,
+void average_policy(Model& m, const AssignmentClass& k, PolicyCall& call, int32_t z, int32_t d,
                     int32_t t, int32_t target, int32_t count);
 
 // One cell: trace, look-up and averaging; skipped cells are left alone.
-void policy_cell(Model& m, const PolicyMemberClass& k, PolicyCall& call, int32_t z, int32_t d,
+void policy_cell(Model& m, const AssignmentClass& k, PolicyCall& call, int32_t z, int32_t d,
                  int32_t t);
 
-using PolicyWriter = void (*)(Model& m, PolicyMember member, FArray<int32_t, 1>& testpath);
+using PolicyWriter = void (*)(Model& m, int cls, FArray<int32_t, 1>& testpath);
 
 // One iteration of member k; the search is KSPCOST_MAIN and the writer
 // write_policy_iteration but for tests. A member whose tables do not exist
 // returns at once.
-void policy_iteration(Model& m, const PolicyMemberClass& k, PathSearch search,
+void policy_iteration(Model& m, const AssignmentClass& k, PathSearch search,
                       PolicyWriter writer = write_policy_iteration);
 
 }  // namespace mervalton

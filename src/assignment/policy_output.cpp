@@ -13,30 +13,10 @@
 #include "assignment/policy_store.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
-
-// What sets the members apart here: the class whose policies they write
-// and the unit their call holds the policy file on.
-struct MemberOutput {
-  int cls;
-  int unit;
-};
-
-// In the order of PolicyMember.
-constexpr MemberOutput kMembers[] = {
-    {kUELOV, POLICY_CALL_UNIT_1},  // "RPUELOV.dat"
-    {kSOHOV, POLICY_CALL_UNIT_2},  // "RPSOHOV.dat"
-    {kUEHOV, POLICY_CALL_UNIT_2},  // "RPUEHOV.dat"
-    {kSOLOV, POLICY_CALL_UNIT_1},  // "RPSOLOV.dat"
-};
-
-const MemberOutput& member_output(PolicyMember member) {
-  return kMembers[static_cast<int>(member)];
-}
 
 // The entry and vehicle counts are 32-bit, but keep the columns of the
 // one-byte counters they replace.
@@ -88,7 +68,7 @@ void interior_nodes(Model& m, const FArray<int32_t, 1>& testpath, int32_t last,
 
 struct CellWriter {
   Model& m;
-  const PolicyClass& c;
+  const PolicyTables& c;
   const MucPool& pool;
   UnitFile& f;
   FArray<int32_t, 1>& testpath;
@@ -113,14 +93,13 @@ struct CellWriter {
 
 }  // namespace
 
-void write_policy_iteration(Model& m, PolicyMember member, FArray<int32_t, 1>& testpath) {
-  const MemberOutput& w = member_output(member);
-  if (!policy_class_present(m, w.cls)) return;
-  const PolicyClass& c = kPolicyClasses[w.cls];
-  UnitFile& f = m.units.at(w.unit);
+void write_policy_iteration(Model& m, int cls, FArray<int32_t, 1>& testpath) {
+  if (!policy_class_present(m, cls)) return;
+  const AssignmentClass& k = assignment_class(cls);
+  UnitFile& f = m.units.at(k.routing.unit);
   // The file holds this iteration's policies alone.
   f.rewind();
-  CellWriter cell{m, c, *muc_pool(c.ioc), f, testpath, {}, {}};
+  CellWriter cell{m, k.policy, *muc_pool(k.ioc), f, testpath, {}, {}};
   write_policy_nesting(
       m, f, [](int32_t) {}, cell);
 }

@@ -9,11 +9,10 @@
 
 namespace mervalton {
 
-enum class PolicyMember { UeLov, SoHov, UeHov, SoLov };
-
-// Writes every cell's routing policy of the member's class, from the start of the file
-// open on the member's unit, checking each policy path on the way as the per-iteration
-// output asks. testpath: the member's work path (1 .. maxnu_pa = 1000).
-void write_policy_iteration(Model& m, PolicyMember member, FArray<int32_t, 1>& testpath);
+// Writes every cell's routing policy of class cls, from the start of the file
+// open on the class's routing-policy unit, checking each policy path on the
+// way as the per-iteration output asks. testpath: the iteration's work path
+// (1 .. maxnu_pa = 1000).
+void write_policy_iteration(Model& m, int cls, FArray<int32_t, 1>& testpath);
 
 }  // namespace mervalton

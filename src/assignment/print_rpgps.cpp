@@ -55,10 +55,10 @@ void add_path(Model& m, CellPaths& p, int32_t v, int32_t sum) {
     p.nodes.push_back(m.NODENUM(NINT(VHCATT_VALUE(m, v, j, 1))));
 }
 
-void write_cell(Model& m, const MucClass& k, UnitFile& f, CellPaths& p, int32_t o, int32_t d,
+void write_cell(Model& m, const AssignmentClass& k, UnitFile& f, CellPaths& p, int32_t o, int32_t d,
                 int32_t t) {
-  const int32_t n = (m.*k.count)(o, d, t);
-  const CellLists& list = m.*k.list;
+  const int32_t n = (m.*k.cells.count)(o, d, t);
+  const CellLists& list = m.*k.cells.list;
   p.clear();
   for (int32_t kv = 1; kv <= n; ++kv) {
     const int32_t v = list.at(o, d, t, kv);
@@ -86,14 +86,14 @@ void write_cell(Model& m, const MucClass& k, UnitFile& f, CellPaths& p, int32_t 
 
 // Progress every fifty tenths of the horizon's assignment intervals, as
 // the single-precision product shows it.
-void console_progress(Model& m, const MucClass& k, int32_t t) {
+void console_progress(Model& m, const AssignmentClass& k, int32_t t) {
   const float y = static_cast<float>(m.ASSIGNINTERVAL * t) * 0.1f;
   if (std::fmod(y, 5.0f) != 0.0f) return;
   m.console(free_line(std::string("Output ") + k.word + " routing policies for time ", INT(y)));
 }
 
 void print_rpgps(Model& m, int c) {
-  const MucClass& k = kMucClasses[c];
+  const AssignmentClass& k = assignment_class(c);
   // An absent class has no policies: its file stays as it is.
   if (!muc_class_present(m, c)) return;
   if (!m.units.open(k.unit, k.file, OpenStatus::Replace, UnitUse::Output))

@@ -22,7 +22,6 @@ namespace mervalton {
 namespace {
 
 constexpr int32_t kSlots = 11;
-constexpr int32_t kOriginConnector = 100;
 // A slope steeper than this many minutes per vehicle is taken as this.
 constexpr float kSlopeCap = 100.0f;
 // A movement's marginal penalty stays below the 100 minutes at which the
@@ -91,7 +90,7 @@ void copy_flows(Model& m, Work& w, const Series& in) {
 void price_origin_connectors(Model& m) {
   const int32_t n = m.NOOFSIMINT;
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) != kOriginConnector) continue;
+    if (m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR) continue;
     for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k)
       for (int32_t t = 1; t <= n; ++t) m.OPENALTYMG_SIM(l, t, k) = m.KSP_BIG;
   }

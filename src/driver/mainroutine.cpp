@@ -124,10 +124,10 @@ void MAIN(Model& m) {
 
   MERVALTON(m, m.LASTSIMINT);
 
-  empty_file(m, RPSOLOV_UNIT, "RPSOLOV.dat");
-  empty_file(m, RPSOHOV_UNIT, "RPSOHOV.dat");
-  empty_file(m, RPUELOV_UNIT, "RPUELOV.dat");
-  empty_file(m, RPUEHOV_UNIT, "RPUEHOV.dat");
+  for (int c : {kSOLOV, kSOHOV, kUELOV, kUEHOV}) {
+    empty_file(m, kAssignmentClasses[static_cast<size_t>(c)].unit,
+               kAssignmentClasses[static_cast<size_t>(c)].file);
+  }
 
   while (m.ITERATION < m.MAXITERATIONS && (m.SOFLAG == 1 || m.UEFLAG == 1) &&
          m.TOTVIOLATION > static_cast<float>(m.CONVTHRESHOLD)) {

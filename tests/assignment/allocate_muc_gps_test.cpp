@@ -94,8 +94,8 @@ TEST(AllocateMucGps, ExtentsAndStartValues) {
   };
   using E = std::vector<int64_t>;
   for (int c = 0; c < 4; ++c) {
-    const PolicyClass& p = kPolicyClasses[c];
-    SCOPED_TRACE(p.word);
+    const PolicyTables& p = assignment_class(c).policy;
+    SCOPED_TRACE(assignment_class(c).word);
     // MAXITERATIONS 1: the first run's entry and one iteration's.
     EXPECT_EQ(extents(m.*p.path), (E{2, 3, 5, 2}));
     EXPECT_EQ(extents(m.*p.policy), (E{2, 3, 5, 2}));
@@ -346,7 +346,8 @@ TEST(PolicySeeding, EntryOneTakesThePathAndKeepsItsVehiclesAndTheCount) {
   EXPECT_EQ(m.SOPATH_HOV(1, 1, 1, 1), 4);
   EXPECT_EQ(m.SOPOLICY_HOV(1, 1, 1, 1).NODESUM, 30);
   EXPECT_EQ(m.SOPOLICY_HOV(1, 1, 1, 1).NNODE, 5);
-  for (const PolicyClass& p : kPolicyClasses) EXPECT_EQ((m.*p.num)(1, 1, 1), 1) << p.word;
+  for (const AssignmentClass& k : kAssignmentClasses)
+    EXPECT_EQ((m.*k.policy.num)(1, 1, 1), 1) << k.word;
 }
 
 }  // namespace

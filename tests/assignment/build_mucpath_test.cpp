@@ -126,8 +126,8 @@ TEST(BuildMucpath, TracesTheBestPathAndSeedsTheIntervalsCells) {
   EXPECT_EQ(m.MUCPATHATT_LOV(1, 1, 1).NODESUM, 21);  // both virtual ends counted
   EXPECT_EQ(m.MUCPATHATT_LOV(1, 1, 1).NNODE, 4);
   for (int c : {kUELOV, kSOLOV}) {
-    const PolicyClass& p = kPolicyClasses[c];
-    SCOPED_TRACE(p.word);
+    const PolicyTables& p = assignment_class(c).policy;
+    SCOPED_TRACE(assignment_class(c).word);
     EXPECT_EQ((m.*p.num)(1, 1, 1), 1);
     EXPECT_EQ((m.*p.path)(1, 1, 1, 1), 1);
     const POLICYENTRY& e = (m.*p.policy)(1, 1, 1, 1);

@@ -53,13 +53,11 @@ TEST(PathFlowCell, MovesADrawnShareOntoTheNewPathAndAveragesTheFlows) {
       {"third iteration", kSOHOV, 3, 0.0f, 0, {14, 11}, {7.5f, 2.5f}, 6.0f},
       {"all already on the new path", kUEHOV, 1, 0.0f, 10, {11}, {10}, 1.0f},
   };
-  const std::vector<PathFlowClass> k = {kUeLovAssignment, kSoLovAssignment, kUeHovAssignment,
-                                        kSoHovAssignment};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PathFlowNet n(10);
     Model& m = n.mm;
-    const PathFlowClass& cls = k[static_cast<size_t>(c.cls)];
+    const AssignmentClass& cls = assignment_class(c.cls);
     m.ITERATION = c.iteration;
     m.MUCTHRESHOLD = c.threshold;
     m.TOTVIOLATION = 1.0f;
@@ -67,13 +65,13 @@ TEST(PathFlowCell, MovesADrawnShareOntoTheNewPathAndAveragesTheFlows) {
     n.cells(c.cls, {{{1, 1, 1}, range(1, 10)}});
     n.plant(kPathA, 2, 5.0f, 1, cls.ioc);
     n.plant(kPathB, 1, 7.0f, 1, cls.ioc);
-    const int32_t seed = m.*cls.seed;
+    const int32_t seed = m.*cls.pathflow.seed;
     const std::vector<bool> moves = PathFlowNet::draws(seed, 10, 1.0f / (c.iteration + 1.0f));
 
     n.step(cls);
 
     const auto used = static_cast<int32_t>(c.entries.size());
-    EXPECT_EQ(m.*cls.list_count, used);
+    EXPECT_EQ(m.*cls.cells.list_count, used);
     EXPECT_EQ(n.sums(c.cls, used), c.entries);
     EXPECT_EQ(n.flows(c.cls, used), c.flows);
     EXPECT_EQ(m.TOTVIOLATION, c.total);
@@ -130,7 +128,7 @@ TEST(PathFlowCell, RandomCellsConserveTheirVehiclesAndAddTwiceTheShareMoved) {
     n.plant(paths[target], 1, 5.0f, 1, 2);
     const float s = 1.0f / static_cast<float>(k + 1);
     const auto moves = PathFlowNet::draws(n.mm.SEED_UEHOV, N, s);
-    n.step(kUeHovAssignment);
+    n.step(assignment_class(kUEHOV));
 
     double total = 0.0;
     for (float f : n.flows(kUEHOV, n.mm.ODTK_UEHOV_MEM)) total += f;
@@ -173,7 +171,7 @@ TEST(PathFlowCell, CheapestLabelTiesGoToTheFirstTollOptionThenTheFirstSlot) {
   n.cells(kSOLOV, {{{1, 1, 1}, range(1, 4)}});
   n.plant(kPathB, 1, 6.0f, 1);
   n.plant(kPathA, 1, 5.0f, 2);
-  n.step(kSoLovAssignment);
+  n.step(assignment_class(kSOLOV));
   for (int32_t v = 1; v <= 4; ++v) EXPECT_EQ(n.mm.VHCATT_ARRAY(v).NODESUM, 11);
 }
 
@@ -185,7 +183,7 @@ TEST(PathFlowCell, ALabelAtTheProhibitedPenaltyIsTracedOneAboveIsNot) {
     n.cells(kSOLOV, {{{1, 1, 1}, range(1, 10)}});
     n.plant(kPathA, 1, cost);
     const auto moves = PathFlowNet::draws(n.mm.SEED_SOLOV, 10, 0.5f);
-    n.step(kSoLovAssignment);
+    n.step(assignment_class(kSOLOV));
     int32_t on_a = 0;
     for (int32_t v = 1; v <= 10; ++v) on_a += n.mm.VHCATT_ARRAY(v).NODESUM == 11;
     if (cost == 99999.0f) {
@@ -227,23 +225,23 @@ TEST(PathFlowCell, ATraceHoldsAtMost999Nodes) {
 
 TEST(PathFlowCell, AnUntraceableLabelIsReportedAndTheCellAveragedTowardsZero) {
   struct Case {
-    const PathFlowClass* cls;
+    const AssignmentClass* cls;
     bool vehicles;
     std::vector<std::string> warnings;
   };
   const std::vector<std::string> so = {" in SO assignment", "origin   1 destination   1 time   1",
                                        " has no MUC path"};
   const std::vector<Case> cases = {
-      {&kSoLovAssignment, true, so},
-      {&kSoLovAssignment, false, so},  // an empty cell is traced like any other
-      {&kUeLovAssignment, true, {" in UE assignment", so[1], so[2]}},
-      {&kUeLovAssignment, false, {}},  // except for this class
+      {&assignment_class(kSOLOV), true, so},
+      {&assignment_class(kSOLOV), false, so},  // an empty cell is traced like any other
+      {&assignment_class(kUELOV), true, {" in UE assignment", so[1], so[2]}},
+      {&assignment_class(kUELOV), false, {}},  // except for this class
   };
   for (const Case& c : cases) {
     PathFlowNet n(10);
     n.mm.MUCTHRESHOLD = 0.5f;
     for (int32_t v = 1; v <= 10; ++v) n.give(v, kPathB);
-    n.cells(c.cls->cls, {{{1, 1, 1}, c.vehicles ? range(1, 10) : std::vector<int32_t>{}}});
+    n.cells(c.cls->id, {{{1, 1, 1}, c.vehicles ? range(1, 10) : std::vector<int32_t>{}}});
     n.plant({6, 1}, 1, 5.0f);  // node 1 holds no successor
     n.step(*c.cls);
     EXPECT_EQ(n.warnings(), c.warnings);
@@ -298,7 +296,7 @@ TEST(PathFlowCell, LoopsAreCutWhereTheJoiningMovementIsAllowed) {
   n.give(1, kPathB), n.give(2, kPathB);
   n.cells(kSOLOV, {{{1, 1, 1}, {1, 2}}});
   n.plant({6, 1, 2, 3, 2, 4, 5}, 1, 5.0f);
-  n.step(kSoLovAssignment);
+  n.step(assignment_class(kSOLOV));
   EXPECT_EQ(n.records(1), (std::vector<int32_t>{2, 3, 2, 4, 5, 0, 0, 0, 0, 0}));
   EXPECT_EQ(n.mm.NNPATH(2), 5);
   EXPECT_EQ(n.mm.VHCATT_ARRAY(2).NODESUM, 16);
@@ -311,7 +309,7 @@ TEST(PathFlowCell, ANewPathWithTheNodeSumOfAListedOneIsThatPath) {
   for (int32_t v = 1; v <= 4; ++v) n.give(v, {6, 1, 2, 5, 5});
   n.cells(kSOLOV, {{{1, 1, 1}, range(1, 4)}});
   n.plant(kPathB, 1, 5.0f);
-  n.step(kSoLovAssignment);
+  n.step(assignment_class(kSOLOV));
   EXPECT_EQ(n.mm.ODTK_SOLOV_MEM, 1);
   EXPECT_EQ(n.flows(kSOLOV, 1), std::vector<float>{4});
   EXPECT_EQ(n.mm.TOTVIOLATION, 0.0f);
@@ -327,7 +325,7 @@ TEST(PathFlowCell, AZoneWithoutGenerationLinksOnlyRebuildsItsList) {
   n.give(1, kPathA), n.give(2, kPathB), n.give(3, kPathB);
   n.cells(kSOLOV, {{{2, 1, 1}, {1, 2, 3}}});
   n.plant({7, 1, 2, 4, 5}, 1, 5.0f);
-  n.step(kSoLovAssignment, 2);
+  n.step(assignment_class(kSOLOV), 2);
   EXPECT_EQ(n.sums(kSOLOV, 2), (std::vector<int32_t>{11, 12}));
   EXPECT_EQ(n.flows(kSOLOV, 2), (std::vector<float>{1, 2}));
   EXPECT_EQ(n.mm.TOTVIOLATION, 0.0f);
@@ -342,7 +340,7 @@ TEST(PathFlowCell, ANewPathFindingTheListFullMovesNobody) {
   }
   n.cells(kSOLOV, {{{1, 1, 1}, range(1, 300)}});
   n.plant(kPathA, 1, 5.0f);
-  n.step(kSoLovAssignment);
+  n.step(assignment_class(kSOLOV));
   EXPECT_EQ(n.error_log(), std::vector<std::string>{" Max number of paths exceeds in SOLOV!"});
   EXPECT_EQ(n.mm.ODTK_SOLOV_MEM, 300);
   for (int32_t v = 1; v <= 300; ++v) EXPECT_EQ(n.mm.VHCATT_ARRAY(v).NODESUM, 1000 + v);

@@ -77,7 +77,8 @@ struct PathFlowNet : AssignmentModel {
     mm.MUCTHRESHOLD = 0.0f;
     mm.TOTVIOLATION = 0.0f;
     mm.SEED_UELOV = 3, mm.SEED_SOLOV = 5, mm.SEED_UEHOV = 4, mm.SEED_SOHOV = 6;
-    for (const MucClass& k : kMucClasses) {
+    for (const AssignmentClass& c : kAssignmentClasses) {
+      const CellTables& k = c.cells;
       (mm.*k.count).allocate(2, 1, 1);
       (mm.*k.list).OFFSET.allocate(2, 1, 1);
       (mm.*k.nodesum_mem).allocate(ODTK_MEM_SIZE);
@@ -95,7 +96,7 @@ struct PathFlowNet : AssignmentModel {
   // list order.
   using Cell = std::tuple<int32_t, int32_t, int32_t>;
   void cells(int c, const std::map<Cell, std::vector<int32_t>>& lists) {
-    const MucClass& k = kMucClasses[c];
+    const CellTables& k = assignment_class(c).cells;
     FArray<int32_t, 3>& count = mm.*k.count;
     CellLists& list = mm.*k.list;
     count.fill(0);
@@ -181,16 +182,16 @@ struct PathFlowNet : AssignmentModel {
   }
   std::vector<float> flows(int c, int32_t n) const {
     std::vector<float> out;
-    for (int32_t q = 1; q <= n; ++q) out.push_back((mm.*kMucClasses[c].numveh_mem)(q));
+    for (int32_t q = 1; q <= n; ++q) out.push_back((mm.*assignment_class(c).cells.numveh_mem)(q));
     return out;
   }
   std::vector<int32_t> sums(int c, int32_t n) const {
     std::vector<int32_t> out;
-    for (int32_t q = 1; q <= n; ++q) out.push_back((mm.*kMucClasses[c].nodesum_mem)(q));
+    for (int32_t q = 1; q <= n; ++q) out.push_back((mm.*assignment_class(c).cells.nodesum_mem)(q));
     return out;
   }
   // One cell step of class k on cell (z, 1, 1).
-  void step(const PathFlowClass& k, int32_t z = 1) {
+  void step(const AssignmentClass& k, int32_t z = 1) {
     PathFlowCall call;
     call.path.allocate(kWorkPathLength);
     call.s = 1.0f / static_cast<float>(mm.ITERATION + 1);

@@ -16,7 +16,7 @@ namespace {
 void recorded_search(Model& m, int32_t mode) { note_call(m, "search", mode, m.CURDEST); }
 
 struct Binding {
-  const PathFlowClass* cls;
+  const AssignmentClass* cls;
   int32_t mode;
   const char* file;
   const char* phase;
@@ -26,13 +26,13 @@ struct Binding {
 };
 
 const std::vector<Binding> kBindings = {
-    {&kUeLovAssignment, 3, "RPUELOV.dat", " in UE assignment", false, true,
+    {&assignment_class(kUELOV), 3, "RPUELOV.dat", " in UE assignment", false, true,
      " allocate tmpuepath error - insufficient memory"},
-    {&kSoLovAssignment, 2, "RPSOLOV.dat", " in SO assignment", false, false,
+    {&assignment_class(kSOLOV), 2, "RPSOLOV.dat", " in SO assignment", false, false,
      " allocate tmpsopath error - insufficient memory"},
-    {&kUeHovAssignment, 3, "RPUEHOV.dat", " in UE assignment", true, false,
+    {&assignment_class(kUEHOV), 3, "RPUEHOV.dat", " in UE assignment", true, false,
      " allocate tmpuepath error - insufficient memory"},
-    {&kSoHovAssignment, 2, "RPSOHOV.dat", " in SO assignment", false, false,
+    {&assignment_class(kSOHOV), 2, "RPSOHOV.dat", " in SO assignment", false, false,
      " allocate tmpsopath error - insufficient memory"},
 };
 
@@ -45,7 +45,7 @@ TEST(PathFlowIteration, EachClassSearchesReadsReportsAndStopsAsItsOwn) {
     Model& m = n.mm;
     m.trace_calls = true;
     n.dir.write(b.file, "kept\n");
-    n.cells(b.cls->cls, {});
+    n.cells(b.cls->id, {});
     n.plant({6, 1}, 1, 5.0f, 1, b.cls->ioc);
     n.plant(kPathA, 1, 4.0f, 1, 3 - b.cls->ioc);
     bool stopped = false;
@@ -65,8 +65,8 @@ TEST(PathFlowIteration, EachClassSearchesReadsReportsAndStopsAsItsOwn) {
     EXPECT_EQ(n.warnings(), b.skips_empty ? std::vector<std::string>{} : warned);
     // The policy file is held open without a byte written; the stop writes
     // nothing to the error log.
-    EXPECT_EQ(m.units.is_open(b.cls->unit), stopped);
-    m.units.close(b.cls->unit);
+    EXPECT_EQ(m.units.is_open(b.cls->pathflow.unit), stopped);
+    m.units.close(b.cls->pathflow.unit);
     EXPECT_EQ(n.dir.read(b.file), "kept\n");
     EXPECT_TRUE(n.error_log().empty());
   }
@@ -86,7 +86,7 @@ TEST(PathFlowIteration, AnAbsentClassReturnsAtOnce) {
   n.mm.trace_calls = true;
   n.mm.ODT_NUM_VEH_SOHOV.deallocate();
   n.mm.TOTVIOLATION = 3.0f;
-  pathflow_iteration(n.mm, kSoHovAssignment, recorded_search);
+  pathflow_iteration(n.mm, assignment_class(kSOHOV), recorded_search);
   EXPECT_TRUE(n.mm.call_trace.empty());
   EXPECT_TRUE(n.console->written.empty());
   EXPECT_FALSE(n.dir.exists("RPSOHOV.dat"));
@@ -106,8 +106,8 @@ TEST(PathFlowIteration, EachOccupancyMovesOntoItsOwnLabelsAndTheViolationAddsUp)
   n.cells(kUEHOV, {{{1, 1, 1}, {3, 4}}});
   n.plant(kPathB, 1, 9.0f, 1, 1);
   n.plant(kPathA, 1, 5.0f, 1, 2);
-  pathflow_iteration(m, kUeLovAssignment, recorded_search);
-  pathflow_iteration(m, kUeHovAssignment, recorded_search);
+  pathflow_iteration(m, assignment_class(kUELOV), recorded_search);
+  pathflow_iteration(m, assignment_class(kUEHOV), recorded_search);
   EXPECT_EQ(m.VHCATT_ARRAY(1).NODESUM, 12);
   EXPECT_EQ(m.VHCATT_ARRAY(2).NODESUM, 12);
   EXPECT_EQ(m.VHCATT_ARRAY(3).NODESUM, 11);

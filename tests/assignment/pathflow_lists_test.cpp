@@ -56,11 +56,9 @@ TEST(PathList, DistinctSumsInFirstSeenOrderWithTheirVehicles) {
   for (const Case& c : cases) {
     PathFlowNet n;
     cell_of_sums(n, c.cls, c.sums);
-    const std::vector<PathFlowClass> k = {kUeLovAssignment, kSoLovAssignment, kUeHovAssignment,
-                                          kSoHovAssignment};
-    build_cell_path_list(n.mm, k[static_cast<size_t>(c.cls)], 1, 1, 1);
+    build_cell_path_list(n.mm, assignment_class(c.cls), 1, 1, 1);
     const auto used = static_cast<int32_t>(c.entries.size());
-    EXPECT_EQ(n.mm.*k[static_cast<size_t>(c.cls)].list_count, used);
+    EXPECT_EQ(n.mm.*assignment_class(c.cls).cells.list_count, used);
     EXPECT_EQ(n.sums(c.cls, used), c.entries);
     EXPECT_EQ(n.flows(c.cls, used), c.vehicles);
     // Everything above the count is empty, up to the list's 300 entries.

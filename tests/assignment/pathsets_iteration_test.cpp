@@ -16,16 +16,13 @@ namespace {
 // Path B with a detour 3, 2 before 4: nodes 3, 2, 4, 5, node sum 14.
 const std::vector<int32_t> kPathLong = {6, 1, 3, 2, 4, 5};
 
-const std::vector<const PathFlowClass*> kClasses = {&kUeLovAssignment, &kSoLovAssignment,
-                                                    &kUeHovAssignment, &kSoHovAssignment};
-
 void no_search(Model&, int32_t) {}
 
 // The sets of class c for the fixture's two cells, as the storage makes
 // them in this form.
 void use_sets(PathFlowNet& n, int c) {
   Model& m = n.mm;
-  const MucClass& k = kMucClasses[static_cast<size_t>(c)];
+  const CellTables& k = assignment_class(c).cells;
   m.USE_NODESUM_MEM = 0;
   (m.*k.odtk).allocate(2, 1, 1);
   (m.*k.odtk_nodesum).allocate(2, 1, 1, 15);
@@ -42,7 +39,7 @@ void ten_vehicles(PathFlowNet& n, int c, int32_t on_a) {
     all.push_back(v);
   }
   n.cells(c, {{{1, 1, 1}, all}});
-  const int32_t ioc = kClasses[static_cast<size_t>(c)]->ioc;
+  const int32_t ioc = assignment_class(c).ioc;
   n.plant(kPathA, 2, 5.0f, 1, ioc);
   n.plant(kPathLong, 1, 7.0f, 1, ioc);
 }
@@ -87,8 +84,8 @@ TEST(PathSetIteration, FirstIterationMovesAndAddsAsTheWorkingLists) {
       ten_vehicles(lists, c, x.on_a);
       ten_vehicles(sets, c, x.on_a);
 
-      pathflow_iteration(lists.mm, *kClasses[static_cast<size_t>(c)], no_search);
-      pathflow_iteration(sets.mm, *kClasses[static_cast<size_t>(c)], no_search);
+      pathflow_iteration(lists.mm, assignment_class(c), no_search);
+      pathflow_iteration(sets.mm, assignment_class(c), no_search);
 
       EXPECT_EQ(lists.mm.TOTVIOLATION, x.violation);
       EXPECT_EQ(sets.mm.TOTVIOLATION, x.violation);
@@ -106,13 +103,13 @@ TEST(PathSetIteration, LaterIterationsAverageTheKeptFlows) {
   Model& m = n.mm;
   use_sets(n, kSOLOV);
   ten_vehicles(n, kSOLOV, 0);
-  pathflow_iteration(m, kSoLovAssignment, no_search);
+  pathflow_iteration(m, assignment_class(kSOLOV), no_search);
   ASSERT_EQ(set_of(m, kSOLOV, 1), (Paths{{14, 5.0f}, {11, 5.0f}}));
 
   m.ITERATION = 2;
   m.TOTVIOLATION = 0.0f;
   n.plant(kPathLong, 1, 3.0f);
-  pathflow_iteration(m, kSoLovAssignment, no_search);
+  pathflow_iteration(m, assignment_class(kSOLOV), no_search);
 
   const auto f14 = static_cast<float>(2.0 / 3.0 * 5.0 + 1.0 / 3.0 * 10.0);
   const auto f11 = static_cast<float>(2.0 / 3.0 * 5.0);
@@ -141,7 +138,7 @@ TEST(PathSetIteration, ANewPathFindingItsSetFullWidensEveryCell) {
     ASSERT_EQ(m.ODTKCAP_UEHOV, x.before);
     m.ITERATION = 2;
 
-    pathflow_iteration(m, kUeHovAssignment, no_search);
+    pathflow_iteration(m, assignment_class(kUEHOV), no_search);
 
     EXPECT_EQ(m.ODTKCAP_UEHOV, x.cap);
     ASSERT_EQ(path_set_count(m, kUEHOV, 1, 1, 1), x.before + 1);

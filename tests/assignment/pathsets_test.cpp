@@ -123,7 +123,7 @@ TEST(PathSets, FirstBuildFilesTheCellListsVehiclesByNodeSum) {
         for (int32_t z = 1; z <= 2; ++z) {
           float sum = 0.0f;
           for (const auto& [ns, f] : s.set(c, z, d, t)) sum += f;
-          EXPECT_EQ(sum, static_cast<float>((m.*kMucClasses[c].count)(z, d, t)));
+          EXPECT_EQ(sum, static_cast<float>((m.*assignment_class(c).cells.count)(z, d, t)));
           for (int32_t q = path_set_count(m, c, z, d, t) + 1; q <= 15; ++q) {
             EXPECT_EQ(path_set_nodesum(m, c, z, d, t, q), 0);
             EXPECT_EQ(path_set_flow(m, c, z, d, t, q), 0.0f);

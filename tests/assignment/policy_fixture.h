@@ -27,9 +27,10 @@ inline int32_t sum_of(const std::vector<int32_t>& nodes) {
   return std::accumulate(nodes.begin(), nodes.end(), 0);
 }
 
-// The four members, in the order of PolicyMember.
-inline const std::vector<const PolicyMemberClass*> kMembers = {&kUeLovPolicy, &kSoHovPolicy,
-                                                               &kUeHovPolicy, &kSoLovPolicy};
+// The four routing-policy members, in the order the tests' tables list them.
+inline const std::vector<const AssignmentClass*> kMembers = {
+    &assignment_class(kUELOV), &assignment_class(kSOHOV), &assignment_class(kUEHOV),
+    &assignment_class(kSOLOV)};
 
 struct PolicyNet : PathFlowNet {
   // maxit: MAXITERATIONS (entries 1..maxit + 1); nassign assignment
@@ -42,7 +43,8 @@ struct PolicyNet : PathFlowNet {
     mm.NOOFASSIGNINT = nassign;
     mm.MUCPATHCAP_LOV = 10;
     mm.MUCPATHCAP_HOV = 10;
-    for (const PolicyClass& c : kPolicyClasses) {
+    for (const AssignmentClass& k : kAssignmentClasses) {
+      const PolicyTables& c = k.policy;
       (mm.*c.path).allocate(2, 1, nassign, maxit + 1);
       (mm.*c.policy).allocate(2, 1, nassign, maxit + 1);
       (mm.*c.nxz).allocate(2, 1, nassign);
@@ -57,7 +59,7 @@ struct PolicyNet : PathFlowNet {
     }
   }
 
-  static const PolicyClass& tables(const PolicyMemberClass& k) { return kPolicyClasses[k.cls]; }
+  static const PolicyTables& tables(const AssignmentClass& k) { return k.policy; }
 
   // Adds the path to zone z's pool of occupancy ioc; returns its slot.
   int32_t pool_path(int32_t ioc, const std::vector<int32_t>& nodes, int32_t z = 1) {
@@ -74,8 +76,8 @@ struct PolicyNet : PathFlowNet {
   // probability and vehicles; the cell's count covers it.
   void entry(int c, int32_t e, int32_t slot, float prob, int32_t numveh, int32_t t = 1,
              int32_t z = 1) {
-    const PolicyClass& k = kPolicyClasses[c];
-    const PATHATT& a = (mm.*muc_pool(k.ioc)->att)(z, 1, slot);
+    const PolicyTables& k = assignment_class(c).policy;
+    const PATHATT& a = (mm.*muc_pool(assignment_class(c).ioc)->att)(z, 1, slot);
     (mm.*k.path)(z, 1, t, e) = slot;
     POLICYENTRY& p = (mm.*k.policy)(z, 1, t, e);
     p.NNODE = a.NNODE;
@@ -87,17 +89,17 @@ struct PolicyNet : PathFlowNet {
   }
   // The cell's class vehicles.
   void vehicles(int c, int32_t n, int32_t t = 1, int32_t z = 1) {
-    (mm.*kPolicyClasses[c].nxz)(z, 1, t) = n;
+    (mm.*assignment_class(c).policy.nxz)(z, 1, t) = n;
   }
 
   int32_t count(int c, int32_t t = 1, int32_t z = 1) const {
-    return (mm.*kPolicyClasses[c].num)(z, 1, t);
+    return (mm.*assignment_class(c).policy.num)(z, 1, t);
   }
   const POLICYENTRY& at(int c, int32_t e, int32_t t = 1, int32_t z = 1) const {
-    return (mm.*kPolicyClasses[c].policy)(z, 1, t, e);
+    return (mm.*assignment_class(c).policy.policy)(z, 1, t, e);
   }
   int32_t slot_of(int c, int32_t e, int32_t t = 1, int32_t z = 1) const {
-    return (mm.*kPolicyClasses[c].path)(z, 1, t, e);
+    return (mm.*assignment_class(c).policy.path)(z, 1, t, e);
   }
   // NUMVEH and PROB of entries 1..count.
   std::vector<std::pair<int32_t, float>> entries(int c, int32_t t = 1, int32_t z = 1) const {
@@ -108,13 +110,14 @@ struct PolicyNet : PathFlowNet {
   }
   std::vector<float> cumulative(int c, int32_t n, int32_t t = 1, int32_t z = 1) const {
     std::vector<float> out;
-    for (int32_t e = 1; e <= n; ++e) out.push_back((mm.*kPolicyClasses[c].accuprob)(z, 1, t, e));
+    const FArray<float, 4>& cumulative = mm.*assignment_class(c).policy.accuprob;
+    for (int32_t e = 1; e <= n; ++e) out.push_back(cumulative(z, 1, t, e));
     return out;
   }
 
   // One cell step of member k on cell (z, 1, t), its work storage made as
   // the call makes it (which clears the class's cumulative probabilities).
-  void step(const PolicyMemberClass& k, int32_t z = 1, int32_t t = 1) {
+  void step(const AssignmentClass& k, int32_t z = 1, int32_t t = 1) {
     PolicyCall call;
     make_policy_call(mm, k, call);
     policy_cell(mm, k, call, z, 1, t);

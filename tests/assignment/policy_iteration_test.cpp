@@ -25,7 +25,7 @@ struct WriterSaw {
 };
 WriterSaw saw;
 
-void recorded_writer(Model& m, PolicyMember member, FArray<int32_t, 1>& testpath) {
+void recorded_writer(Model& m, int member, FArray<int32_t, 1>& testpath) {
   note_call(m, "writer", static_cast<int32_t>(member));
   const UnitFile* f = m.units.find(saw.unit);
   saw.open_on = f ? f->name() : "";
@@ -35,19 +35,19 @@ void recorded_writer(Model& m, PolicyMember member, FArray<int32_t, 1>& testpath
 }
 
 struct Binding {
-  const PolicyMemberClass* member;
+  const AssignmentClass* member;
   int32_t mode;
   int32_t ioc;
   const char* file;
   int unit;
-  PolicyMember id;
+  int id;
 };
 
 const std::vector<Binding> kBindings = {
-    {&kUeLovPolicy, 3, 1, "RPUELOV.dat", 158, PolicyMember::UeLov},
-    {&kSoHovPolicy, 2, 2, "RPSOHOV.dat", 159, PolicyMember::SoHov},
-    {&kUeHovPolicy, 3, 2, "RPUEHOV.dat", 159, PolicyMember::UeHov},
-    {&kSoLovPolicy, 2, 1, "RPSOLOV.dat", 158, PolicyMember::SoLov},
+    {&assignment_class(kUELOV), 3, 1, "RPUELOV.dat", 158, kUELOV},
+    {&assignment_class(kSOHOV), 2, 2, "RPSOHOV.dat", 159, kSOHOV},
+    {&assignment_class(kUEHOV), 3, 2, "RPUEHOV.dat", 159, kUEHOV},
+    {&assignment_class(kSOLOV), 2, 1, "RPSOLOV.dat", 158, kSOLOV},
 };
 
 // Every class's cell (1, 1, 1) holds 4 vehicles on path B, entry 1 of
@@ -58,7 +58,7 @@ void seed_all(PolicyNet& n) {
   for (int c = 0; c < 4; ++c) {
     n.vehicles(c, 4);
     n.entry(c, 1, 1, 1.0f, 4);
-    (n.mm.*kPolicyClasses[c].accuprob).fill(0.25f);
+    (n.mm.*assignment_class(c).policy.accuprob).fill(0.25f);
   }
 }
 
@@ -88,7 +88,7 @@ TEST(PolicyIteration, EachMemberSearchesReadsAndChangesOnlyItsOwn) {
     // Step 1/2 with 4 vehicles: 2 stay on B, 2 go to A; 2 + 2 of violation.
     for (int c = 0; c < 4; ++c) {
       SCOPED_TRACE(c);
-      if (c == b.member->cls) {
+      if (c == b.member->id) {
         EXPECT_EQ(n.entries(c), (std::vector<std::pair<int32_t, float>>{{2, 0.5f}, {2, 0.5f}}));
         EXPECT_EQ(n.cumulative(c, 4), (std::vector<float>{0.5f, 1.0f, 0.0f, 0.0f}));
         EXPECT_EQ(n.slot_of(c, 2), 2);
@@ -132,7 +132,7 @@ TEST(PolicyIteration, EachDestinationsCellsReadTheSearchOfTheirDestination) {
   m.DESTINATION.allocate(2);
   m.DESTINATION(1) = 5;
   m.DESTINATION(2) = 3;
-  const PolicyClass& c = kPolicyClasses[kUELOV];
+  const PolicyTables& c = assignment_class(kUELOV).policy;
   (m.*c.path).deallocate();
   (m.*c.path).allocate(2, 2, 1, 4);
   (m.*c.policy).deallocate();
@@ -160,8 +160,8 @@ TEST(PolicyIteration, EachDestinationsCellsReadTheSearchOfTheirDestination) {
     (m.*c.path)(1, d, 1, 1) = 1;
     (m.*c.policy)(1, d, 1, 1) = POLICYENTRY{static_cast<int32_t>(p.size()), sum_of(p), 1.0f, 4};
   }
-  policy_iteration(m, kUeLovPolicy, search_current_destination,
-                   [](Model&, PolicyMember, FArray<int32_t, 1>&) {});
+  policy_iteration(m, assignment_class(kUELOV), search_current_destination,
+                   [](Model&, int, FArray<int32_t, 1>&) {});
   two_dest_net = nullptr;
   EXPECT_TRUE(n.warnings().empty());
   // Step 1/2 of 4 vehicles: 2 and 2, half the probability each.
@@ -195,7 +195,7 @@ TEST(PolicyIteration, AnUntraceableCellStopsOnlyTheHighOccupancyEquilibriumMembe
     m.trace_calls = true;
     n.dir.write(b.file, "kept\n");
     n.pool_path(b.ioc, kPathB);
-    n.entry(b.member->cls, 1, 1, 1.0f, 0);
+    n.entry(b.member->id, 1, 1, 1.0f, 0);
     n.plant({6, 1}, 1, 5.0f, 1, b.ioc);
     bool stopped = false;
     try {
@@ -213,7 +213,7 @@ TEST(PolicyIteration, AnUntraceableCellStopsOnlyTheHighOccupancyEquilibriumMembe
               (std::vector<std::string>{ue ? " in UE assignment" : " in SO assignment",
                                         "origin   1 destination   1 time   1",
                                         " has no MUC path"}));
-    EXPECT_EQ(n.cumulative(b.member->cls, 1), std::vector<float>{1.0f * !stopped});
+    EXPECT_EQ(n.cumulative(b.member->id, 1), std::vector<float>{1.0f * !stopped});
     EXPECT_EQ(m.units.is_open(b.unit), stopped);
     m.units.close(b.unit);
     EXPECT_EQ(n.dir.read(b.file), "kept\n");
@@ -240,7 +240,7 @@ TEST(PolicyIteration, WorkStorageIsMadeInOrderAndAFailureStopsWithTheMembersLine
       {{aux, true}, {auxprob, false}, {testpath, true}, {so, true}},
   };
   for (size_t i = 0; i < kBindings.size(); ++i) {
-    const PolicyMemberClass& k = *kBindings[i].member;
+    const AssignmentClass& k = *kBindings[i].member;
     SCOPED_TRACE(k.file);
     {
       // In order, before the first search; nothing else is made here.
@@ -275,7 +275,7 @@ TEST(PolicyIteration, ANewPoolPathThatCannotBeMadeStopsAfterItsLineAndThePause) 
     SCOPED_TRACE(b.file);
     PolicyNet n;
     n.pool_path(b.ioc, kPathB);
-    n.entry(b.member->cls, 1, 1, 1.0f, 0);
+    n.entry(b.member->id, 1, 1, 1.0f, 0);
     n.plant(kPathA, 1, 5.0f, 1, b.ioc);
     n.record_allocations(b.ioc == 1 ? "MUCPATH_LOV_ARRAY.P" : "MUCPATH_HOV_ARRAY.P");
     EXPECT_THROW(policy_iteration(n.mm, *b.member, recorded_search, recorded_writer),
@@ -294,7 +294,7 @@ TEST(PolicyIteration, AMemberWithoutTablesReturnsAtOnce) {
     SCOPED_TRACE(b.file);
     PolicyNet n;
     n.mm.trace_calls = true;
-    (n.mm.*kPolicyClasses[b.member->cls].nxz).deallocate();
+    (n.mm.*assignment_class(b.member->id).policy.nxz).deallocate();
     policy_iteration(n.mm, *b.member, recorded_search, recorded_writer);
     EXPECT_TRUE(n.mm.call_trace.empty());
     EXPECT_FALSE(n.dir.exists(b.file));
@@ -313,13 +313,13 @@ TEST(PolicyIteration, SkippedCellsAndNoDestinationLeaveTheCumulativeAtZero) {
       Model& m = n.mm;
       m.trace_calls = true;
       m.NOOFDEST = dests;
-      const int c = b.member->cls;
+      const int c = b.member->id;
       n.pool_path(b.ioc, kPathB);
       n.pool_path(b.ioc, kPathB, 2);
       n.entry(c, 1, 1, 1.0f, 4, 1, 1);
       n.entry(c, 1, 1, 1.0f, 4, 1, 2);
-      (m.*kPolicyClasses[c].num)(1, 1, 1) = -1;
-      (m.*kPolicyClasses[c].accuprob).fill(0.25f);
+      (m.*assignment_class(c).policy.num)(1, 1, 1) = -1;
+      (m.*assignment_class(c).policy.accuprob).fill(0.25f);
       n.plant(kPathA, 1, 5.0f, 1, b.ioc);
       policy_iteration(m, *b.member, recorded_search, recorded_writer);
       std::vector<std::string> calls;
@@ -342,14 +342,14 @@ TEST(PolicyIteration, SkippedCellsAndNoDestinationLeaveTheCumulativeAtZero) {
 // the run with the member's console line and nothing on the error log.
 TEST(PolicyIteration, ReleasingTheWorkStorage) {
   struct Case {
-    const PolicyMemberClass* member;
+    const AssignmentClass* member;
     std::string aux_line, auxprob_line;
   };
   const std::vector<Case> cases = {
-      {&kUeLovPolicy, " deallocate aux error", " deallocate auxprob error"},
-      {&kSoHovPolicy, " del aux error", " deallocate auxprob error"},
-      {&kUeHovPolicy, " deallocate aux error", " deallocate auxprob error"},
-      {&kSoLovPolicy, " del aux error", " deall auxprob error"},
+      {&assignment_class(kUELOV), " deallocate aux error", " deallocate auxprob error"},
+      {&assignment_class(kSOHOV), " del aux error", " deallocate auxprob error"},
+      {&assignment_class(kUEHOV), " deallocate aux error", " deallocate auxprob error"},
+      {&assignment_class(kSOLOV), " del aux error", " deall auxprob error"},
   };
   for (const Case& c : cases) {
     for (int missing : {0, 1, 2}) {  // none, AUX, AUXPROB

@@ -59,16 +59,16 @@ struct PolicyFiles : AssignmentModel {
     FArray<int32_t, 4>& path;
     FArray<POLICYENTRY, 4>& policy;
   };
-  Tables tables(PolicyMember member) {
+  Tables tables(int member) {
     Model& mm = m();
     switch (member) {
-      case PolicyMember::UeLov:
+      case kUELOV:
         return {mm.NUMUEPATH_LOV, mm.UENXZ_LOV, mm.UEPATH_LOV, mm.UEPOLICY_LOV};
-      case PolicyMember::SoHov:
+      case kSOHOV:
         return {mm.NUMSOPATH_HOV, mm.SONXZ_HOV, mm.SOPATH_HOV, mm.SOPOLICY_HOV};
-      case PolicyMember::UeHov:
+      case kUEHOV:
         return {mm.NUMUEPATH_HOV, mm.UENXZ_HOV, mm.UEPATH_HOV, mm.UEPOLICY_HOV};
-      case PolicyMember::SoLov:
+      case kSOLOV:
         break;
     }
     return {mm.NUMSOPATH_LOV, mm.SONXZ_LOV, mm.SOPATH_LOV, mm.SOPOLICY_LOV};
@@ -88,7 +88,7 @@ struct PolicyFiles : AssignmentModel {
     int32_t slot, numveh;
     float prob;
   };
-  void cell(PolicyMember member, int32_t z, int32_t d, int32_t t, int32_t vehicles,
+  void cell(int member, int32_t z, int32_t d, int32_t t, int32_t vehicles,
             const std::vector<Entry>& entries) {
     Tables c = tables(member);
     c.num(z, d, t) = static_cast<int32_t>(entries.size());
@@ -103,7 +103,7 @@ struct PolicyFiles : AssignmentModel {
 
   // The member's call: the file opened as its routine opens it, written,
   // closed; the file's text.
-  std::string write(PolicyMember member, int unit, const std::string& file) {
+  std::string write(int member, int unit, const std::string& file) {
     Model& mm = m();
     EXPECT_TRUE(mm.units.open(unit, file, OpenStatus::Unknown, UnitUse::Input));
     write_policy_iteration(mm, member, testpath);
@@ -147,7 +147,7 @@ const std::string kCell = " origin, # of paths and Veh";
 // zone 2 two entries in a cell of 200 vehicles (more than one byte holds).
 TEST(PolicyOutput, WritesEveryCellsEntriesWithTheirPoolPaths) {
   PolicyFiles p(1, 2);
-  const auto U = PolicyMember::UeLov;
+  const auto U = kUELOV;
   const int32_t a = p.pool(1, 1, 1, {201, 1, 2, 203});
   const int32_t b = p.pool(1, 1, 1, {201, 3, 203});
   const int32_t c = p.pool(1, 1, 1, {201, 203});
@@ -199,17 +199,17 @@ TEST(PolicyOutput, WritesEveryCellsEntriesWithTheirPoolPaths) {
 // destinations every zone's cell shows under each.
 TEST(PolicyOutput, EachMemberWritesItsClassOverItsPoolOnItsUnit) {
   struct Case {
-    PolicyMember member;
+    int member;
     int unit;
     const char* file;
     int32_t numveh;    // the class's vehicles on its entry
     const char* node;  // the pool path's interior node: 107 low, 108 high occupancy
   };
   const std::vector<Case> cases = {
-      {PolicyMember::UeLov, 158, "RPUELOV.dat", 11, "    107"},
-      {PolicyMember::SoHov, 159, "RPSOHOV.dat", 12, "    108"},
-      {PolicyMember::UeHov, 159, "RPUEHOV.dat", 13, "    108"},
-      {PolicyMember::SoLov, 158, "RPSOLOV.dat", 14, "    107"},
+      {kUELOV, 158, "RPUELOV.dat", 11, "    107"},
+      {kSOHOV, 159, "RPSOHOV.dat", 12, "    108"},
+      {kUEHOV, 159, "RPUEHOV.dat", 13, "    108"},
+      {kSOLOV, 158, "RPSOLOV.dat", 14, "    107"},
   };
   PolicyFiles p(2, 1);
   // Slot 1 of each pool of zone 1 to destination 2.
@@ -243,7 +243,7 @@ TEST(PolicyOutput, EachMemberWritesItsClassOverItsPoolOnItsUnit) {
 
 TEST(PolicyOutput, WithoutDestinationsOnlyTheIntervalsShow) {
   PolicyFiles p(0, 3);
-  EXPECT_EQ(p.write(PolicyMember::SoHov, 159, "RPSOHOV.dat"),
+  EXPECT_EQ(p.write(kSOHOV, 159, "RPSOHOV.dat"),
             text({" Time           1", " Time           2", " Time           3"}));
 }
 
@@ -323,13 +323,13 @@ TEST(PolicyOutput, ChecksEachPolicyPathAndWritesItAllTheSame) {
     SCOPED_TRACE(c.what);
     PolicyFiles p;
     const int32_t k = p.pool(1, 1, 1, c.path);
-    p.cell(PolicyMember::SoLov, 1, 1, 1, 5, {{k, 5, 1.0f}});
+    p.cell(kSOLOV, 1, 1, 1, 5, {{k, 5, 1.0f}});
     std::vector<std::string> expected = {" Time           1", " Destination           1",
                                          " ---------", kCell + "           1    1    5",
                                          "     5  1.0000"};
     expected.insert(expected.end(), c.node_lines.begin(), c.node_lines.end());
     expected.insert(expected.end(), {" ---------", kCell + "           2    0    0"});
-    EXPECT_EQ(p.write(PolicyMember::SoLov, 158, "RPSOLOV.dat"), text(expected));
+    EXPECT_EQ(p.write(kSOLOV, 158, "RPSOLOV.dat"), text(expected));
     EXPECT_EQ(p.console->written, c.console);
     EXPECT_EQ(p.error_log(), std::vector<std::string>{});
   }
@@ -342,9 +342,9 @@ TEST(PolicyOutput, EachEntryStartsFromAClearedWorkPath) {
   const int32_t a = p.pool(2, 1, 1, {201, 1, 2, 3, 4, 203});
   const int32_t b = p.pool(2, 1, 1, {201, 5, 203});
   p.testpath.fill(9);
-  p.cell(PolicyMember::UeHov, 1, 1, 1, 2, {{a, 1, 0.5f}, {b, 1, 0.5f}});
+  p.cell(kUEHOV, 1, 1, 1, 2, {{a, 1, 0.5f}, {b, 1, 0.5f}});
   EXPECT_EQ(
-      p.write(PolicyMember::UeHov, 159, "RPUEHOV.dat"),
+      p.write(kUEHOV, 159, "RPUEHOV.dat"),
       text({" Time           1", " Destination           1", " ---------",
             kCell + "           1    2    2", "     1  0.5000", "   4    101    102    103    104",
             "     1  0.5000", "   1    105", " ---------", kCell + "           2    0    0"}));
@@ -365,16 +365,16 @@ TEST(PolicyOutput, EntriesWithoutAPoolPathAndCountsOutOfRange) {
   PolicyFiles p;
   Model& m = p.m();
   const int32_t a = p.pool(1, 1, 1, {201, 1, 203});
-  p.cell(PolicyMember::UeLov, 1, 1, 1, 4, {{0, 2, 0.5f}, {a + 1, 2, 0.5f}});
+  p.cell(kUELOV, 1, 1, 1, 4, {{0, 2, 0.5f}, {a + 1, 2, 0.5f}});
   m.NUMUEPATH_LOV(2, 1, 1) = -3;
   m.UENXZ_LOV(2, 1, 1) = 1;
-  EXPECT_EQ(p.write(PolicyMember::UeLov, 158, "RPUELOV.dat"),
+  EXPECT_EQ(p.write(kUELOV, 158, "RPUELOV.dat"),
             text({" Time           1", " Destination           1", " ---------",
                   kCell + "           1    2    4", "     2  0.5000", "   0", "     2  0.5000",
                   "   0", " ---------", kCell + "           2   -3    1"}));
 
   // Four entries a cell (three iterations and the first run's).
-  p.cell(PolicyMember::UeLov, 1, 1, 1, 4,
+  p.cell(kUELOV, 1, 1, 1, 4,
          {{a, 1, 0.25f}, {a, 1, 0.25f}, {a, 1, 0.25f}, {a, 1, 0.25f}});
   m.NUMUEPATH_LOV(1, 1, 1) = 6;
   m.NUMUEPATH_LOV(2, 1, 1) = 0;
@@ -384,7 +384,7 @@ TEST(PolicyOutput, EntriesWithoutAPoolPathAndCountsOutOfRange) {
                                        " ---------", kCell + "           1    6    4"};
   for (int i = 0; i < 4; ++i) expected.insert(expected.end(), {"     1  0.2500", "   1    101"});
   expected.insert(expected.end(), {" ---------", kCell + "           2    0 123456"});
-  EXPECT_EQ(p.write(PolicyMember::UeLov, 158, "RPUELOV.dat"), text(expected));
+  EXPECT_EQ(p.write(kUELOV, 158, "RPUELOV.dat"), text(expected));
   EXPECT_EQ(p.console->written, std::vector<std::string>{});
 }
 
@@ -407,13 +407,13 @@ TEST(PolicyOutput, ClassWithoutTablesLeavesItsFileAlone) {
   FArray<int32_t, 1> testpath;
   testpath.allocate(1000);
   struct Case {
-    PolicyMember member;
+    int member;
     int unit;
     const char* file;
   };
-  for (const Case& c : {Case{PolicyMember::SoLov, 158, "RPSOLOV.dat"},
-                        Case{PolicyMember::UeHov, 159, "RPUEHOV.dat"},
-                        Case{PolicyMember::SoHov, 159, "RPSOHOV.dat"}}) {
+  for (const Case& c : {Case{kSOLOV, 158, "RPSOLOV.dat"},
+                        Case{kUEHOV, 159, "RPUEHOV.dat"},
+                        Case{kSOHOV, 159, "RPSOHOV.dat"}}) {
     const std::string file = c.file;
     t.dir.write(file, "as the last iteration left it\n");
     ASSERT_TRUE(m.units.open(c.unit, file, OpenStatus::Unknown, UnitUse::Input));
