@@ -26,18 +26,6 @@ struct KeptTurn {
   int32_t column = 0;   // TURNVEH column, 0 when the vehicle is not counted
 };
 
-// The vehicles of every link's list in list order, as the end-of-step
-// recount walked them, so that the turn count after it reads them in a row
-// instead of following each list node by node again. It holds while the
-// lists have not changed since (VEHLIST_EDITS) and every list ended in its
-// empty tail node, where the count's own walk would end too.
-struct ListedOrder {
-  std::vector<int32_t> first;     // by link 1..n, and n + 1: where its vehicles begin
-  std::vector<int32_t> vehicles;  // link after link, up to first[n + 1]
-  uint64_t edits = 0;             // VEHLIST_EDITS when they were read
-  bool whole = false;
-};
-
 struct LinkModelState {
   // Slot 1..10 of the discharge window written by the latest turn-penalty
   // call; 0 before the first call of the program, never reset between runs.
@@ -70,8 +58,6 @@ struct LinkModelState {
   // By vehicle, made afresh with each run's NEXLINK (kept_turn_making).
   FArray<KeptTurn, 1> kept_turn;
   uint64_t kept_turn_making = 0;
-
-  ListedOrder listed_order;
 
   // What the per-step link passes keep of each link (by link, made for the
   // run) while its inputs stay the same; see core/link_marks.h.
