@@ -25,9 +25,15 @@ struct MisplacedToll {
 
 struct EventsState {
   int32_t NOOFACTINCIDENTS = 0;  // incidents started so far in the run
-  // Listings of each link in the current plow slot, made once per snow
-  // update.
+  // SNOWACCU_CHECK's per-link tables, written and read within one call
+  // only: the listings of each link in the current plow slot, made afresh
+  // at every call; the highest-numbered work zone in force on each link at
+  // the call's clock, 0 between calls, with the links set in it. The work
+  // zone is the snow update's own: the flow model indexes the zones that
+  // have started, not those whose period holds the clock.
   std::vector<int32_t> snow_plowings;
+  std::vector<int32_t> snow_zone_of_link;
+  std::vector<int32_t> snow_zone_links;
   // The reversible facility: 1 (the start) and after a switch to the
   // outbound signs, 2 after a switch to the inbound signs, 0 once the coming
   // direction's signs have their start. Each run of an iterative assignment

@@ -131,8 +131,7 @@ void SNOWACCU_CHECK(Model& m, float t) {
   if (!(snow > 0.0f) && !any_snow_lying(m)) return;
 
   // The plow slot's entries and the work zones in force are read once for
-  // all links, into the link model's per-link tables, which are cleared
-  // again before the step's flow model builds its own.
+  // all links rather than once a link.
   std::vector<int32_t>& listed = m.snow_plowings;
   listed.assign(static_cast<size_t>(m.NOOFARCS) + 1, 0);
   if (has_plow_schedule(m)) {
@@ -142,7 +141,7 @@ void SNOWACCU_CHECK(Model& m, float t) {
       if (l >= 1 && l <= m.NOOFARCS) ++listed[static_cast<size_t>(l)];
     }
   }
-  std::vector<int32_t>& zone_of = m.workzone_of_link;
+  std::vector<int32_t>& zone_of = m.snow_zone_of_link;
   if (zone_of.size() < static_cast<size_t>(m.NOOFARCS) + 1)
     zone_of.assign(static_cast<size_t>(m.NOOFARCS) + 1, 0);
   for (int32_t w = 1; w <= m.NOOFWORKZONES; ++w) {
@@ -151,12 +150,12 @@ void SNOWACCU_CHECK(Model& m, float t) {
     const int32_t l = zone_link(m, w);
     if (l < 1) continue;
     zone_of[static_cast<size_t>(l)] = w;
-    m.touched.push_back(l);
+    m.snow_zone_links.push_back(l);
   }
   for (int32_t l = 1; l <= m.NOOFARCS; ++l)
     update_link(m, l, t, snow, listed[static_cast<size_t>(l)], zone_of[static_cast<size_t>(l)]);
-  for (int32_t l : m.touched) zone_of[static_cast<size_t>(l)] = 0;
-  m.touched.clear();
+  for (int32_t l : m.snow_zone_links) zone_of[static_cast<size_t>(l)] = 0;
+  m.snow_zone_links.clear();
 }
 
 }  // namespace mervalton

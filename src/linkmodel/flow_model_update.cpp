@@ -72,7 +72,7 @@ void index_events(Model& m, float t) {
       const int32_t l = GETFLINKFROMNODE(m, m.WORKZONE(j).WZ_UNODE, m.WORKZONE(j).WZ_DNODE);
       if (l < 1) continue;
       m.workzone_of_link[static_cast<size_t>(l)] = j;
-      m.touched.push_back(l);
+      m.event_index_links.push_back(l);
     }
   }
   if (m.SHFLAG == 1 && m.NOOFSHEVENTS > 0) {
@@ -85,17 +85,17 @@ void index_events(Model& m, float t) {
       if (!(m.TIME_SH(k) - t < m.SH_TIMEMARGIN) || l < 1 || l > m.NOOFARCS) continue;
       m.sh_next_event[static_cast<size_t>(k)] = m.sh_first_event[static_cast<size_t>(l)];
       m.sh_first_event[static_cast<size_t>(l)] = k;
-      m.touched.push_back(l);
+      m.event_index_links.push_back(l);
     }
   }
 }
 
 void clear_event_index(Model& m) {
-  for (int32_t l : m.touched) {
+  for (int32_t l : m.event_index_links) {
     if (!m.workzone_of_link.empty()) m.workzone_of_link[static_cast<size_t>(l)] = 0;
     if (!m.sh_first_event.empty()) m.sh_first_event[static_cast<size_t>(l)] = 0;
   }
-  m.touched.clear();
+  m.event_index_links.clear();
 }
 
 float work_zone_drop(const Model& m, int32_t l) {

@@ -125,13 +125,13 @@ void index_sign_records(Model& m) {
     const int32_t node = m.IDNUM(ext);
     if (node < 1 || node > m.NOOFNODES || idx[static_cast<size_t>(node)] != 0) continue;
     idx[static_cast<size_t>(node)] = k;
-    m.touched.push_back(node);
+    m.sign_index_nodes.push_back(node);
   }
 }
 
 void clear_sign_record_index(Model& m) {
-  for (int32_t node : m.touched) m.sign_record_of_node[static_cast<size_t>(node)] = 0;
-  m.touched.clear();
+  for (int32_t node : m.sign_index_nodes) m.sign_record_of_node[static_cast<size_t>(node)] = 0;
+  m.sign_index_nodes.clear();
 }
 
 bool minor_approach_flow(const Model& m, int32_t l, float& flow) {

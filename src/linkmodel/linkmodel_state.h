@@ -26,18 +26,6 @@ struct KeptTurn {
   int32_t column = 0;   // TURNVEH column, 0 when the vehicle is not counted
 };
 
-// The vehicles of every link's list in list order, as the end-of-step
-// recount walked them, so that the turn count after it reads them in a row
-// instead of following each list node by node again. It holds while the
-// lists have not changed since (VEHLIST_EDITS) and every list ended in its
-// empty tail node, where the count's own walk would end too.
-struct ListedOrder {
-  std::vector<int32_t> first;     // by link 1..n, and n + 1: where its vehicles begin
-  std::vector<int32_t> vehicles;  // link after link, up to first[n + 1]
-  uint64_t edits = 0;             // VEHLIST_EDITS when they were read
-  bool whole = false;
-};
-
 struct LinkModelState {
   // Slot 1..10 of the discharge window written by the latest turn-penalty
   // call; 0 before the first call of the program, never reset between runs.
@@ -46,20 +34,30 @@ struct LinkModelState {
   // first block of a run.
   FArray<float, 1> TMPARR2;
 
-  // Working indexes, sized once per run and rebuilt by the call that needs
-  // them; every entry is 0 between calls.
-  std::vector<int32_t> sign_record_of_node;  // first sign record of each internal node
-  std::vector<int32_t> workzone_of_link;     // highest-numbered active work zone of each link
-  std::vector<int32_t> sh_first_event;       // first due harmonisation event of each link
-  std::vector<int32_t> sh_next_event;        // the link's next due event after each event
-  std::vector<int32_t> touched;              // entries set in one of the indexes
-  std::string block_line;                    // one line of a link time-series block
+  // Indexes that spare a per-link pass a scan of every record, each owned
+  // by the one call that builds it: sized once per run, filled at the
+  // call's start and emptied again before it returns, so every entry is 0
+  // between calls and nothing else may read or write one. Each comes with
+  // the list of entries it set, which the emptying walks instead of the
+  // whole index.
+  //
+  // FLOW_MODEL_UPDATE (index_events, clear_event_index): the highest-
+  // numbered started work zone of each link, read for the zone's speed
+  // drop, and the harmonisation events due at the step's clock by link.
+  std::vector<int32_t> workzone_of_link;
+  std::vector<int32_t> sh_first_event;     // first due event of each link
+  std::vector<int32_t> sh_next_event;      // the link's next due event after each event
+  std::vector<int32_t> event_index_links;  // links set in the three above
+  // The real-link capacity pass of GET_LINK_CAPACITY and PENALTY_CALCULATION
+  // (index_sign_records, clear_sign_record_index): the first sign record
+  // of each internal node, read by the minor approaches' capacity.
+  std::vector<int32_t> sign_record_of_node;
+  std::vector<int32_t> sign_index_nodes;  // nodes set in sign_record_of_node
+  std::string block_line;                 // one line of a link time-series block
 
   // By vehicle, made afresh with each run's NEXLINK (kept_turn_making).
   FArray<KeptTurn, 1> kept_turn;
   uint64_t kept_turn_making = 0;
-
-  ListedOrder listed_order;
 
   // What the per-step link passes keep of each link (by link, made for the
   // run) while its inputs stay the same; see core/link_marks.h.

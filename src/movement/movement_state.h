@@ -2,13 +2,23 @@
 // vehicle-minutes, the scratch path of the optional-detour response, the
 // step count that lets that response refresh the cost tables once per
 // step, the metered ramps listed by the link that carries their freeway
-// detector, and the nodes where a trip may end.
+// detector, the nodes where a trip may end, and the list order the
+// end-of-step recount hands to the turn count.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 namespace mervalton {
+
+// The vehicles of every link's list in list order, as a recount walked
+// them (first[l] .. first[l + 1] - 1 of vehicles for link l, links 1..n).
+struct ListedOrder {
+  std::vector<int32_t> first;     // by link 1..n, and n + 1: where its vehicles begin
+  std::vector<int32_t> vehicles;  // link after link, up to first[n + 1]
+  uint64_t edits = 0;             // VEHLIST_EDITS when they were read
+  bool whole = false;             // every list read to its empty tail node
+};
 
 struct MovementState {
   float TOTVEHMINUTES = 0.0f;  // vehicle-minutes travelled in the run
@@ -28,6 +38,15 @@ struct MovementState {
   // 1 at every node where some destination lies, by internal node number,
   // made afresh in every step; a node beyond it may be one.
   std::vector<uint8_t> destination_at_node;
+  // Handed from the end-of-step recount to the turn count that follows it,
+  // so that the count reads each link's vehicles in a row instead of
+  // following its list node by node again. Written only by the recount
+  // (recount_links in VEHICLE_TRANSFER), read only by PENALTY_CALCULATION's
+  // turn count, which trusts it only while it is whole, no list has changed
+  // since (edits equals VEHLIST_EDITS, which every list edit raises) and it
+  // was made for the links of this run; otherwise the count walks the
+  // lists itself, where its walk ends at the same tail nodes.
+  ListedOrder listed_order;
 };
 
 }  // namespace mervalton

@@ -2,8 +2,11 @@
 // them statically (one path interval, one slot per destination); an
 // assignment iteration sizes them by the aggregation intervals with one
 // destination slot.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "core/alloc.h"
 #include "core/fortran_math.h"
@@ -105,7 +108,7 @@ bool make_like(Model& m, FArray<T, R>& a, const FArray<T, R>& like, const char* 
 
 }  // namespace
 
-bool make_thread_workspace(Model& m, KspContext& c, int64_t track_rows) {
+bool make_thread_workspace(Model& m, KspContext& c, int64_t track_rows, int64_t kept_moves) {
   set_workspace_layouts(c);
   // Value-initialised is what the search needs of a new workspace: it
   // fills the label arrays at its first reset (ksp_workspace_fresh).
@@ -121,7 +124,7 @@ bool make_thread_workspace(Model& m, KspContext& c, int64_t track_rows) {
       make_like(m, c.UPCOUNTER, m.UPCOUNTER, "UPCOUNTER") &&
       make_like(m, c.UPDATE, m.UPDATE, "UPDATE") &&
       (!m.PRIORITY.allocated() || make_like(m, c.PRIORITY, m.PRIORITY, "PRIORITY")) &&
-      grow_thread_track(m, c, track_rows);
+      grow_thread_track(m, c, track_rows) && grow_kept_moves(c, kept_moves);
   c.ksp_touched_nodes.clear();
   c.ksp_workspace_fresh = true;
   return made;
@@ -131,6 +134,23 @@ bool grow_thread_track(Model& m, KspContext& c, int64_t rows) {
   if (c.TRACK.allocated() && c.TRACK.size(1) >= rows) return true;
   c.TRACK.deallocate();
   return detail::try_allocate(m, c.TRACK, "TRACK", std::array<Dim, 2>{ext(rows), Dim{1, 4}});
+}
+
+int64_t kept_move_count(const Model& m) {
+  const int64_t P = m.NOOFPATHINT;
+  if (P <= 1 || P > 255) return 0;
+  return std::max<int64_t>(int64_t{m.NOOFARCS} * m.NOOFAPPROACH * P, 0);
+}
+
+bool grow_kept_moves(KspContext& c, int64_t n) {
+  if (static_cast<int64_t>(c.kept_moves.size()) >= n) return true;
+  try {
+    c.kept_moves.resize(static_cast<size_t>(n));
+  } catch (const std::bad_alloc&) {
+    std::vector<KspKeptMove>().swap(c.kept_moves);
+    return false;
+  }
+  return true;
 }
 
 void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
@@ -225,6 +245,9 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   ALLOC(m, m.UPDATE, "allocate Update error - insufficient memory", ext(A), ext(T), ext_plus1(K),
         false);
   ALLOC(m, m.TRACK, "allocate track error - insufficient memory", ext(m.NOOFLABELS), 4, 0);
+  // Without room for the kept moves the search forms every move afresh,
+  // to the same labels, so a failure here is no error.
+  grow_kept_moves(m, kept_move_count(m));
   ALLOC(m, m.COST, "allocate cost error - insufficient memory", ext(L), ext(C1), ext(C2), ext(T),
         0.0f);
   if (m.RISKFLAG == 1)
@@ -260,6 +283,7 @@ void DEALLOCATE_KSP1(Model& m) {
   release(m, m.UPCOUNTER, "deallocate UpCounter error");
   release(m, m.UPDATE, "deallocate Update error");
   release(m, m.TRACK, "deallocate track error");
+  std::vector<KspKeptMove>().swap(m.kept_moves);
   release(m, m.TTMARGINAL, "deallocate ttmarginal error");
   m.ksp_touched_nodes.clear();
   m.ksp_contexts.clear();

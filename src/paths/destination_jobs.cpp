@@ -25,6 +25,10 @@ int64_t bytes(const FArray<T, R>& a) {
   return a.size() * static_cast<int64_t>(sizeof(T));
 }
 
+int64_t kept_move_bytes(size_t n) {
+  return static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(KspKeptMove));
+}
+
 // What the first thread's path computation holds: its label workspace (the
 // numbering marks of one tree included) and the stored trees.
 int64_t own_path_bytes(const Model& m) {
@@ -32,7 +36,7 @@ int64_t own_path_bytes(const Model& m) {
          bytes(m.FIRSTGOODLABEL) + bytes(m.PATHPOINTER) + bytes(m.DEQUELABEL1) +
          bytes(m.DEQUELABEL2) + bytes(m.DEQUELABEL1COST) + bytes(m.STATUSINDEQUE) +
          bytes(m.DEQUELABELCOUNTER) + bytes(m.UPCOUNTER) + bytes(m.UPDATE) + bytes(m.TRACK) +
-         bytes(m.PRIORITY) + tree_bytes(m);
+         kept_move_bytes(m.kept_moves.size()) + bytes(m.PRIORITY) + tree_bytes(m);
 }
 
 // What a further thread takes: the workspace a search reads and writes, the
@@ -42,7 +46,8 @@ int64_t further_thread_bytes(const Model& m, const ThreadNeeds& needs) {
          bytes(m.FIRSTGOODLABEL) + bytes(m.PATHPOINTER) + bytes(m.DEQUELABEL2) +
          bytes(m.STATUSINDEQUE) + bytes(m.DEQUELABELCOUNTER) + bytes(m.UPCOUNTER) +
          bytes(m.UPDATE) + bytes(m.PRIORITY) +
-         needs.track_rows * 4 * static_cast<int64_t>(sizeof(int32_t)) + needs.tree_bytes;
+         needs.track_rows * 4 * static_cast<int64_t>(sizeof(int32_t)) +
+         kept_move_bytes(static_cast<size_t>(needs.kept_moves)) + needs.tree_bytes;
 }
 
 }  // namespace
@@ -55,20 +60,13 @@ int64_t tree_bytes(const Model& m) {
 
 ThreadNeeds numbering_needs(const Model& m) {
   ThreadNeeds n = search_needs(m);
-  n.track_rows = std::max<int64_t>(n.track_rows, m.TRACK.size(1));
+  n.track_rows = m.TRACK.size(1);
   return n;
 }
 
 ThreadNeeds search_needs(const Model& m) {
-  // The search keeps two bytes a move (link, approach slot, interval) when
-  // there are several intervals and no more than a byte counts.
   ThreadNeeds n;
-  const int64_t P = m.NOOFPATHINT;
-  if (P > 1 && P <= 255) {
-    const int64_t moves = int64_t{m.NOOFARCS} * m.NOOFAPPROACH * P * 2;
-    const int64_t row = 4 * static_cast<int64_t>(sizeof(int32_t));
-    n.track_rows = (moves + row - 1) / row;
-  }
+  n.kept_moves = kept_move_count(m);
   n.job_labels = int64_t{m.NOOFLT} * m.NOOFIOC * m.LABEL.size();
   return n;
 }
@@ -101,11 +99,13 @@ int32_t threads_for(Model& m, int32_t jobs, const ThreadNeeds& needs) {
   for (; n < wanted; ++n) {
     const size_t k = static_cast<size_t>(n - 1);
     if (k < m.ksp_contexts.size()) {
-      if (!grow_thread_track(m, *m.ksp_contexts[k], needs.track_rows)) break;
+      KspContext& c = *m.ksp_contexts[k];
+      if (!grow_thread_track(m, c, needs.track_rows) || !grow_kept_moves(c, needs.kept_moves))
+        break;
       continue;
     }
     auto c = std::make_unique<KspContext>();
-    if (!make_thread_workspace(m, *c, needs.track_rows)) break;
+    if (!make_thread_workspace(m, *c, needs.track_rows, needs.kept_moves)) break;
     m.ksp_contexts.push_back(std::move(c));
   }
   // The pool grows to the most threads a loop has asked for and stays.

@@ -28,21 +28,30 @@ struct DeferredStop {
 
 // Makes a further thread's label workspace, sized and laid out as the
 // Model's (the numbering marks of one tree too, when the Model has them),
-// with `track_rows` rows of the walk stack (TRACK); false when some array
-// of it does not fit in the memory left. grow_thread_track gives an
+// with `track_rows` rows of the walk stack (TRACK) and room for
+// `kept_moves` kept moves; false when some array of it does not fit in the
+// memory left. grow_thread_track gives an
 // existing one at least `rows` rows.
-bool make_thread_workspace(Model& m, KspContext& c, int64_t track_rows);
+bool make_thread_workspace(Model& m, KspContext& c, int64_t track_rows, int64_t kept_moves);
 bool grow_thread_track(Model& m, KspContext& c, int64_t rows);
+
+// The moves a search keeps (KspContext::kept_moves): one for each link,
+// approach slot and interval when there are several intervals and no more
+// than a byte counts, else none. grow_kept_moves gives context c room for
+// at least n of them; false (leaving c without any) when they do not fit.
+int64_t kept_move_count(const Model& m);
+bool grow_kept_moves(KspContext& c, int64_t n);
 
 // What the jobs of a loop need of each thread besides a label workspace:
 // rows of its walk stack, which the numbering walks along (as many as the
-// Model's own) and the search keeps its moves in (far fewer), and bytes of
-// trees of its own (a batch's); and the labels one job works through.
+// Model's own), the moves its search keeps, and bytes of trees of its own
+// (a batch's); and the labels one job works through.
 // Unless the user asked for the threads, the further threads take
 // together no more than one `share`th of what the first thread's path
 // computation holds.
 struct ThreadNeeds {
   int64_t track_rows = 0;
+  int64_t kept_moves = 0;
   int64_t tree_bytes = 0;
   int64_t job_labels = 0;
   int32_t share = 1;

@@ -56,41 +56,32 @@ void ksp_insert_full(Model& m, int32_t j, int32_t t, int32_t b, const KspSuccess
 
 namespace {
 
-// Where a move leads depends only on the link, the approach slot and the
-// departure interval, and a link is relaxed at every scan of its
-// downstream node, so the search keeps, for every move once formed, the
-// interval in which the traveller enters the link and the one in which it
-// reaches the link's end. It keeps them, a byte each, in the storage of
-// TRACK: that is the numbering's walk stack, scratch that no step reads
-// before writing, and the numbering never runs during a search. With one
-// interval there is nothing to keep; without room (sequential loading
-// leaves TRACK empty) or with more intervals than a byte counts, every
-// move is formed afresh.
+// The kept moves of the context the search runs in (KspContext::
+// kept_moves), cleared for this search; without them every move is formed
+// afresh.
 class MoveCache {
  public:
   MoveCache(const Model& m, KspContext& c) : P_(m.NOOFPATHINT), B_(m.NOOFAPPROACH) {
-    need_ = static_cast<int64_t>(m.NOOFARCS) * B_ * P_ * 2;
-    const int64_t room =
-        c.TRACK.allocated() ? c.TRACK.size() * static_cast<int64_t>(sizeof(int32_t)) : 0;
-    if (P_ > 1 && P_ <= 255 && need_ > 0 && need_ <= room) {
-      mem_ = reinterpret_cast<uint8_t*>(c.TRACK.data());
-      std::memset(mem_, 0, static_cast<size_t>(need_));
+    const int64_t need = kept_move_count(m);
+    if (need > 0 && static_cast<int64_t>(c.kept_moves.size()) >= need) {
+      need_ = need;
+      mem_ = c.kept_moves.data();
+      std::memset(static_cast<void*>(mem_), 0, static_cast<size_t>(need_) * sizeof(KspKeptMove));
     }
   }
-  // The moves of link l from approach slot b: interval t at 2 (t - 1),
-  // its arrival interval then its entry interval (0: not formed yet);
-  // null without a cache.
-  uint8_t* moves(int32_t l, int32_t b) const {
+  // The moves of link l from approach slot b, interval t at t - 1; null
+  // without kept moves.
+  KspKeptMove* moves(int32_t l, int32_t b) const {
     if (!mem_) return nullptr;
-    const int64_t o = ((static_cast<int64_t>(l) - 1) * B_ + (b - 1)) * P_ * 2;
-    ksp::check_index("TRACK", 1, o + 2 * P_, 1, need_);
+    const int64_t o = ((static_cast<int64_t>(l) - 1) * B_ + (b - 1)) * P_;
+    ksp::check_index("kept_moves", 1, o + P_, 1, need_);
     return mem_ + o;
   }
 
  private:
   int32_t P_, B_;
   int64_t need_ = 0;
-  uint8_t* mem_ = nullptr;
+  KspKeptMove* mem_ = nullptr;
 };
 
 // One search, over the departure intervals first..last (none when first
@@ -138,7 +129,7 @@ class Search {
   int32_t hi() const { return Small ? 1 : last_; }
   int32_t K() const { return Small ? 1 : K_; }
   bool single_slot() const { return Small || single_slot_; }
-  uint8_t* kept_moves(int32_t l, int32_t b) const {
+  KspKeptMove* kept_moves(int32_t l, int32_t b) const {
     if constexpr (Small) return nullptr;
     return cache_.moves(l, b);
   }
@@ -238,20 +229,19 @@ class Search {
     bool changed = false;
     for (int32_t t = lo(); t <= hi(); ++t) {
       for (int32_t b = 1; b <= deg; ++b) {
-        uint8_t* const kept = kept_moves(l, b);
+        KspKeptMove* const kept = kept_moves(l, b);
         ksp::Move mv;
-        if (kept && kept[2 * (t - 1)] != 0) {
+        if (kept && kept[t - 1].arrival != 0) {
           // Most moves find no new label of i: the kept interval tells.
-          mv.T = kept[2 * (t - 1)];
+          mv.T = kept[t - 1].arrival;
           if (src.fresh_count(mv.T) == 0) continue;
-          mv.entry = kept[2 * (t - 1) + 1];
+          mv.entry = kept[t - 1].entry;
           mv.penalty = rows.penalty(t, b);
           mv.linktime = rows.linktime(mv.entry);
         } else {
           mv = move(rows, t, b);
           if (kept) {
-            kept[2 * (t - 1)] = static_cast<uint8_t>(mv.T);
-            kept[2 * (t - 1) + 1] = static_cast<uint8_t>(mv.entry);
+            kept[t - 1] = {static_cast<uint8_t>(mv.T), static_cast<uint8_t>(mv.entry)};
           }
         }
         const int32_t n = src.fresh_count(mv.T);
@@ -337,12 +327,11 @@ class Search {
     for (int32_t t = lo(); t <= hi(); ++t) src.fresh_count(t) = 0;
     for (int32_t b = 1; b <= deg; ++b) {
       const ksp::Column dst = w_.column(j, b);
-      uint8_t* const kept = kept_moves(l, b);
+      KspKeptMove* const kept = kept_moves(l, b);
       for (int32_t t = lo(); t <= hi(); ++t) {
         const ksp::Move mv = move(rows, t, b);
         if (kept) {
-          kept[2 * (t - 1)] = static_cast<uint8_t>(mv.T);
-          kept[2 * (t - 1) + 1] = static_cast<uint8_t>(mv.entry);
+          kept[t - 1] = {static_cast<uint8_t>(mv.T), static_cast<uint8_t>(mv.entry)};
         }
         const ksp::Terms add = ksp::terms(rows, mv, t, b);
         const ksp::Cell from = src.cell(mv.T);

@@ -26,6 +26,15 @@ inline constexpr int32_t KSP_MAX_K = 127;
 // than the waking costs.
 inline constexpr int64_t KSP_LABELS_PER_THREAD = 50000;
 
+// A move the search formed once: the interval in which the traveller
+// reaches the link's end, then the one in which it enters the link; 0
+// while the move is not formed. A byte each, since a search of more
+// intervals than a byte counts keeps none.
+struct KspKeptMove {
+  uint8_t arrival = 0;
+  uint8_t entry = 0;
+};
+
 // The working state of one destination's search, store, numbering and
 // re-costing: the label workspace, the numbering's walk stack and the
 // scalars those routines pass one another. Nothing in it outlives the work
@@ -76,6 +85,17 @@ struct KspContext {
   FArray<int32_t, 1> UPCOUNTER;          // (T)
   FArray<bool, 3> UPDATE;                // (A, T, K + 1)
   FArray<int32_t, 2> TRACK;              // (M, 4)
+
+  // The moves the search keeps, by link, approach slot and departure
+  // interval (interval fastest): a link is relaxed at every scan of its
+  // downstream node, and where its move leads depends on those three
+  // alone. Written and read only by the search running in this context,
+  // which clears it at its start, so nothing of it is valid between
+  // searches. Sized (kept_move_count) by ALLOCATE_KSP for the Model and by
+  // threads_for for a further thread; left empty with one interval, with
+  // more than a byte counts, or without the memory, and the search then
+  // forms every move afresh.
+  std::vector<KspKeptMove> kept_moves;
 
   // Bookkeeping of the workspace reset: the nodes whose lists the last
   // search wrote, so the next reset clears only those; a full reset is due

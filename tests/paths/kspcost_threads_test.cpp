@@ -134,6 +134,25 @@ INSTANTIATE_TEST_SUITE_P(Seeds, PathComputationOnThreads,
                          ::testing::Combine(::testing::Range(1, 7), ::testing::Values(1, 3),
                                             ::testing::Values(1, 3)));
 
+// The moves a search keeps only spare it forming a move again: without
+// them (no memory for them) every table comes out the same.
+TEST(PathComputationOnThreads, KeptMovesChangeNoTable) {
+  for (const int seed : {1, 2, 3}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    PathTestModel kept, afresh;
+    for (PathTestModel* x : {&kept, &afresh}) {
+      build(x->m(), seed, 3, 3);
+      x->m().threads = 1;
+    }
+    ASSERT_EQ(static_cast<int64_t>(kept.m().kept_moves.size()), kept_move_count(kept.m()));
+    ASSERT_GT(kept.m().kept_moves.size(), 0u);
+    std::vector<KspKeptMove>().swap(afresh.m().kept_moves);
+    KSPCOST_MAIN(kept.m(), 0);
+    KSPCOST_MAIN(afresh.m(), 0);
+    expect_same_results(afresh.m(), kept.m());
+  }
+}
+
 // Further threads whose workspace does not fit leave the computation to
 // fewer threads, here to the first alone: the same tables.
 TEST(PathComputationOnThreads, WorkspacesThatDoNotFitLeaveFewerThreads) {
@@ -159,7 +178,8 @@ int64_t context_bytes(const KspContext& c) {
   return bytes(c.LABEL) + bytes(c.LABELCOST) + bytes(c.FIRSTLABEL) + bytes(c.LABELPOINTER) +
          bytes(c.FIRSTGOODLABEL) + bytes(c.PATHPOINTER) + bytes(c.DEQUELABEL1) +
          bytes(c.DEQUELABEL2) + bytes(c.DEQUELABEL1COST) + bytes(c.STATUSINDEQUE) +
-         bytes(c.DEQUELABELCOUNTER) + bytes(c.UPCOUNTER) + bytes(c.UPDATE) + bytes(c.TRACK);
+         bytes(c.DEQUELABELCOUNTER) + bytes(c.UPCOUNTER) + bytes(c.UPDATE) + bytes(c.TRACK) +
+         static_cast<int64_t>(c.kept_moves.size() * sizeof(KspKeptMove));
 }
 
 int64_t tree_bytes_of(const StoredTrees& t) {
