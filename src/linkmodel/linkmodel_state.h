@@ -26,6 +26,12 @@ struct KeptTurn {
   int32_t column = 0;   // TURNVEH column, 0 when the vehicle is not counted
 };
 
+// A link's two turn penalties, from which the movement penalties of its
+// end and the approach penalties of the links it feeds are formed.
+struct LinkPenalties {
+  float left = 0.0f, other = 0.0f;
+};
+
 struct LinkModelState {
   // Slot 1..10 of the discharge window written by the latest turn-penalty
   // call; 0 before the first call of the program, never reset between runs.
@@ -63,6 +69,13 @@ struct LinkModelState {
   // run) while its inputs stay the same; see core/link_marks.h.
   std::vector<KeptFlowLink> kept_flow;
   std::vector<capacity::KeptCapacityKey> kept_capacity_keys;
+  // The penalties of each link as the turn-penalty call last formed them
+  // (by link, made for the run), the tables it wrote them into, and which
+  // links' penalties that call found changed.
+  std::vector<LinkPenalties> kept_penalties;
+  uint64_t kept_penalties_made = 0;
+  const float* penalties_written_into[2] = {nullptr, nullptr};
+  std::vector<char> penalties_changed;
 };
 
 // Drops what the turn penalties kept of vehicle v's turn.

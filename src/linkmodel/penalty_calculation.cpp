@@ -253,10 +253,6 @@ void window_and_delays(Model& m, int32_t l, int32_t k, float s) {
 // without a bay waits behind the whole queue too. Both penalties of each
 // link are formed once per call, as the forward pass reaches the link, for
 // the backward pass to look up.
-struct LinkPenalties {
-  float left = 0.0f, other = 0.0f;
-};
-
 LinkPenalties link_penalties(const Model& m, int32_t p) {
   const float other = m.TURNVEH(p, 2);
   const float left = m.BAY(p) != 0 ? m.TURNVEH(p, 1) : m.TURNVEH(p, 1) + m.TURNVEH(p, 2);
@@ -267,36 +263,122 @@ float turn_penalty(const LinkPenalties& p, int8_t code) {
   return code == 1 || code == 6 ? p.left : p.other;
 }
 
-void forward_penalties(Model& m, std::vector<LinkPenalties>& of_link) {
-  m.OPENALTY.fill(BIGPENALTY);
-  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    const LinkPenalties p = link_penalties(m, l);
-    of_link[static_cast<size_t>(l)] = p;
-    for (int32_t k = 1; k <= m.MOVE(l, 12); ++k)
-      m.OPENALTY(l, k) = m.SIGNALPREVENTFOR(l, k) != 0 || m.GEOPREVENTFOR(l, k) != 0
-                             ? BIGPENALTY
-                             : turn_penalty(p, m.MOVE(l, k));
-  }
+float movement_penalty(const Model& m, int32_t l, int32_t k, const LinkPenalties& p) {
+  return m.SIGNALPREVENTFOR(l, k) != 0 || m.GEOPREVENTFOR(l, k) != 0 ? BIGPENALTY
+                                                                     : turn_penalty(p, m.MOVE(l, k));
 }
 
 // A prevented movement into a destination connector costs nothing here, so
 // that the search still reaches the destination. An approach outside the
 // links takes its penalties as the forward pass would have formed them.
-void backward_penalties(Model& m, const std::vector<LinkPenalties>& of_link) {
+float approach_penalty(const Model& m, int32_t l, int32_t b, int32_t a,
+                       const std::vector<LinkPenalties>& of_link) {
+  if (m.SIGNALPREVENTBACK(b, a) != 0 || m.GEOPREVENTBACK(b, a) != 0)
+    return m.LINK_IDEN(l) == LINKTYPE_DESTCONNECTOR ? 0.0f : BIGPENALTY;
+  const int32_t p = m.INLINK(l, a);
+  const LinkPenalties pen =
+      p >= 1 && p <= m.NOOFARCS ? of_link[static_cast<size_t>(p)] : link_penalties(m, p);
+  return turn_penalty(pen, m.MOVEIN(l, a));
+}
+
+void write_all_penalties(Model& m, const std::vector<LinkPenalties>& of_link) {
+  m.OPENALTY.fill(BIGPENALTY);
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l)
+    for (int32_t k = 1; k <= m.MOVE(l, 12); ++k)
+      m.OPENALTY(l, k) = movement_penalty(m, l, k, of_link[static_cast<size_t>(l)]);
   m.PENALTY.fill(BIGPENALTY);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     const int32_t b = m.FORTOBACKLINK(l);
-    for (int32_t a = 1; a <= m.INLINK(l, TURN_COUNT); ++a) {
-      if (m.SIGNALPREVENTBACK(b, a) != 0 || m.GEOPREVENTBACK(b, a) != 0) {
-        m.PENALTY(b, a) = m.LINK_IDEN(l) == LINKTYPE_DESTCONNECTOR ? 0.0f : BIGPENALTY;
-      } else {
-        const int32_t p = m.INLINK(l, a);
-        const LinkPenalties pen = p >= 1 && p <= m.NOOFARCS ? of_link[static_cast<size_t>(p)]
-                                                           : link_penalties(m, p);
-        m.PENALTY(b, a) = turn_penalty(pen, m.MOVEIN(l, a));
-      }
-    }
+    for (int32_t a = 1; a <= m.INLINK(l, TURN_COUNT); ++a)
+      m.PENALTY(b, a) = approach_penalty(m, l, b, a, of_link);
   }
+}
+
+// Whether the approach penalties of link l follow from penalties that may
+// have changed: its own inputs were marked, or a link it is entered from
+// changed its penalties or lies outside the links.
+bool approaches_changed(const Model& m, int32_t l, const std::vector<char>& changed) {
+  if ((link_marks_of(m, l) & LINKPASS_PENALTY_TABLES) != 0) return true;
+  for (int32_t a = 1; a <= m.INLINK(l, TURN_COUNT); ++a) {
+    const int32_t p = m.INLINK(l, a);
+    if (p < 1 || p > m.NOOFARCS || changed[static_cast<size_t>(p)] != 0) return true;
+  }
+  return false;
+}
+
+#ifdef MERVALTON_CHECK_BOUNDS
+[[noreturn]] void kept_penalty_differs(const char* table, int32_t l) {
+  std::fprintf(stderr,
+               "penalty calculation: link %d kept %s that its inputs no longer give: an input "
+               "changed without a mark\n",
+               l, table);
+  std::abort();
+}
+#endif
+
+// Rewrites the rows of links whose penalties, or whose inputs besides them,
+// changed since the last call of the run; every other row holds what the
+// tables' filling and rewriting would give it again. The first call of a
+// run, a run that keeps nothing and tables made anew since write every row.
+void write_penalties(Model& m, const std::vector<LinkPenalties>& of_link) {
+  const int32_t n = m.NOOFARCS;
+  std::vector<LinkPenalties>& kept = m.kept_penalties;
+  const bool fresh = kept.size() != static_cast<size_t>(std::max(n, 0)) + 1 ||
+                     m.kept_penalties_made != m.link_marks_made;
+  const bool same_tables = m.penalties_written_into[0] == m.OPENALTY.data() &&
+                           m.penalties_written_into[1] == m.PENALTY.data();
+  const bool keeping = keep_per_link(m, n, kept, &m.kept_penalties_made) && !fresh && same_tables &&
+                       m.OPENALTY.ubound(2) >= 11 && m.PENALTY.ubound(2) >= 11;
+  if (!keeping) {
+    write_all_penalties(m, of_link);
+    m.penalties_written_into[0] = m.OPENALTY.data();
+    m.penalties_written_into[1] = m.PENALTY.data();
+    if (kept.size() == of_link.size()) kept = of_link;
+    for (int32_t l = 1; l <= n; ++l) link_work_done(m, l, LINKPASS_PENALTY_TABLES);
+    return;
+  }
+  std::vector<char>& changed = m.penalties_changed;
+  changed.assign(static_cast<size_t>(n) + 1, 0);
+  for (int32_t l = 1; l <= n; ++l) {
+    const LinkPenalties& now = of_link[static_cast<size_t>(l)];
+    LinkPenalties& was = kept[static_cast<size_t>(l)];
+    changed[static_cast<size_t>(l)] = (link_marks_of(m, l) & LINKPASS_PENALTY_TABLES) != 0 ||
+                                      !same_bits(now.left, was.left) ||
+                                      !same_bits(now.other, was.other);
+    was = now;
+  }
+  const int32_t columns = static_cast<int32_t>(m.OPENALTY.ubound(2));
+  for (int32_t l = 1; l <= n; ++l) {
+    const LinkPenalties& p = of_link[static_cast<size_t>(l)];
+    const int32_t moves = m.MOVE(l, 12);
+    if (changed[static_cast<size_t>(l)] == 0) {
+#ifdef MERVALTON_CHECK_BOUNDS
+      for (int32_t k = 1; k <= columns; ++k)
+        if (!same_bits(m.OPENALTY(l, k), k <= moves ? movement_penalty(m, l, k, p) : BIGPENALTY))
+          kept_penalty_differs("movement penalties", l);
+#endif
+      continue;
+    }
+    for (int32_t k = 1; k <= columns; ++k)
+      m.OPENALTY(l, k) = k <= moves ? movement_penalty(m, l, k, p) : BIGPENALTY;
+  }
+  const int32_t slots = static_cast<int32_t>(m.PENALTY.ubound(2));
+  for (int32_t l = 1; l <= n; ++l) {
+    const int32_t b = m.FORTOBACKLINK(l);
+    const int32_t approaches = m.INLINK(l, TURN_COUNT);
+    if (!approaches_changed(m, l, changed)) {
+#ifdef MERVALTON_CHECK_BOUNDS
+      for (int32_t a = 1; a <= slots; ++a)
+        if (!same_bits(m.PENALTY(b, a),
+                       a <= approaches ? approach_penalty(m, l, b, a, of_link) : BIGPENALTY))
+          kept_penalty_differs("approach penalties", l);
+#endif
+      continue;
+    }
+    for (int32_t a = 1; a <= slots; ++a)
+      m.PENALTY(b, a) = a <= approaches ? approach_penalty(m, l, b, a, of_link) : BIGPENALTY;
+  }
+  for (int32_t l = 1; l <= n; ++l) link_work_done(m, l, LINKPASS_PENALTY_TABLES);
 }
 
 }  // namespace
@@ -314,8 +396,8 @@ void PENALTY_CALCULATION(Model& m, int32_t i) {
   if (m.DELAYSLOT == 11) m.DELAYSLOT = 1;
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) window_and_delays(m, l, m.DELAYSLOT, s);
   std::vector<LinkPenalties> of_link(static_cast<size_t>(std::max(m.NOOFARCS, 0)) + 1);
-  forward_penalties(m, of_link);
-  backward_penalties(m, of_link);
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) of_link[static_cast<size_t>(l)] = link_penalties(m, l);
+  write_penalties(m, of_link);
 }
 
 }  // namespace mervalton
