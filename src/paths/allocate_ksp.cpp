@@ -211,12 +211,8 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
         ext(T), ext(A), 0);
   ALLOC(m, m.PATHPOINTER, "allocate PathPointer error - insufficient memory", ext(N), ext(T),
         ext(K), 4, ext(A), 0);
-  ALLOC(m, m.DEQUELABEL1, "allocate DequeLabel1 error - insufficient memory", ext(N), ext(T),
-        ext(K), ext(A), 0.0f);
   ALLOC(m, m.DEQUELABEL2, "allocate DequeLabel2 error - insufficient memory", ext(N), ext(T),
         ext(K), ext(A), 0);
-  ALLOC(m, m.DEQUELABEL1COST, "allocate DequeLabel1Cost error -   insufficient memory", ext(N),
-        ext(T), ext(K), ext(A), 0.0f);
   ALLOC(m, m.STATUSINDEQUE, "allocate StatusInDeque error -   insufficient memory", ext(N), 0);
   ALLOC(m, m.DEQUELABELCOUNTER, "allocate DequeLabelCounter error -   insufficient memory", ext(N),
         ext(T), ext(A), 0);
@@ -252,9 +248,7 @@ void DEALLOCATE_KSP1(Model& m) {
   release(m, m.LABELPOINTER, "deallocate LabelPointer error");
   release(m, m.FIRSTGOODLABEL, "deallocate FirstGoodLabel error");
   release(m, m.PATHPOINTER, "deallocate PathPointer error");
-  release(m, m.DEQUELABEL1, "deallocate DequeLabel1 error");
   release(m, m.DEQUELABEL2, "deallocate DequeLabel2 error");
-  release(m, m.DEQUELABEL1COST, "deallocate DequeLabel1Cost error");
   release(m, m.STATUSINDEQUE, "deallocate StatusInDeque error");
   release(m, m.DEQUELABELCOUNTER, "deallocate DequeLabelCounter error");
   release(m, m.UPCOUNTER, "deallocate UpCounter error");
