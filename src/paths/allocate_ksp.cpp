@@ -76,18 +76,14 @@ void set_layouts(Model& m) {
   for (auto* a : {&m.COST, &m.RISK}) a->set_order({4, 2, 3, 1});
 }
 
-// The coordinates of every place of a stored tree, by its offset in the
-// tree: the numbering lists name their labels by offset.
-void set_tree_places(Model& m) {
-  std::vector<TreePlace>& coords = m.PP.coords;
-  coords.assign(static_cast<size_t>(m.NOOFLABELS), TreePlace{});
+// The shape of the stored trees, by which the numbering lists' places
+// (offsets in a tree) give their coordinates; the trees must lie as it
+// says, a fault of the program otherwise.
+void set_tree_shape(Model& m) {
   const ksp::TreeIndex ix(m.LABELOUT);
-  for (int32_t n = 1; n <= m.NOOFNODES; ++n)
-    for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
-      for (int32_t k = 1; k <= m.NOOFKPATHS; ++k)
-        for (int32_t a = 1; a <= m.NOOFAPPROACH; ++a)
-          coords[static_cast<size_t>(ix(n, t, k, a))] =
-              TreePlace{n, static_cast<int16_t>(t), static_cast<int8_t>(k), static_cast<int8_t>(a)};
+  if (!ix.like_workspace(m.NOOFPATHINT, m.NOOFKPATHS, m.NOOFAPPROACH))
+    detail::farray_bounds_failure("LABELOUT", 6, m.LABELOUT.stride(6), 1, 1);
+  m.PP.shape = TreeShape(m.NOOFNODES, m.NOOFPATHINT, m.NOOFKPATHS, m.NOOFAPPROACH);
 }
 
 // The extents of an array as they stand.
@@ -195,7 +191,7 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
     m.NOOFLABELS = static_cast<int32_t>(labels);
     ALLOC(m, m.PP.place, "allocate pp error - insufficient memory", ext(C1), ext(C2), ext(D),
           ext(m.NOOFLABELS), 0);
-    set_tree_places(m);
+    set_tree_shape(m);
     ALLOC(m, m.PRIORITY, "allocate priority error - insufficient memory", ext(N), ext(T), ext(K),
           ext(A), 0);
   }
