@@ -79,18 +79,14 @@ void set_layouts(Model& m) {
   for (auto* a : {&m.COST, &m.RISK}) a->set_order({4, 2, 3, 1});
 }
 
-// The coordinates of every place of a stored tree, by its offset in the
-// tree: the numbering lists name their labels by offset.
-void set_tree_places(Model& m) {
-  std::vector<TreePlace>& coords = m.PP.coords;
-  coords.assign(static_cast<size_t>(m.NOOFLABELS), TreePlace{});
+// The shape of the stored trees, by which the numbering lists' places
+// (offsets in a tree) give their coordinates; the trees must lie as it
+// says, a fault of the program otherwise.
+void set_tree_shape(Model& m) {
   const ksp::TreeIndex ix(m.LABELOUT);
-  for (int32_t n = 1; n <= m.NOOFNODES; ++n)
-    for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
-      for (int32_t k = 1; k <= m.NOOFKPATHS; ++k)
-        for (int32_t a = 1; a <= m.NOOFAPPROACH; ++a)
-          coords[static_cast<size_t>(ix(n, t, k, a))] =
-              TreePlace{n, static_cast<int16_t>(t), static_cast<int8_t>(k), static_cast<int8_t>(a)};
+  if (!ix.like_workspace(m.NOOFPATHINT, m.NOOFKPATHS, m.NOOFAPPROACH))
+    detail::farray_bounds_failure("LABELOUT", 6, m.LABELOUT.stride(6), 1, 1);
+  m.PP.shape = TreeShape(m.NOOFNODES, m.NOOFPATHINT, m.NOOFKPATHS, m.NOOFAPPROACH);
 }
 
 // The extents of an array as they stand.
@@ -215,7 +211,7 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
     m.NOOFLABELS = static_cast<int32_t>(labels);
     ALLOC(m, m.PP.place, "allocate pp error - insufficient memory", ext(C1), ext(C2), ext(D),
           ext(m.NOOFLABELS), 0);
-    set_tree_places(m);
+    set_tree_shape(m);
     ALLOC(m, m.PRIORITY, "allocate priority error - insufficient memory", ext(N), ext(T), ext(K),
           ext(A), 0);
   }
@@ -231,12 +227,8 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
         ext(T), ext(A), 0);
   ALLOC(m, m.PATHPOINTER, "allocate PathPointer error - insufficient memory", ext(N), ext(T),
         ext(K), 4, ext(A), 0);
-  ALLOC(m, m.DEQUELABEL1, "allocate DequeLabel1 error - insufficient memory", ext(N), ext(T),
-        ext(K), ext(A), 0.0f);
   ALLOC(m, m.DEQUELABEL2, "allocate DequeLabel2 error - insufficient memory", ext(N), ext(T),
         ext(K), ext(A), 0);
-  ALLOC(m, m.DEQUELABEL1COST, "allocate DequeLabel1Cost error -   insufficient memory", ext(N),
-        ext(T), ext(K), ext(A), 0.0f);
   ALLOC(m, m.STATUSINDEQUE, "allocate StatusInDeque error -   insufficient memory", ext(N), 0);
   ALLOC(m, m.DEQUELABELCOUNTER, "allocate DequeLabelCounter error -   insufficient memory", ext(N),
         ext(T), ext(A), 0);
@@ -275,9 +267,7 @@ void DEALLOCATE_KSP1(Model& m) {
   release(m, m.LABELPOINTER, "deallocate LabelPointer error");
   release(m, m.FIRSTGOODLABEL, "deallocate FirstGoodLabel error");
   release(m, m.PATHPOINTER, "deallocate PathPointer error");
-  release(m, m.DEQUELABEL1, "deallocate DequeLabel1 error");
   release(m, m.DEQUELABEL2, "deallocate DequeLabel2 error");
-  release(m, m.DEQUELABEL1COST, "deallocate DequeLabel1Cost error");
   release(m, m.STATUSINDEQUE, "deallocate StatusInDeque error");
   release(m, m.DEQUELABELCOUNTER, "deallocate DequeLabelCounter error");
   release(m, m.UPCOUNTER, "deallocate UpCounter error");

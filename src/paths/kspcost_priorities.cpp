@@ -126,7 +126,7 @@ void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
   ksp::check_index("PP", 3, d, 1, m.PP.size(3));
   // The list's entries hold places of this tree's layout (the offsets the
   // index gives): the numbering list reads their coordinates by them.
-  if (static_cast<int64_t>(m.PP.coords.size()) != m.PP.size(4) || m.PP.place.stride(4) != 1)
+  if (m.PP.shape.places() != m.PP.size(4) || m.PP.place.stride(4) != 1)
     detail::farray_bounds_failure("PP", 4, m.PP.place.stride(4), 1, 1);
   const Walk walk{ext,
                   priority,

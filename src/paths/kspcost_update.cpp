@@ -67,10 +67,10 @@ bool recost(const Model& m, KspContext& c, const Tree& tree, const Index& ix) {
   const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
   if (total < 2) return false;
-  // Label n's place plus one at n - 1, the place's coordinates by place.
+  // Label n's place plus one at n - 1; the place gives its coordinates.
   const int32_t* pp = &m.PP.place(lt, ioc, d, 1);
-  const TreePlace* coords = m.PP.coords.data();
-  const int64_t places = static_cast<int64_t>(m.PP.coords.size());
+  const TreeShape& shape = m.PP.shape;
+  const int64_t places = shape.places();
   ksp::check_index("PP", 4, total, 1, m.PP.size(4));
   const int32_t nodes = m.NOOFNODES, kay = m.KAY, P = m.NOOFPATHINT;
   const float pathint = m.PATHINTMINUTES;
@@ -96,7 +96,7 @@ bool recost(const Model& m, KspContext& c, const Tree& tree, const Index& ix) {
   auto place = [&](int32_t n) -> Place& {
     const int64_t o = pp[n - 1] - 1;
     ksp::check_index("PP", 4, o + 1, 1, places);
-    const TreePlace& at = coords[o];
+    const TreePlace at = shape.at(o);
     Place& p = ring[n & (kRing - 1)];
     p = Place{o, at.approach, at.interval};
     return p;
@@ -106,9 +106,6 @@ bool recost(const Model& m, KspContext& c, const Tree& tree, const Index& ix) {
   int32_t last_b = 0;
   float last_penalty = 0.0f, last_linktime = 0.0f;
   for (int32_t n = 2; n <= total; ++n) {
-    // The coordinates of a place are asked for twice as far ahead as the
-    // tables at it, since they are read when its tables are asked for.
-    if (n + 2 * kLookAhead <= total) __builtin_prefetch(coords + pp[n + 2 * kLookAhead - 1] - 1);
     if (n + kLookAhead <= total) {
       const int64_t ahead = place(n + kLookAhead).o;
       __builtin_prefetch(tree.node + ahead);
@@ -218,10 +215,10 @@ bool recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListInd
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
   if (total < 2) return false;
   ksp::check_index("PP", 4, total, 1, m.PP.size(4));
-  // Label n's place plus one at n - 1, the place's coordinates by place.
+  // Label n's place plus one at n - 1; the place gives its approach slot.
   const int32_t* pp = &m.PP.place(lt, ioc, d, 1);
-  const TreePlace* coords = m.PP.coords.data();
-  const int64_t places = static_cast<int64_t>(m.PP.coords.size());
+  const TreeShape& shape = m.PP.shape;
+  const int64_t places = shape.places();
   const int32_t nodes = m.NOOFNODES, kay = m.KAY;
   const int32_t* backpointr = &m.BACKPOINTR(1);
   const int64_t last_pointer = m.BACKPOINTR.size(1);
@@ -240,7 +237,7 @@ bool recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListInd
     ksp::check_index("PP", 4, o + 1, 1, places);
     return o;
   };
-  auto approach_of = [&](int64_t o) -> int32_t { return coords[o].approach; };
+  auto approach_of = [&](int64_t o) -> int32_t { return shape.approach(o); };
   // The link a label leaves by and its successor's place; link 0 when the
   // successor columns name no place of the tables (the label is left
   // alone).
@@ -276,7 +273,6 @@ bool recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListInd
       __builtin_prefetch(tree.approach + oa);
       __builtin_prefetch(tree.interval + oa);
       __builtin_prefetch(tree.cost + oa, 1);
-      __builtin_prefetch(coords + oa);
     }
     const int64_t o = place(n - 1);
     const Step st = step(o);

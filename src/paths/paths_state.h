@@ -70,16 +70,16 @@ struct KspContext {
   FArray<int32_t, 4> PRIORITY;
 
   // Label workspace of one search: (N, T, K, A) unless noted. The element
-  // order in memory is set by ALLOCATE_KSP (allocate_ksp.cpp).
+  // order in memory is set by ALLOCATE_KSP (allocate_ksp.cpp). The deque
+  // keeps its new labels in DEQUELABEL2 alone: a time and a cost per label
+  // beside it would be read by nothing, so there are none.
   FArray<float, 4> LABEL;
   FArray<float, 4> LABELCOST;
   FArray<int32_t, 3> FIRSTLABEL;  // (N, T, A)
   FArray<int32_t, 4> LABELPOINTER;
   FArray<int32_t, 3> FIRSTGOODLABEL;  // (N, T, A)
   FArray<int32_t, 5> PATHPOINTER;     // (N, T, K, 4, A)
-  FArray<float, 4> DEQUELABEL1;
   FArray<int32_t, 4> DEQUELABEL2;
-  FArray<float, 4> DEQUELABEL1COST;
   FArray<int32_t, 1> STATUSINDEQUE;      // (N)
   FArray<int32_t, 3> DEQUELABELCOUNTER;  // (N, T, A)
   FArray<int32_t, 1> UPCOUNTER;          // (T)
@@ -183,8 +183,8 @@ struct PathSearchState : KspContext, StoredTrees {
 
   // The contexts of the second and further threads of the path
   // computation, made when a computation first runs on them, each with a
-  // label workspace sized and laid out as the Model's own (the two unused
-  // deque arrays left out), and released with it.
+  // label workspace sized and laid out as the Model's own, and released
+  // with it.
   std::vector<std::unique_ptr<KspContext>> ksp_contexts;
   // The threads those contexts run on, started when first needed and kept
   // for the rest of the program (they sleep between loops).

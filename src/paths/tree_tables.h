@@ -1,13 +1,15 @@
 // How the stored path trees keep the numbering of their labels: every
 // destination slot and class pair's list names its labels by their place in
-// the tree, and what a place's four coordinates are is kept once for all
-// trees, since every tree lies alike. A list entry is one 32-bit place
-// instead of four coordinates, a quarter of the memory on networks with
-// hundreds of destinations.
+// the tree, and a place's four coordinates follow from the place, since
+// every tree lies alike. A list entry is one 32-bit place instead of four
+// coordinates, a quarter of the memory on networks with hundreds of
+// destinations, and no table of coordinates by place (eight bytes a label
+// position, most of it never read in an assignment iteration) is kept
+// beside the lists.
 #pragma once
 
+#include <bit>
 #include <cstdint>
-#include <vector>
 
 #include "core/farray.h"
 
@@ -31,6 +33,68 @@ struct TreePlace {
   }
 };
 
+// Division of a place by a fixed extent, as a multiplication and a shift:
+// the re-costing splits a place into its coordinates at every label, and a
+// hardware division there would cost more than the table it replaces. Exact
+// for every dividend from 0 to 2^31 - 1 (places are 32-bit) and every
+// divisor from 1 to 2^31 - 1: with l = ceil(log2 d) and m = floor(2^(31+l)
+// / d) + 1, m d lies within 2^l above 2^(31+l), which is what exactness
+// over 31-bit dividends asks, and x m stays below 2^64.
+class PlaceDivider {
+ public:
+  PlaceDivider() = default;
+  // A zero extent (a tree with no places, never asked for one) divides
+  // as one.
+  explicit PlaceDivider(uint32_t d) : PlaceDivider(d, d == 0 ? 1u : d) {}
+  uint32_t quotient(uint32_t x) const { return static_cast<uint32_t>((uint64_t{x} * mul_) >> shift_); }
+
+ private:
+  PlaceDivider(uint32_t, uint32_t d)
+      : shift_(31 + std::bit_width(d - 1)), mul_((uint64_t{1} << shift_) / d + 1) {}
+
+  int shift_ = 31;
+  uint64_t mul_ = (uint64_t{1} << 31) + 1;
+};
+
+// The shape every stored tree has: node after node, approach slot after
+// approach slot, interval after interval, the K ranks side by side (the
+// order ALLOCATE_KSP gives the stored tables). What a place's coordinates
+// are follows from it.
+class TreeShape {
+ public:
+  TreeShape() = default;
+  TreeShape(int32_t N, int32_t T, int32_t K, int32_t A)
+      : places_(int64_t{N} * T * K * A),
+        T_(static_cast<uint32_t>(T)),
+        K_(static_cast<uint32_t>(K)),
+        A_(static_cast<uint32_t>(A)),
+        by_k_(K_),
+        by_t_(T_),
+        by_a_(A_) {}
+
+  int64_t places() const { return places_; }
+  // The coordinates of place o (0 to places() - 1).
+  TreePlace at(int64_t o) const {
+    const uint32_t x = static_cast<uint32_t>(o);
+    const uint32_t list = by_k_.quotient(x);  // (node, approach, interval)
+    const uint32_t cell = by_t_.quotient(list);  // (node, approach)
+    const uint32_t node = by_a_.quotient(cell);
+    return TreePlace{static_cast<int32_t>(node + 1), static_cast<int16_t>(list - cell * T_ + 1),
+                     static_cast<int8_t>(x - list * K_ + 1),
+                     static_cast<int8_t>(cell - node * A_ + 1)};
+  }
+  // The approach slot of place o.
+  int32_t approach(int64_t o) const {
+    const uint32_t cell = by_t_.quotient(by_k_.quotient(static_cast<uint32_t>(o)));
+    return static_cast<int32_t>(cell - by_a_.quotient(cell) * A_ + 1);
+  }
+
+ private:
+  int64_t places_ = 0;
+  uint32_t T_ = 1, K_ = 1, A_ = 1;
+  PlaceDivider by_k_, by_t_, by_a_;
+};
+
 // The numbering list (C1, C2, D, M, 4): entry M of a destination slot and
 // class pair holds the label numbered M, column c its c-th coordinate, 0
 // in every column for an entry never written. Read by those subscripts;
@@ -42,13 +106,12 @@ class NumberList {
 
   // place(c1, c2, d, m): the entry's offset in its tree plus one, 0 for none.
   FArray<int32_t, 4> place;
-  // The coordinates of each offset of a tree, the same in every tree.
-  std::vector<TreePlace> coords;
+  // The layout of the trees whose places the entries name.
+  TreeShape shape;
 
   bool allocated() const { return place.allocated(); }
   bool deallocate() {
-    coords.clear();
-    coords.shrink_to_fit();
+    shape = TreeShape{};
     return place.deallocate();
   }
   int64_t size() const { return place.size() * 4; }
@@ -62,7 +125,7 @@ class NumberList {
   int32_t operator()(int64_t c1, int64_t c2, int64_t d, int64_t m, int64_t c) const {
     const int32_t p = place(c1, c2, d, m);
     if (p == 0) return 0;
-    return coords[static_cast<size_t>(p - 1)].column(static_cast<int32_t>(c));
+    return shape.at(p - 1).column(static_cast<int32_t>(c));
   }
 };
 

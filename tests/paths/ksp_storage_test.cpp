@@ -3,6 +3,9 @@
 // failed creation or release, and the guards on what the tables can hold.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+
 #include "paths_fixture.h"
 
 namespace mervalton::testing {
@@ -184,6 +187,52 @@ TEST_F(Storage, TablesThatCannotHoldTheNetworkStopFirst) {
   EXPECT_EQ(local.dir.lines("ErrorLog.dat"),
             (std::vector<std::string>{
                 free_line("Node", 113, "has", 12, "entering links; the path search allows at most", 11)}));
+}
+
+// The numbering lists name labels by their place in a tree; the place's
+// coordinates come back from the tree's shape: node after node, approach
+// slot after approach slot, interval after interval, the K ranks side by
+// side. Every place of trees of several shapes (one interval and one rank,
+// the most ranks and intervals a tree allows) gives back the coordinates
+// it was formed from.
+TEST(TreeShapes, EveryPlaceGivesBackItsCoordinates) {
+  const struct {
+    int32_t N, T, K, A;
+  } shapes[] = {{5, 1, 1, 3}, {4, 7, 3, 2}, {3, 2, KSP_MAX_K, 12}, {2, KSP_MAX_INTERVALS, 2, 3}};
+  for (const auto& s : shapes) {
+    const TreeShape shape(s.N, s.T, s.K, s.A);
+    ASSERT_EQ(shape.places(), int64_t{s.N} * s.T * s.K * s.A);
+    int64_t o = 0;
+    for (int32_t n = 1; n <= s.N; ++n)
+      for (int32_t a = 1; a <= s.A; ++a)
+        for (int32_t t = 1; t <= s.T; ++t)
+          for (int32_t k = 1; k <= s.K; ++k, ++o) {
+            const TreePlace p = shape.at(o);
+            ASSERT_EQ((std::array<int32_t, 4>{p.node, p.slot, p.approach, p.interval}),
+                      (std::array<int32_t, 4>{n, k, a, t}))
+                << o << " of " << s.N << "x" << s.T << "x" << s.K << "x" << s.A;
+            ASSERT_EQ(shape.approach(o), a) << o;
+          }
+  }
+}
+
+// The division behind it is exact over every 32-bit place: checked at the
+// dividends next to each multiple of the divisor, where a quotient rounded
+// from a product first goes wrong, up to the largest place.
+TEST(TreeShapes, PlaceDivisionIsExactUpToTheLargestPlace) {
+  const uint32_t top = 0x7fffffffu;
+  for (const uint32_t d : {1u, 2u, 3u, 7u, 12u, 127u, 641u, 32767u, 65537u, 6700417u, top}) {
+    const PlaceDivider by(d);
+    const uint32_t probes[] = {0u, 1u, d - 1, d, d + 1, top - 1, top, top / d * d, top / d * d - 1};
+    for (const uint32_t x : probes) ASSERT_EQ(by.quotient(x), x / d) << x << " / " << d;
+    for (uint32_t q = 1; q <= 64; ++q) {
+      const uint64_t at = uint64_t{top / d / 64 + 1} * q * d;
+      if (at > top) break;
+      const uint32_t x = static_cast<uint32_t>(at);
+      ASSERT_EQ(by.quotient(x), x / d) << x << " / " << d;
+      ASSERT_EQ(by.quotient(x - 1), (x - 1) / d) << x - 1 << " / " << d;
+    }
+  }
 }
 
 }  // namespace

@@ -176,9 +176,9 @@ int64_t bytes(const FArray<T, R>& a) {
 
 int64_t context_bytes(const KspContext& c) {
   return bytes(c.LABEL) + bytes(c.LABELCOST) + bytes(c.FIRSTLABEL) + bytes(c.LABELPOINTER) +
-         bytes(c.FIRSTGOODLABEL) + bytes(c.PATHPOINTER) + bytes(c.DEQUELABEL1) +
-         bytes(c.DEQUELABEL2) + bytes(c.DEQUELABEL1COST) + bytes(c.STATUSINDEQUE) +
-         bytes(c.DEQUELABELCOUNTER) + bytes(c.UPCOUNTER) + bytes(c.UPDATE) + bytes(c.TRACK) +
+         bytes(c.FIRSTGOODLABEL) + bytes(c.PATHPOINTER) + bytes(c.DEQUELABEL2) +
+         bytes(c.STATUSINDEQUE) + bytes(c.DEQUELABELCOUNTER) + bytes(c.UPCOUNTER) +
+         bytes(c.UPDATE) + bytes(c.TRACK) +
          static_cast<int64_t>(c.kept_moves.size() * sizeof(KspKeptMove));
 }
 
