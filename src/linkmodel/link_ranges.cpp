@@ -17,7 +17,8 @@ constexpr int32_t kRangesPerThread = 4;
 
 }  // namespace
 
-void for_link_ranges(Model& m, int32_t n, const std::function<void(int32_t first, int32_t last)>& work) {
+void for_link_ranges(Model& m, int32_t n,
+                     const std::function<void(int32_t first, int32_t last)>& work) {
   if (n < 1) return;
   const int64_t per_thread = std::max<int64_t>(m.links_per_thread, 1);
   const int32_t threads = static_cast<int32_t>(std::min<int64_t>(m.threads, n / per_thread));
