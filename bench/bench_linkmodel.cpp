@@ -1,8 +1,8 @@
 // The link model of one step on a grid of about 50,000 links whose
 // vehicles (as many as the demand sizes the vehicle arrays for) are spread
-// evenly over the links, half of them queued at the link end: the movement capacities, the flow-model update and the turn
-// penalties with their vehicle count, and the link statistics with every
-// series switched on at a period of 10.
+// evenly over the links, half of them queued at the link end: the movement capacities, the
+// flow-model update and the turn penalties with their vehicle count, and the link statistics with
+// every series switched on at a period of 10.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 
 #include "control/control.h"
-#include "model/linklist.h"
 #include "grid_inputs.h"
 #include "grid_network.h"
 #include "input/input.h"
 #include "linkmodel/linkmodel.h"
+#include "model/linklist.h"
 #include "model/model.h"
 
 namespace {
@@ -81,8 +81,8 @@ void BM_LinkModelStepGrid50kLinks(benchmark::State& state) {
   }
   state.counters["links"] = m.NOOFARCS;
   state.counters["vehicles"] = static_cast<double>(placed);
-  state.counters["vehicle_steps_per_s"] =
-      benchmark::Counter(static_cast<double>(placed), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["vehicle_steps_per_s"] = benchmark::Counter(
+      static_cast<double>(placed), benchmark::Counter::kIsIterationInvariantRate);
   m.units.close_all();
 }
 BENCHMARK(BM_LinkModelStepGrid50kLinks)->Unit(benchmark::kMillisecond);

@@ -12,13 +12,13 @@
 #include <random>
 #include <vector>
 
-#include "model/linklist.h"
-#include "model/record_lists.h"
 #include "grid_inputs.h"
 #include "grid_network.h"
 #include "input/input.h"
 #include "linkmodel/linkmodel.h"
+#include "model/linklist.h"
 #include "model/model.h"
+#include "model/record_lists.h"
 #include "movement/movement.h"
 #include "seeded_draws.h"
 

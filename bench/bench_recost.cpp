@@ -130,7 +130,8 @@ void BM_RecostingInterval(benchmark::State& state) {
   double kept_tables = 0, kept_trees = 0, forced_tables = 0, forced_trees = 0;
   bool same = true;
   for (auto _ : state) {
-    mervalton::forget_kept_cost_tables(m);  // the interval's first call builds, as the clock moved on
+    mervalton::forget_kept_cost_tables(
+        m);  // the interval's first call builds, as the clock moved on
     p.recost(false, kept_tables, kept_trees);
     benchmark::DoNotOptimize(m.LABELOUTCOST.data());
     state.PauseTiming();

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <string>
 
-#include "model/network_lookups.h"
-#include "model/record_lists.h"
-#include "model/vehicle_index.h"
 #include "grid_inputs.h"
 #include "grid_network.h"
 #include "input/input.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
+#include "model/vehicle_index.h"
 #include "reports/reports.h"
 
 namespace {

@@ -22,28 +22,28 @@
 namespace mervalton::bench {
 
 struct GenLayout {
-  int rows = 8, cols = 8;      // street grid nodes, north to south and west to east
-  int block_ft = 1320;         // length of every street, freeway and ramp link
-  int arterial_every = 4;      // every k-th row and column is an arterial (0: none)
-  bool freeway = true;         // freeway corridor south of the grid
-  int interchange_every = 4;   // ramps at both ends and every k-th column
-  double signal_share = 0.25;  // share of interior junctions with a fixed-time signal
-  double stop_share = 0.0;     // share of the others with a four-way stop
-  double two_way_share = 0.0;  // share of the rest with a two-way stop, the row street major
-  int zone_side = 4;           // inside zones: blocks of zone_side x zone_side nodes
-  int gateway_every = 4;       // a border zone every k-th node along the sides (0: none)
-  int vehicles = 1000;         // expected vehicles of the demand tables
-  double minutes = 30.0;       // the demand's time span, from minute 0
-  double slice_minutes = 15.0; // length of one demand slice (the last may be shorter)
-  double horizon = 60.0;       // simulated period, minutes
-  int step_seconds = 6;        // simulation step
-  int kpaths = 1;              // shortest paths per destination
-  uint32_t seed = 1;           // signals, demand pattern and the run's own seed
-  uint32_t run_seed = 0;       // the run's seed in "scenario.dat"; 0: the same as seed
-  int series_period = 0;       // every link series written each this many steps (0: none)
-  int toll_every = 0;          // every k-th link tolled in three periods (0: none)
-  int risk_every = 0;          // a travel-risk sign on every k-th link (0: none)
-  int recost_steps = 0;        // re-costing period in steps (0: a minute)
+  int rows = 8, cols = 8;       // street grid nodes, north to south and west to east
+  int block_ft = 1320;          // length of every street, freeway and ramp link
+  int arterial_every = 4;       // every k-th row and column is an arterial (0: none)
+  bool freeway = true;          // freeway corridor south of the grid
+  int interchange_every = 4;    // ramps at both ends and every k-th column
+  double signal_share = 0.25;   // share of interior junctions with a fixed-time signal
+  double stop_share = 0.0;      // share of the others with a four-way stop
+  double two_way_share = 0.0;   // share of the rest with a two-way stop, the row street major
+  int zone_side = 4;            // inside zones: blocks of zone_side x zone_side nodes
+  int gateway_every = 4;        // a border zone every k-th node along the sides (0: none)
+  int vehicles = 1000;          // expected vehicles of the demand tables
+  double minutes = 30.0;        // the demand's time span, from minute 0
+  double slice_minutes = 15.0;  // length of one demand slice (the last may be shorter)
+  double horizon = 60.0;        // simulated period, minutes
+  int step_seconds = 6;         // simulation step
+  int kpaths = 1;               // shortest paths per destination
+  uint32_t seed = 1;            // signals, demand pattern and the run's own seed
+  uint32_t run_seed = 0;        // the run's seed in "scenario.dat"; 0: the same as seed
+  int series_period = 0;        // every link series written each this many steps (0: none)
+  int toll_every = 0;           // every k-th link tolled in three periods (0: none)
+  int risk_every = 0;           // a travel-risk sign on every k-th link (0: none)
+  int recost_steps = 0;         // re-costing period in steps (0: a minute)
 };
 
 // The one-lane, two-lane and three-lane classes of the network file.
@@ -97,7 +97,9 @@ namespace gen_detail {
 
 // Uniform in [0, 1) from the raw engine output, which the standard fixes
 // for every library (a distribution object would not be).
-inline double unit(std::mt19937& rng) { return static_cast<double>(rng()) / 4294967296.0; }
+inline double unit(std::mt19937& rng) {
+  return static_cast<double>(rng()) / 4294967296.0;
+}
 
 inline std::string fmt(const char* f, auto... v) {
   char buf[256];
@@ -115,8 +117,8 @@ inline std::string pricing_file(const GenNetwork& g, const GenLayout& s) {
     const GenLink& l = g.links[i - 1];
     tolls += fmt("%d %d %d 3\n", ++n, l.a, l.b);
     for (int k = 0; k < 3; ++k)
-      tolls += fmt("%.1f %.1f 0 %.1f\n", s.horizon * k / 3.0, s.horizon * (k + 1) / 3.0,
-                   0.5 * (k + 1));
+      tolls +=
+          fmt("%.1f %.1f 0 %.1f\n", s.horizon * k / 3.0, s.horizon * (k + 1) / 3.0, 0.5 * (k + 1));
   }
   return fmt("0.0 0.0 0.0 10.0\n0.0 %d\n", n) + tolls;
 }
@@ -173,7 +175,8 @@ inline GenNetwork make_gen_network(const GenLayout& s) {
   GenNetwork g;
   std::mt19937 rng(s.seed);
   const int R = s.rows, C = s.cols;
-  const int zps_r = (R + s.zone_side - 1) / s.zone_side, zps_c = (C + s.zone_side - 1) / s.zone_side;
+  const int zps_r = (R + s.zone_side - 1) / s.zone_side,
+            zps_c = (C + s.zone_side - 1) / s.zone_side;
   auto grid = [&](int r, int c) { return r * C + c + 1; };
   auto zone_of = [&](int r, int c) { return (r / s.zone_side) * zps_c + c / s.zone_side + 1; };
   auto arterial = [&](int i) { return s.arterial_every > 0 && i % s.arterial_every == 0; };
@@ -256,8 +259,8 @@ inline GenNetwork make_gen_network(const GenLayout& s) {
       const double two_way = stop + (1.0 - stop) * s.two_way_share;
       const int type = u < s.signal_share ? 4 : u < stop ? 3 : u < two_way ? 6 : 1;
       if (type != 1)
-        g.signals.push_back({grid(r, c), grid(r, c - 1), grid(r, c + 1), grid(r - 1, c),
-                             grid(r + 1, c), type});
+        g.signals.push_back(
+            {grid(r, c), grid(r, c - 1), grid(r, c + 1), grid(r - 1, c), grid(r + 1, c), type});
     }
   return g;
 }
@@ -429,10 +432,12 @@ inline GenNetwork write_gen_network(const std::filesystem::path& dir, const GenL
              "2 approaches    700    600    750\n"
              "3 approaches    550    450    600\n"
              "4 approaches    450    350    500\n");
-  write_file(dir, "StopCap2Way.dat", "4 3\n0 600 700 800\n400 450 550 650\n800 300 400 500\n"
-                                     "1200 150 250 350\n");
-  write_file(dir, "YieldCap.dat", "4 3\n0 800 900 1000\n400 650 750 850\n800 450 550 650\n"
-                                  "1200 250 350 450\n");
+  write_file(dir, "StopCap2Way.dat",
+             "4 3\n0 600 700 800\n400 450 550 650\n800 300 400 500\n"
+             "1200 150 250 350\n");
+  write_file(dir, "YieldCap.dat",
+             "4 3\n0 800 900 1000\n400 650 750 850\n800 450 550 650\n"
+             "1200 250 350 450\n");
   write_file(dir, "leftcap.dat", grid_leftcap());
   write_file(dir, "pricing.dat", gen_detail::pricing_file(g, s));
   std::string options;
@@ -440,7 +445,8 @@ inline GenNetwork write_gen_network(const std::filesystem::path& dir, const GenL
     options += s.series_period > 0 ? fmt("1 %d\n", s.series_period) : std::string("0 10\n");
   write_file(dir, "output_option.dat", options + "10\n");
   write_file(dir, "vms.dat", gen_detail::risk_signs_file(g, s));
-  for (const char* empty : {"incident.dat", "bus.dat", "WorkZone.dat"}) write_file(dir, empty, "0\n");
+  for (const char* empty : {"incident.dat", "bus.dat", "WorkZone.dat"})
+    write_file(dir, empty, "0\n");
   return g;
 }
 

@@ -13,9 +13,9 @@
 namespace mervalton::bench {
 
 struct GridSize {
-  int side = 112;       // nodes per side: 112 x 112 nodes give 49,728 links
-  int zone_side = 12;   // nodes per zone side
-  float trips = 1.0f;   // trips from every zone to every other zone
+  int side = 112;      // nodes per side: 112 x 112 nodes give 49,728 links
+  int zone_side = 12;  // nodes per zone side
+  float trips = 1.0f;  // trips from every zone to every other zone
 };
 
 inline void write_file(const std::filesystem::path& dir, const char* name, const std::string& s) {
@@ -118,8 +118,8 @@ inline int write_grid_network(const std::filesystem::path& dir, GridSize g) {
         add(node(r + 1, c), node(r, c));
       }
     }
-  std::string net = std::to_string(zones) + " " + std::to_string(n * n) + " " +
-                    std::to_string(nlinks) + " 2 0\n";
+  std::string net =
+      std::to_string(zones) + " " + std::to_string(n * n) + " " + std::to_string(nlinks) + " 2 0\n";
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < n; ++c)
       net += std::to_string(node(r, c)) + " " + std::to_string(zone_of(r, c)) + "\n";
@@ -161,7 +161,8 @@ inline int write_grid_network(const std::filesystem::path& dir, GridSize g) {
   write_file(dir, "StopCap2Way.dat", "1 3\n0 600 700 800\n");
   write_file(dir, "YieldCap.dat", "1 3\n0 800 900 1000\n");
   write_file(dir, "pricing.dat", "0.0 0.0 0.0 10.0\n0.0 0\n");
-  write_file(dir, "output_option.dat", "0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n10\n");
+  write_file(dir, "output_option.dat",
+             "0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n0 10\n10\n");
   for (const char* empty : {"ramp.dat", "incident.dat", "vms.dat", "bus.dat", "WorkZone.dat"})
     write_file(dir, empty, std::string(empty) == "ramp.dat" ? "0 0\n" : "0\n");
   write_file(dir, "movement.dat", grid_movements(g));

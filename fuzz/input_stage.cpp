@@ -59,7 +59,8 @@ std::vector<std::string> text_lines(const std::string& text) {
 }
 
 bool ends_with_lines(const std::vector<std::string>& log, const std::vector<std::string>& lines) {
-  return log.size() >= lines.size() && std::equal(lines.begin(), lines.end(), log.end() - lines.size());
+  return log.size() >= lines.size() &&
+         std::equal(lines.begin(), lines.end(), log.end() - lines.size());
 }
 
 }  // namespace
@@ -74,7 +75,8 @@ DirFiles read_example(const std::filesystem::path& dir) {
 
 void lay_out(const std::filesystem::path& dir, const DirFiles& files, const std::string& family,
              std::string_view bytes) {
-  for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    std::filesystem::remove_all(e.path());
   auto write = [&dir](const std::string& name, std::string_view text) {
     std::ofstream f(dir / name, std::ios::binary);
     f.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/random.h"
 #include "model/model.h"
+#include "model/random.h"
 
 namespace mervalton::testing {
 
@@ -57,9 +57,13 @@ inline void script_draws(Model& m, const std::vector<float>& us) {
   for (int k = 1; k <= 55; ++k) s.MA[k] = static_cast<int32_t>(a[k]);
 }
 
-inline void next_draw_is(Model& m, float u) { script_draws(m, {u}); }
+inline void next_draw_is(Model& m, float u) {
+  script_draws(m, {u});
+}
 
 // Draws taken since the last script (exact up to 55 draws).
-inline int32_t draws_taken(const Model& m) { return m.RAN1_STATE.p; }
+inline int32_t draws_taken(const Model& m) {
+  return m.RAN1_STATE.p;
+}
 
 }  // namespace mervalton::testing

@@ -29,8 +29,8 @@ class TempDir {
     for (char& c : stem)
       if (c == '/' || c == ' ') c = '_';
     for (int i = 0;; ++i) {
-      auto p = base / ("mervalton-" + stem + "-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(i));
+      auto p =
+          base / ("mervalton-" + stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(i));
       if (std::filesystem::create_directory(p)) {
         path_ = p;
         break;

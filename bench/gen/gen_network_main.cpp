@@ -50,28 +50,50 @@ int main(int argc, char** argv) {
       return 2;
     }
     const int n = static_cast<int>(x);
-    if (a == "--rows") s.rows = n;
-    else if (a == "--cols") s.cols = n;
-    else if (a == "--block") s.block_ft = n;
-    else if (a == "--arterial-every") s.arterial_every = n;
-    else if (a == "--interchange-every") s.interchange_every = n;
-    else if (a == "--signals") s.signal_share = x;
-    else if (a == "--stops") s.stop_share = x;
-    else if (a == "--two-way-stops") s.two_way_share = x;
-    else if (a == "--zone-side") s.zone_side = n;
-    else if (a == "--gateway-every") s.gateway_every = n;
-    else if (a == "--vehicles") s.vehicles = n;
-    else if (a == "--minutes") s.minutes = x;
-    else if (a == "--slice") s.slice_minutes = x;
-    else if (a == "--horizon") s.horizon = x;
-    else if (a == "--step") s.step_seconds = n;
-    else if (a == "--kpaths") s.kpaths = n;
-    else if (a == "--seed") s.seed = static_cast<uint32_t>(x);
-    else if (a == "--run-seed") s.run_seed = static_cast<uint32_t>(x);
-    else if (a == "--series") s.series_period = n;
-    else if (a == "--toll-every") s.toll_every = n;
-    else if (a == "--risk-every") s.risk_every = n;
-    else if (a == "--recost-steps") s.recost_steps = n;
+    if (a == "--rows")
+      s.rows = n;
+    else if (a == "--cols")
+      s.cols = n;
+    else if (a == "--block")
+      s.block_ft = n;
+    else if (a == "--arterial-every")
+      s.arterial_every = n;
+    else if (a == "--interchange-every")
+      s.interchange_every = n;
+    else if (a == "--signals")
+      s.signal_share = x;
+    else if (a == "--stops")
+      s.stop_share = x;
+    else if (a == "--two-way-stops")
+      s.two_way_share = x;
+    else if (a == "--zone-side")
+      s.zone_side = n;
+    else if (a == "--gateway-every")
+      s.gateway_every = n;
+    else if (a == "--vehicles")
+      s.vehicles = n;
+    else if (a == "--minutes")
+      s.minutes = x;
+    else if (a == "--slice")
+      s.slice_minutes = x;
+    else if (a == "--horizon")
+      s.horizon = x;
+    else if (a == "--step")
+      s.step_seconds = n;
+    else if (a == "--kpaths")
+      s.kpaths = n;
+    else if (a == "--seed")
+      s.seed = static_cast<uint32_t>(x);
+    else if (a == "--run-seed")
+      s.run_seed = static_cast<uint32_t>(x);
+    else if (a == "--series")
+      s.series_period = n;
+    else if (a == "--toll-every")
+      s.toll_every = n;
+    else if (a == "--risk-every")
+      s.risk_every = n;
+    else if (a == "--recost-steps")
+      s.recost_steps = n;
     else {
       std::fprintf(stderr, "gen_network: unknown option %s\n", a.c_str());
       usage();
@@ -88,10 +110,11 @@ int main(int argc, char** argv) {
     const auto g = mervalton::bench::write_gen_network(dir, s);
     int by_type[8] = {};
     for (const auto& c : g.signals) ++by_type[c.type];
-    std::printf("%s: %zu nodes, %zu links, %zu zones, %d signals, %d four-way and %d two-way stops,"
-                " %zu metered ramps, %.0f vehicles over %.1f minutes\n",
-                dir.string().c_str(), g.nodes.size(), g.links.size(), g.zones.size(), by_type[4],
-                by_type[3], by_type[6], g.ramps.size(), g.vehicles, s.minutes);
+    std::printf(
+        "%s: %zu nodes, %zu links, %zu zones, %d signals, %d four-way and %d two-way stops,"
+        " %zu metered ramps, %.0f vehicles over %.1f minutes\n",
+        dir.string().c_str(), g.nodes.size(), g.links.size(), g.zones.size(), by_type[4],
+        by_type[3], by_type[6], g.ramps.size(), g.vehicles, s.minutes);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gen_network: %s\n", e.what());
     return 1;

@@ -49,10 +49,14 @@ void make(Model& m, FArray<T, R>& a, const char* name, const std::string& msg, A
 bool class_can_occur(const Model& m, int c) {
   const bool hov = static_cast<float>(m.VEH_TYPE(3)) > 0.001f;
   switch (c) {
-    case kUELOV: return m.UEFLAG == 1;
-    case kSOLOV: return m.SOFLAG == 1;
-    case kUEHOV: return hov && m.UEFLAG == 1;
-    default: return hov && m.SOFLAG == 1;
+    case kUELOV:
+      return m.UEFLAG == 1;
+    case kSOLOV:
+      return m.SOFLAG == 1;
+    case kUEHOV:
+      return hov && m.UEFLAG == 1;
+    default:
+      return hov && m.SOFLAG == 1;
   }
 }
 
@@ -72,12 +76,12 @@ void allocate_class_tables(Model& m, const AssignmentClass& c) {
          ODTK_MEM_SIZE, 0.0f);
   } else {
     const int32_t cap = m.*k.odtkcap;
-    make(m, m.*k.odtk, k.odtk_name, "allocate ODTK_" + w + " error-insufficient memory", z, d,
-         t, 0);
-    make(m, m.*k.odtk_nodesum, k.odtk_nodesum_name, "allocate ODTK_nodesum_" + w + " error", z,
-         d, t, cap, 0);
-    make(m, m.*k.odtk_numveh, k.odtk_numveh_name, "allocate ODTK_numveh_" + w + " error", z, d,
-         t, cap, 0.0f);
+    make(m, m.*k.odtk, k.odtk_name, "allocate ODTK_" + w + " error-insufficient memory", z, d, t,
+         0);
+    make(m, m.*k.odtk_nodesum, k.odtk_nodesum_name, "allocate ODTK_nodesum_" + w + " error", z, d,
+         t, cap, 0);
+    make(m, m.*k.odtk_numveh, k.odtk_numveh_name, "allocate ODTK_numveh_" + w + " error", z, d, t,
+         cap, 0.0f);
   }
 }
 
@@ -89,8 +93,8 @@ void allocate_averaged_costs(Model& m) {
   ALLOC(m, m.TRAVELPENALTY, "allocate TravelPenalty error -   insufficient memory", a, n,
         kMovementSlots, 0.0f);
   ALLOC(m, m.MOVETURNMG, "allocate moveturnMG error - insufficient memory", a, n, 2, 0.0f);
-  ALLOC(m, m.OPENALTYMG, "allocate openaltyMG error - insufficient memory", a, n,
-        kMovementSlots, 0.0f);
+  ALLOC(m, m.OPENALTYMG, "allocate openaltyMG error - insufficient memory", a, n, kMovementSlots,
+        0.0f);
   ALLOC(m, m.DIFFMG, "allocate DiffMG error - insufficient memory", a, n, 0.0f);
   ALLOC(m, m.PENALTYMG, "allocate penaltyMG error - insufficient memory", n, a, kMovementSlots,
         0.0f);
@@ -117,8 +121,7 @@ void allocate_step_costs(Model& m) {
   ALLOC(m, m.OPENALTYMG_SIM, "allocate openaltyMG_sim error - insufficient memory", a, n,
         kMovementSlots, 0.0f);
   ALLOC(m, m.DIFFMG_SIM, "allocate DiffMG_sim error - insufficient memory", a, n, 0.0f);
-  ALLOC(m, m.PENALTYENTRY_SIM, "allocate PenaltyEntry_sim error - insufficient memory", a, n,
-        0.0f);
+  ALLOC(m, m.PENALTYENTRY_SIM, "allocate PenaltyEntry_sim error - insufficient memory", a, n, 0.0f);
 
   const std::vector<float> tt = free_flow_times(m);
   for (int32_t s = 1; s <= n; ++s)

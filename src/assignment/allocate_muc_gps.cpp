@@ -41,10 +41,10 @@ void make_pools(Model& m, int32_t ioc) {
   const int32_t z = m.NOOFZONES, d = m.NOOFDEST, cap = m.*p.cap;
   detail::alloc_array(m, m.*p.array, p.array_name,
                       "allocate mucpath_array error - insufficient memory", z, d, cap, IVECTOR{});
-  detail::alloc_array(m, m.*p.att, p.att_name, "allocate MucPathAtt error - insufficient memory",
-                      z, d, cap, PATHATT{});
-  detail::alloc_array(m, m.*p.num, p.num_name, "allocate NumMucPath error - insufficient memory",
-                      z, d, 0);
+  detail::alloc_array(m, m.*p.att, p.att_name, "allocate MucPathAtt error - insufficient memory", z,
+                      d, cap, PATHATT{});
+  detail::alloc_array(m, m.*p.num, p.num_name, "allocate NumMucPath error - insufficient memory", z,
+                      d, 0);
 }
 
 }  // namespace

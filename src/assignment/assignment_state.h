@@ -46,8 +46,8 @@ struct CellLists {
   // Vehicles in cell (z, d, t).
   int64_t size(int64_t z, int64_t d, int64_t t) const {
     const int64_t cell = &OFFSET(z, d, t) - OFFSET.data();
-    const int64_t next = cell + 1 < OFFSET.size() ? OFFSET.data()[cell + 1]
-                                                  : static_cast<int64_t>(VEH.size());
+    const int64_t next =
+        cell + 1 < OFFSET.size() ? OFFSET.data()[cell + 1] : static_cast<int64_t>(VEH.size());
     return next - OFFSET(z, d, t);
   }
   // Vehicle k (1-based) of cell (z, d, t).
@@ -73,7 +73,7 @@ struct AssignmentState : ExperiencedSums {
   int32_t USE_NODESUM_MEM = USE_NODESUM_MEM_FIXED;
   int32_t MUCPATHCAP_LOV = 0;  // path capacity of the routing-policy pools
   int32_t MUCPATHCAP_HOV = 0;
-  int32_t CURAGGINT = 0;       // aggregation interval averaged last; kept from run to run
+  int32_t CURAGGINT = 0;  // aggregation interval averaged last; kept from run to run
   // Experienced means of the last run, minutes: per (link, aggregation interval);
   // per (backlink, aggregation interval, approach 1..11); per (generation link,
   // aggregation interval); the marginal penalty per (aggregation interval,

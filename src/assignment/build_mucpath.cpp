@@ -43,7 +43,9 @@ void clear(Trace& w) {
   w.sum = 0;
 }
 
-int32_t external(const Model& m, int32_t n) { return m.NODENUM.contains(n) ? m.NODENUM(n) : n; }
+int32_t external(const Model& m, int32_t n) {
+  return m.NODENUM.contains(n) ? m.NODENUM(n) : n;
+}
 
 void report_failed_trace(Model& m, int32_t d, int32_t z) {
   log_error(m, free_line("error in build muc path"));
@@ -167,7 +169,9 @@ void build_mucpath(Model& m, const Twin& tw, int32_t t, bool cut_cycles) {
 
 }  // namespace
 
-void BUILD_MUCPATH_LOV(Model& m, int32_t h) { build_mucpath(m, {1, kSOLOV, kUELOV}, h, false); }
+void BUILD_MUCPATH_LOV(Model& m, int32_t h) {
+  build_mucpath(m, {1, kSOLOV, kUELOV}, h, false);
+}
 
 // High-occupancy paths are cut of their loops when one path is sought per
 // destination.

@@ -4,8 +4,8 @@
 #include "assignment/assignment.h"
 #include "assignment/label_trace.h"
 #include "core/fortran_math.h"
-#include "model/record_lists.h"
 #include "model/call_trace.h"
+#include "model/record_lists.h"
 
 namespace mervalton {
 
@@ -14,7 +14,8 @@ void BUILD_VEHICLE_NODESUM(Model& m) {
   const int32_t n = m.NOOFGENERATED;
   for (int32_t v = 1; v <= n; ++v) {
     int32_t sum = 0;
-    for (int32_t k = 1; k <= m.NNPATH(v); ++k) sum = nodesum_add(sum, NINT(VHCATT_VALUE(m, v, k, 1)));
+    for (int32_t k = 1; k <= m.NNPATH(v); ++k)
+      sum = nodesum_add(sum, NINT(VHCATT_VALUE(m, v, k, 1)));
     m.VHCATT_ARRAY(v).NODESUM = sum;
   }
 }

@@ -42,7 +42,9 @@ void clear_sums(Model& m) {
 
 // The mean of an aggregation interval: the sum over its simulation
 // intervals divided by their number, whether or not all of them were run.
-float mean_of(const Model& m, float sum) { return sum / static_cast<float>(m.AGGINTERVAL); }
+float mean_of(const Model& m, float sum) {
+  return sum / static_cast<float>(m.AGGINTERVAL);
+}
 
 // One interval: t is the aggregation interval this call closes, 0 when it
 // closes none; step tells whether the per-interval copies are kept.

@@ -7,9 +7,9 @@
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/number_format.h"
 #include "core/run_stop.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 

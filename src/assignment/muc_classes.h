@@ -15,8 +15,8 @@ namespace mervalton {
 // in double, rounded once to single precision, then to the nearest whole
 // interval, halves to the later one.
 inline int64_t muc_cell_interval(const Model& m, float stime) {
-  const float q = static_cast<float>((static_cast<double>(stime) - m.STARTTIME) /
-                                     m.SIMINTERVAL / static_cast<double>(m.ASSIGNINTERVAL));
+  const float q = static_cast<float>((static_cast<double>(stime) - m.STARTTIME) / m.SIMINTERVAL /
+                                     static_cast<double>(m.ASSIGNINTERVAL));
   return int64_t{NINT(q)} + 1;
 }
 

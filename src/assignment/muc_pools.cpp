@@ -91,8 +91,7 @@ void MUCARRAY_REALLOCATE(Model& m, int32_t ioc) {
   FArray<PATHATT, 3> grown_att;
   detail::alloc_array(m, grown_array, p->array_name, msg, zones, dests, cap + kPoolGrowth,
                       IVECTOR{});
-  detail::alloc_array(m, grown_att, p->att_name, msg, zones, dests, cap + kPoolGrowth,
-                      PATHATT{});
+  detail::alloc_array(m, grown_att, p->att_name, msg, zones, dests, cap + kPoolGrowth, PATHATT{});
   for (int64_t k = 1; k <= cap && k <= array.size(3); ++k)
     for (int64_t d = 1; d <= dests; ++d)
       for (int64_t z = 1; z <= zones; ++z) {

@@ -41,9 +41,13 @@ Filing file_vehicle(const Model& m, int32_t v) {
   return f;
 }
 
-bool listed(const Filing& f) { return f.cls >= 0 && f.zones_ok && f.interval_ok; }
+bool listed(const Filing& f) {
+  return f.cls >= 0 && f.zones_ok && f.interval_ok;
+}
 
-bool is_bus(const Model& m, int32_t v) { return m.VEHCLASS2(v) == 7; }
+bool is_bus(const Model& m, int32_t v) {
+  return m.VEHCLASS2(v) == 7;
+}
 
 // One vehicle array per class at its final length, each cell a slice of it
 // in the cells' storage order. False when the storage cannot be had.
@@ -76,8 +80,8 @@ void OUTPUTMUC(Model& m) {
     const std::string w = assignment_class(c).word;
     const std::string name = "TMPODT_NUM_VEH_" + w;
     detail::alloc_array(m, cursor[c], name.c_str(),
-                        "allocate ODT_num_veh_" + w + " error - insufficient memory",
-                        m.NOOFZONES, m.NOOFDEST, m.NOOFASSIGNINT, 0);
+                        "allocate ODT_num_veh_" + w + " error - insufficient memory", m.NOOFZONES,
+                        m.NOOFDEST, m.NOOFASSIGNINT, 0);
   }
 
   // Count pass. A vehicle whose cell lies outside the tables is reported and

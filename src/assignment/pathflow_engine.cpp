@@ -12,17 +12,19 @@
 #include "assignment/pathsets.h"
 #include "core/alloc.h"
 #include "core/free_format.h"
+#include "core/run_stop.h"
 #include "model/network_lookups.h"
 #include "model/random.h"
 #include "model/record_lists.h"
-#include "core/run_stop.h"
 #include "paths/paths.h"
 
 namespace mervalton {
 
 namespace {
 
-const CellTables& tables_of(const AssignmentClass& k) { return k.cells; }
+const CellTables& tables_of(const AssignmentClass& k) {
+  return k.cells;
+}
 
 void report_full_list(Model& m, const AssignmentClass& k) {
   log_error(m, free_line(std::string("Max number of paths exceeds in ") + k.word + "!"));
@@ -69,8 +71,8 @@ int32_t cell_path_slot(Model& m, const AssignmentClass& k, int32_t z, int32_t d,
 // A moved vehicle drives the work path from its third node (the end of
 // its generation link) to the destination, starting mid-link on the next
 // run; the other fields of its records wait for that run to fill them.
-void move_vehicle(Model& m, const FArray<int32_t, 1>& path, int32_t L, int32_t genlink,
-                  int32_t f, int32_t v) {
+void move_vehicle(Model& m, const FArray<int32_t, 1>& path, int32_t L, int32_t genlink, int32_t f,
+                  int32_t v) {
   for (int32_t p = 3; p <= L; ++p) VHCATT_INSERT(m, v, p - 2, 1, static_cast<float>(path(p)));
   m.NNPATH(v) = L - 2;
   VHCATT_CLEAR(m, v, L - 1);

@@ -17,7 +17,9 @@ namespace {
 
 constexpr int32_t kSlotsPerGrowth = 5;
 
-const CellTables& cls(int c) { return assignment_class(c).cells; }
+const CellTables& cls(int c) {
+  return assignment_class(c).cells;
+}
 
 bool sets_exist(const Model& m, int c) {
   const CellTables& k = cls(c);

@@ -22,7 +22,9 @@ namespace {
 
 constexpr const char* kPausePrompt = "Press Enter to continue";
 
-const PolicyTables& tables_of(const AssignmentClass& k) { return k.policy; }
+const PolicyTables& tables_of(const AssignmentClass& k) {
+  return k.policy;
+}
 
 // A stop whose line goes to the console alone: the error log stays as it is.
 [[noreturn]] void stop_on_console(Model& m, const char* text) {
@@ -198,8 +200,7 @@ void policy_cell(Model& m, const AssignmentClass& k, PolicyCall& call, int32_t z
   average_policy(m, k, call, z, d, t, target, count);
 }
 
-void policy_iteration(Model& m, const AssignmentClass& k, PathSearch search,
-                      PolicyWriter writer) {
+void policy_iteration(Model& m, const AssignmentClass& k, PathSearch search, PolicyWriter writer) {
   if (!policy_class_present(m, k.id)) return;
   // Not emptied: the first line the writer puts at its start replaces the
   // rest, so a call that ends early leaves the last iteration's policies.

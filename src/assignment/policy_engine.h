@@ -18,10 +18,10 @@ namespace mervalton {
 
 // The work storage of one call, made once and used by every cell.
 struct PolicyCall {
-  FArray<float, 1> aux;       // all-or-nothing vehicles of each entry
-  FArray<float, 1> auxprob;   // all-or-nothing probability of each entry
+  FArray<float, 1> aux;      // all-or-nothing vehicles of each entry
+  FArray<float, 1> auxprob;  // all-or-nothing probability of each entry
   FArray<int32_t, 1> testpath;
-  FArray<int32_t, 1> path;    // the cell's traced path
+  FArray<int32_t, 1> path;  // the cell's traced path
 };
 
 // Makes the call's work storage in order, each failure with the member's

@@ -15,15 +15,15 @@ namespace mervalton {
 // The path pools of one occupancy.
 struct MucPool {
   int32_t ioc;
-  FArray<int32_t, 2> AssignmentState::*num;     // paths held per (zone, destination)
-  FArray<PATHATT, 3> AssignmentState::*att;     // per slot
-  FArray<IVECTOR, 3> AssignmentState::*array;   // nodes per slot
-  int32_t AssignmentState::*cap;                // slots of every pair
+  FArray<int32_t, 2> AssignmentState::*num;    // paths held per (zone, destination)
+  FArray<PATHATT, 3> AssignmentState::*att;    // per slot
+  FArray<IVECTOR, 3> AssignmentState::*array;  // nodes per slot
+  int32_t AssignmentState::*cap;               // slots of every pair
   const char* num_name;
   const char* att_name;
   const char* array_name;
-  const char* vector_hook;   // a node vector's allocation hook
-  const char* vector_msg;    // a node vector that cannot be made
+  const char* vector_hook;  // a node vector's allocation hook
+  const char* vector_msg;   // a node vector that cannot be made
 };
 
 // Occupancy 1 or 2; nullptr for any other value.

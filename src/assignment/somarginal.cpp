@@ -13,9 +13,9 @@
 #include "assignment/assignment.h"
 #include "core/alloc.h"
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "model/call_trace.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 
@@ -49,8 +49,12 @@ struct Work {
   FArray<float, 2> SLOPESS, SLOPELL, SLOPELS, SLOPESL;  // (link, interval)
 };
 
-bool left_group(int8_t code) { return code == 1 || code == 6; }
-int32_t group_of(int8_t code) { return left_group(code) ? 1 : 2; }
+bool left_group(int8_t code) {
+  return code == 1 || code == 6;
+}
+int32_t group_of(int8_t code) {
+  return left_group(code) ? 1 : 2;
+}
 
 // An entry of TIMEPENAL that no slot of its group reaches stays at the 0 it
 // was made with, in every interval of the link: the group then shows no
@@ -62,8 +66,8 @@ void make_work(Model& m, Work& w, int32_t n, int32_t nagg, bool per_step) {
     ALLOC(m, w.MARGINAL_TMP, "allocate Marginal_tmp error - insufficient memory", a, 2, 0.0f);
   ALLOC(m, w.TIMEPENAL, "allocate TimePenal error - insufficient memory", a, n, 2, 0.0f);
   if (!per_step)
-    ALLOC(m, w.TIMEPENAL_TEMP, "allocate TimePenal_temp error - insufficient memory", a, n,
-          kSlots, 0.0f);
+    ALLOC(m, w.TIMEPENAL_TEMP, "allocate TimePenal_temp error - insufficient memory", a, n, kSlots,
+          0.0f);
   ALLOC(m, w.XP, "allocate xp error - insufficient memory", a, n, 2, 0.0f);
   ALLOC(m, w.SLOPESS, "allocate slopess error - insufficient memory", a, n, 0.0f);
   ALLOC(m, w.SLOPELL, "allocate slopell error - insufficient memory", a, n, 0.0f);

@@ -46,7 +46,7 @@ struct ControlState {
   // Per-phase scratch of the actuated controllers, rebuilt at every call.
   FArray<float, 1> CMA = fixed_table<float>(8, "CMA");  // largest demand per actuated phase
   FArray<int32_t, 1> CMALINK = fixed_table<int32_t>(8, "CMALINK");  // its approach link
-  FArray<float, 1> CMA_TIME = fixed_table<float>(8, "CMA_TIME");  // its discharge time, s
+  FArray<float, 1> CMA_TIME = fixed_table<float>(8, "CMA_TIME");    // its discharge time, s
   int32_t CURPHASE = 0;  // phase number of the row being worked on
 
   // While the link passes keep results (core/link_marks.h): the making of

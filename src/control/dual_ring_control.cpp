@@ -10,8 +10,8 @@
 #include "control/control.h"
 #include "control/dual_ring.h"
 #include "core/fortran_math.h"
-#include "model/call_trace.h"
 #include "linkmodel/linkmodel.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 

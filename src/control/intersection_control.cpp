@@ -28,14 +28,29 @@ bool greens_kept(const Model& m) {
 
 void run_controller(Model& m, int32_t n, int32_t i) {
   switch (m.NODE(n, 2)) {
-    case CONTROL_NONE: NO_CONTROL(m, n); break;
-    case CONTROL_YIELD: YIELD_CONTROL(m, n); break;
-    case CONTROL_4WAYSTOP: STOP_CONTROL(m, n); break;
-    case CONTROL_PRETIMED: PRETIMED_CONTROL(m, n); break;
-    case CONTROL_ACTUATED: ACTUATED_CONTROL(m, n); break;
-    case CONTROL_2WAYSTOP: STOP_CONTROL(m, n); break;
-    case CONTROL_DUALRING: DUAL_RING_CONTROL(m, n, i); break;
-    default: break;
+    case CONTROL_NONE:
+      NO_CONTROL(m, n);
+      break;
+    case CONTROL_YIELD:
+      YIELD_CONTROL(m, n);
+      break;
+    case CONTROL_4WAYSTOP:
+      STOP_CONTROL(m, n);
+      break;
+    case CONTROL_PRETIMED:
+      PRETIMED_CONTROL(m, n);
+      break;
+    case CONTROL_ACTUATED:
+      ACTUATED_CONTROL(m, n);
+      break;
+    case CONTROL_2WAYSTOP:
+      STOP_CONTROL(m, n);
+      break;
+    case CONTROL_DUALRING:
+      DUAL_RING_CONTROL(m, n, i);
+      break;
+    default:
+      break;
   }
 }
 

@@ -5,6 +5,8 @@
 
 namespace mervalton {
 
-void NO_CONTROL(Model& m, int32_t n) { grant_whole_interval(m, n, whole_interval_seconds(m)); }
+void NO_CONTROL(Model& m, int32_t n) {
+  grant_whole_interval(m, n, whole_interval_seconds(m));
+}
 
 }  // namespace mervalton

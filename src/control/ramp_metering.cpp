@@ -4,8 +4,8 @@
 // within a maximum and a floor. After the window the unmetered rate
 // returns. The capacity update derives the link's discharge from this rate.
 #include "control/control.h"
-#include "model/call_trace.h"
 #include "events/events.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 
@@ -79,8 +79,8 @@ void RAMP_METERING(Model& m, float t0) {
       // Feet of travel in the zone per foot of zone, per lane and interval
       // of the period.
       m.OCCUP(r) = m.OCCUP(r) / m.DETECTOR_LENGTH(r);
-      m.OCCUP(r) = m.OCCUP(r) /
-                   (static_cast<float>(int64_t{m.NLANES(d)} * m.RAMPUPDATEMIN) / m.SIMINTERVAL);
+      m.OCCUP(r) =
+          m.OCCUP(r) / (static_cast<float>(int64_t{m.NLANES(d)} * m.RAMPUPDATEMIN) / m.SIMINTERVAL);
       const float lanes = static_cast<float>(m.NLANES(h));
       const float alpha = m.RAMP_PAR(r, 1);
       const float beta = m.RAMP_PAR(r, 2);

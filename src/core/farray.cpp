@@ -1,9 +1,9 @@
 // Failure reports of the checked array build: an index outside its bounds is
 // a program fault, never bad input, so it aborts with the array's name.
+#include "core/farray.h"
+
 #include <cstdio>
 #include <cstdlib>
-
-#include "core/farray.h"
 
 namespace mervalton::detail {
 

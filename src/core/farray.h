@@ -25,13 +25,23 @@ struct Dim {
 };
 
 // Extent helpers for the storage tables.
-constexpr Dim ext(int64_t c) { return Dim{1, std::max<int64_t>(c, 0)}; }
-constexpr Dim ext_plus1(int64_t c) { return Dim{1, std::max<int64_t>(c + 1, 0)}; }
-constexpr Dim rows_or_one(int64_t c) { return Dim{1, std::max<int64_t>(c, 1)}; }
-constexpr Dim dim(int64_t lo, int64_t hi) { return Dim{lo, hi}; }
+constexpr Dim ext(int64_t c) {
+  return Dim{1, std::max<int64_t>(c, 0)};
+}
+constexpr Dim ext_plus1(int64_t c) {
+  return Dim{1, std::max<int64_t>(c + 1, 0)};
+}
+constexpr Dim rows_or_one(int64_t c) {
+  return Dim{1, std::max<int64_t>(c, 1)};
+}
+constexpr Dim dim(int64_t lo, int64_t hi) {
+  return Dim{lo, hi};
+}
 
 namespace detail {
-inline Dim to_dim(const Dim& d) { return d; }
+inline Dim to_dim(const Dim& d) {
+  return d;
+}
 template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
 Dim to_dim(I n) {
   return ext(static_cast<int64_t>(n));
@@ -213,8 +223,8 @@ class FArray {
 
   // Plain element types come zeroed from the system, so a large table costs
   // nothing until it is written; other elements are value-initialised.
-  static constexpr bool kPlain = std::is_trivially_default_constructible_v<T> &&
-                                 std::is_trivially_destructible_v<T>;
+  static constexpr bool kPlain =
+      std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>;
   struct Release {
     size_t mapped = 0;  // bytes of a table on its own mapping, else 0
     void operator()(T* p) const {

@@ -145,7 +145,9 @@ struct Parser {
   }
 };
 
-inline bool blank(char c) { return c == ' '; }
+inline bool blank(char c) {
+  return c == ' ';
+}
 
 // Integer field: blanks ignored, all blank is 0.
 bool parse_int_field(std::string_view f, int64_t& out) {
@@ -224,7 +226,8 @@ bool parse_real_field(std::string_view f, int d, R& out) {
   }
   if (!point) {
     // Implied decimal point d digits from the right.
-    if (static_cast<int>(mant.size()) <= d) mant.insert(0, static_cast<size_t>(d) - mant.size() + 1, '0');
+    if (static_cast<int>(mant.size()) <= d)
+      mant.insert(0, static_cast<size_t>(d) - mant.size() + 1, '0');
     mant.insert(mant.size() - static_cast<size_t>(d), 1, '.');
   }
   std::string s = mant;
@@ -355,12 +358,24 @@ FixedRead& FixedRead::take_real(R& v) {
   return *this;
 }
 
-FixedRead& FixedRead::operator>>(int32_t& v) { return take_int(v); }
-FixedRead& FixedRead::operator>>(int16_t& v) { return take_int(v); }
-FixedRead& FixedRead::operator>>(int8_t& v) { return take_int(v); }
-FixedRead& FixedRead::operator>>(int64_t& v) { return take_int(v); }
-FixedRead& FixedRead::operator>>(float& v) { return take_real(v); }
-FixedRead& FixedRead::operator>>(double& v) { return take_real(v); }
+FixedRead& FixedRead::operator>>(int32_t& v) {
+  return take_int(v);
+}
+FixedRead& FixedRead::operator>>(int16_t& v) {
+  return take_int(v);
+}
+FixedRead& FixedRead::operator>>(int8_t& v) {
+  return take_int(v);
+}
+FixedRead& FixedRead::operator>>(int64_t& v) {
+  return take_int(v);
+}
+FixedRead& FixedRead::operator>>(float& v) {
+  return take_real(v);
+}
+FixedRead& FixedRead::operator>>(double& v) {
+  return take_real(v);
+}
 
 FixedRead& FixedRead::operator>>(std::string& v) {
   const FixedLayout::Item* it = nullptr;

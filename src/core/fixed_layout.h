@@ -23,8 +23,8 @@ class FixedLayout {
   struct Item {
     explicit Item(Kind k = Kind::Int) : kind(k) {}
     Kind kind;
-    int w = 0;  // field width (Text: 0 = as long as the value)
-    int d = 0;  // decimals, or minimum digits for Int
+    int w = 0;         // field width (Text: 0 = as long as the value)
+    int d = 0;         // decimals, or minimum digits for Int
     std::string text;  // Literal
     bool data() const {
       return kind == Kind::Int || kind == Kind::Fixed || kind == Kind::Exp ||

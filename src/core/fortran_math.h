@@ -49,24 +49,48 @@ inline int32_t rounded_int32(R x) {
 }  // namespace detail
 
 // Nearest whole number, halves away from zero, as a real.
-inline float ANINT(float x) { return std::round(x); }
-inline double ANINT(double x) { return std::round(x); }
+inline float ANINT(float x) {
+  return std::round(x);
+}
+inline double ANINT(double x) {
+  return std::round(x);
+}
 
 // Nearest integer, halves away from zero.
-inline int32_t NINT(float x) { return detail::rounded_int32(x); }
-inline int32_t NINT(double x) { return detail::rounded_int32(x); }
+inline int32_t NINT(float x) {
+  return detail::rounded_int32(x);
+}
+inline int32_t NINT(double x) {
+  return detail::rounded_int32(x);
+}
 
 // Truncation toward zero.
-inline int32_t INT(float x) { return detail::truncated_int32(x); }
-inline int32_t INT(double x) { return detail::truncated_int32(x); }
-inline float AINT(float x) { return std::trunc(x); }
-inline double AINT(double x) { return std::trunc(x); }
+inline int32_t INT(float x) {
+  return detail::truncated_int32(x);
+}
+inline int32_t INT(double x) {
+  return detail::truncated_int32(x);
+}
+inline float AINT(float x) {
+  return std::trunc(x);
+}
+inline double AINT(double x) {
+  return std::trunc(x);
+}
 
 // Remainder with the sign of the dividend (C++ % and fmod already do this).
-inline int32_t MOD(int32_t a, int32_t b) { return a % b; }
-inline int64_t MOD(int64_t a, int64_t b) { return a % b; }
-inline float MOD(float a, float b) { return std::fmod(a, b); }
-inline double MOD(double a, double b) { return std::fmod(a, b); }
+inline int32_t MOD(int32_t a, int32_t b) {
+  return a % b;
+}
+inline int64_t MOD(int64_t a, int64_t b) {
+  return a % b;
+}
+inline float MOD(float a, float b) {
+  return std::fmod(a, b);
+}
+inline double MOD(double a, double b) {
+  return std::fmod(a, b);
+}
 
 // Remainder with the sign of the divisor.
 inline int32_t MODULO(int32_t a, int32_t b) {
@@ -75,12 +99,22 @@ inline int32_t MODULO(int32_t a, int32_t b) {
 }
 
 // Largest integer not above x, smallest not below.
-inline int32_t FLOOR(float x) { return detail::clamp_to_int32(std::floor(x)); }
-inline int32_t FLOOR(double x) { return detail::clamp_to_int32(std::floor(x)); }
-inline int32_t CEILING(float x) { return detail::clamp_to_int32(std::ceil(x)); }
-inline int32_t CEILING(double x) { return detail::clamp_to_int32(std::ceil(x)); }
+inline int32_t FLOOR(float x) {
+  return detail::clamp_to_int32(std::floor(x));
+}
+inline int32_t FLOOR(double x) {
+  return detail::clamp_to_int32(std::floor(x));
+}
+inline int32_t CEILING(float x) {
+  return detail::clamp_to_int32(std::ceil(x));
+}
+inline int32_t CEILING(double x) {
+  return detail::clamp_to_int32(std::ceil(x));
+}
 
 // Integer to single precision, rounded to nearest.
-inline float FLOAT(int32_t i) { return static_cast<float>(i); }
+inline float FLOAT(int32_t i) {
+  return static_cast<float>(i);
+}
 
 }  // namespace mervalton

@@ -11,8 +11,12 @@ namespace mervalton {
 
 namespace {
 
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
-inline bool ends_token(char c) { return is_blank(c) || c == ',' || c == '/'; }
+inline bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+inline bool ends_token(char c) {
+  return is_blank(c) || c == ',' || c == '/';
+}
 
 // Parses a real token: optional sign, digits with an optional point, an
 // optional exponent (E or D). Anything else is not a number.
@@ -210,12 +214,24 @@ FreeRead& FreeRead::take_real(R& v) {
   return *this;
 }
 
-FreeRead& FreeRead::operator>>(int32_t& v) { return take_int(v); }
-FreeRead& FreeRead::operator>>(int16_t& v) { return take_int(v); }
-FreeRead& FreeRead::operator>>(int8_t& v) { return take_int(v); }
-FreeRead& FreeRead::operator>>(int64_t& v) { return take_int(v); }
-FreeRead& FreeRead::operator>>(float& v) { return take_real(v); }
-FreeRead& FreeRead::operator>>(double& v) { return take_real(v); }
+FreeRead& FreeRead::operator>>(int32_t& v) {
+  return take_int(v);
+}
+FreeRead& FreeRead::operator>>(int16_t& v) {
+  return take_int(v);
+}
+FreeRead& FreeRead::operator>>(int8_t& v) {
+  return take_int(v);
+}
+FreeRead& FreeRead::operator>>(int64_t& v) {
+  return take_int(v);
+}
+FreeRead& FreeRead::operator>>(float& v) {
+  return take_real(v);
+}
+FreeRead& FreeRead::operator>>(double& v) {
+  return take_real(v);
+}
 
 FreeRead& FreeRead::operator>>(bool& v) {
   std::string_view t;
@@ -299,9 +315,15 @@ std::string shortest_text(V v) {
 }
 }  // namespace
 
-std::string kept_value_text(int64_t v) { return std::to_string(v); }
-std::string kept_value_text(float v) { return shortest_text(v); }
-std::string kept_value_text(double v) { return shortest_text(v); }
+std::string kept_value_text(int64_t v) {
+  return std::to_string(v);
+}
+std::string kept_value_text(float v) {
+  return shortest_text(v);
+}
+std::string kept_value_text(double v) {
+  return shortest_text(v);
+}
 
 // ---- free-form records of the trajectory files ----
 

@@ -137,13 +137,27 @@ class FreeLine {
   FreeLine& operator<<(const char* t) { return *this << std::string_view(t); }
   FreeLine& operator<<(const std::string& t) { return *this << std::string_view(t); }
   FreeLine& operator<<(char c) { return *this << std::string_view(&c, 1); }
-  FreeLine& operator<<(int32_t v) { return number([&] { append_free_int32(s_, v); }); }
-  FreeLine& operator<<(int16_t v) { return number([&] { append_free_int16(s_, v); }); }
-  FreeLine& operator<<(int8_t v) { return number([&] { append_free_int8(s_, v); }); }
-  FreeLine& operator<<(int64_t v) { return number([&] { append_free_int64(s_, v); }); }
-  FreeLine& operator<<(float v) { return number([&] { append_free_real32(s_, v); }); }
-  FreeLine& operator<<(double v) { return number([&] { append_free_real64(s_, v); }); }
-  FreeLine& operator<<(bool v) { return number([&] { append_free_logical(s_, v); }); }
+  FreeLine& operator<<(int32_t v) {
+    return number([&] { append_free_int32(s_, v); });
+  }
+  FreeLine& operator<<(int16_t v) {
+    return number([&] { append_free_int16(s_, v); });
+  }
+  FreeLine& operator<<(int8_t v) {
+    return number([&] { append_free_int8(s_, v); });
+  }
+  FreeLine& operator<<(int64_t v) {
+    return number([&] { append_free_int64(s_, v); });
+  }
+  FreeLine& operator<<(float v) {
+    return number([&] { append_free_real32(s_, v); });
+  }
+  FreeLine& operator<<(double v) {
+    return number([&] { append_free_real64(s_, v); });
+  }
+  FreeLine& operator<<(bool v) {
+    return number([&] { append_free_logical(s_, v); });
+  }
 
   const std::string& str() const { return s_; }
   operator std::string() const { return s_; }
@@ -188,10 +202,18 @@ class FreeRecord {
   FreeRecord& operator<<(std::string_view t);
   FreeRecord& operator<<(const char* t) { return *this << std::string_view(t); }
   FreeRecord& operator<<(const std::string& t) { return *this << std::string_view(t); }
-  FreeRecord& operator<<(int32_t v) { return number(12, [&] { append_free_int32(s_, v); }); }
-  FreeRecord& operator<<(int16_t v) { return number(7, [&] { append_free_int16(s_, v); }); }
-  FreeRecord& operator<<(int8_t v) { return number(5, [&] { append_free_int8(s_, v); }); }
-  FreeRecord& operator<<(float v) { return number(15, [&] { append_record_real32(s_, v); }); }
+  FreeRecord& operator<<(int32_t v) {
+    return number(12, [&] { append_free_int32(s_, v); });
+  }
+  FreeRecord& operator<<(int16_t v) {
+    return number(7, [&] { append_free_int16(s_, v); });
+  }
+  FreeRecord& operator<<(int8_t v) {
+    return number(5, [&] { append_free_int8(s_, v); });
+  }
+  FreeRecord& operator<<(float v) {
+    return number(15, [&] { append_record_real32(s_, v); });
+  }
 
   // The lines of the record, separated by line feeds.
   std::string_view text();

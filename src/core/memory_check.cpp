@@ -21,7 +21,8 @@ bool fits_in_memory(const RunEnv& env, int64_t bytes) {
 
 int64_t bytes_of(int64_t count, int64_t each) {
   if (count <= 0 || each <= 0) return 0;
-  if (count > std::numeric_limits<int64_t>::max() / each) return std::numeric_limits<int64_t>::max();
+  if (count > std::numeric_limits<int64_t>::max() / each)
+    return std::numeric_limits<int64_t>::max();
   return count * each;
 }
 
@@ -29,6 +30,8 @@ ScopedMemoryHeadroom::ScopedMemoryHeadroom(RunEnv& env,
                                            std::function<std::optional<int64_t>()> headroom)
     : env_(env), previous_(std::exchange(env.memory_headroom_source, std::move(headroom))) {}
 
-ScopedMemoryHeadroom::~ScopedMemoryHeadroom() { env_.memory_headroom_source = std::move(previous_); }
+ScopedMemoryHeadroom::~ScopedMemoryHeadroom() {
+  env_.memory_headroom_source = std::move(previous_);
+}
 
 }  // namespace mervalton

@@ -61,7 +61,9 @@ SciDigits sci_digits(double ax) {
   return s;
 }
 
-void append_stars(std::string& out, int w) { out.append(static_cast<size_t>(w > 0 ? w : 1), '*'); }
+void append_stars(std::string& out, int w) {
+  out.append(static_cast<size_t>(w > 0 ? w : 1), '*');
+}
 
 void append_right(std::string& out, std::string_view s, int w) {
   if (w > 0 && static_cast<int>(s.size()) > w) {
@@ -73,7 +75,9 @@ void append_right(std::string& out, std::string_view s, int w) {
 }
 
 // The same into the w (>= 1) columns at `field`.
-void put_stars(char* field, int w) { std::memset(field, '*', static_cast<size_t>(w)); }
+void put_stars(char* field, int w) {
+  std::memset(field, '*', static_cast<size_t>(w));
+}
 void put_right(char* field, std::string_view s, int w) {
   if (static_cast<int>(s.size()) > w) {
     put_stars(field, w);
@@ -194,7 +198,9 @@ uint64_t magnitude(int64_t v) {
 
 }  // namespace
 
-void put_int(char* field, int64_t v, int w) { put_int_body(field, v, w); }
+void put_int(char* field, int64_t v, int w) {
+  put_int_body(field, v, w);
+}
 
 template <int W>
 void put_int_sized(char* field, int64_t v) {
@@ -212,7 +218,8 @@ void append_int(std::string& out, int64_t v, int w) {
     return;
   }
   const uint64_t mag = magnitude(v);
-  char* p = digits_ending_at(blank_field(out, static_cast<size_t>(digit_count(mag) + (v < 0 ? 1 : 0))), mag);
+  char* p = digits_ending_at(
+      blank_field(out, static_cast<size_t>(digit_count(mag) + (v < 0 ? 1 : 0))), mag);
   if (v < 0) *--p = '-';
 }
 
@@ -346,7 +353,9 @@ std::string fixed_text_exact(double x, int w, int d) {
   return (neg ? "-" : "") + std::string(shown);
 }
 
-const char* not_finite_text(double x) { return std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity"); }
+const char* not_finite_text(double x) {
+  return std::isnan(x) ? "NaN" : (x > 0 ? "Infinity" : "-Infinity");
+}
 
 // put_fixed for what scaled_round's 64-bit form cannot take.
 [[gnu::noinline]] void put_fixed_wide(char* field, double x, int w, int d) {
@@ -388,7 +397,9 @@ const char* not_finite_text(double x) { return std::isnan(x) ? "NaN" : (x > 0 ? 
 
 }  // namespace
 
-void put_fixed(char* field, double x, int w, int d) { put_fixed_body(field, x, w, d); }
+void put_fixed(char* field, double x, int w, int d) {
+  put_fixed_body(field, x, w, d);
+}
 
 template <int W, int D>
 void put_fixed_sized(char* field, double x) {

@@ -48,16 +48,32 @@ void append_sci(std::string& out, double x, int w, int d);
 void append_general_sci(std::string& out, double x, int w, int d);
 
 // Free-format fields (one routine for the whole program).
-inline void append_free_int32(std::string& out, int32_t v) { append_int(out, v, 12); }
-inline void append_free_int16(std::string& out, int16_t v) { append_int(out, v, 7); }
-inline void append_free_int8(std::string& out, int8_t v) { append_int(out, v, 5); }
-inline void append_free_int64(std::string& out, int64_t v) { append_int(out, v, 22); }
-inline void append_free_real32(std::string& out, float x) { append_general(out, x, 15, 7); }
-inline void append_free_real64(std::string& out, double x) { append_general(out, x, 25, 16); }
-inline void append_free_logical(std::string& out, bool b) { out += b ? " T" : " F"; }
+inline void append_free_int32(std::string& out, int32_t v) {
+  append_int(out, v, 12);
+}
+inline void append_free_int16(std::string& out, int16_t v) {
+  append_int(out, v, 7);
+}
+inline void append_free_int8(std::string& out, int8_t v) {
+  append_int(out, v, 5);
+}
+inline void append_free_int64(std::string& out, int64_t v) {
+  append_int(out, v, 22);
+}
+inline void append_free_real32(std::string& out, float x) {
+  append_general(out, x, 15, 7);
+}
+inline void append_free_real64(std::string& out, double x) {
+  append_general(out, x, 25, 16);
+}
+inline void append_free_logical(std::string& out, bool b) {
+  out += b ? " T" : " F";
+}
 // The fields of the free-form records that may span lines (FreeRecord):
 // integers as above, reals in 15 columns with the scientific E form.
-inline void append_record_real32(std::string& out, float x) { append_general_sci(out, x, 15, 7); }
+inline void append_record_real32(std::string& out, float x) {
+  append_general_sci(out, x, 15, 7);
+}
 
 // The decimal digits of |x| rounded to d decimals, halves away from zero,
 // as "123.45" (no sign); "0.50" for values below 1.

@@ -55,8 +55,7 @@ void log_warning(RunEnv& env, std::string_view line) {
   env.units.write_line(Units::WARNING_LOG, line);
 }
 
-void stop_read_error(RunEnv& env, std::string_view file, int64_t line,
-                     std::string_view expected) {
+void stop_read_error(RunEnv& env, std::string_view file, int64_t line, std::string_view expected) {
   std::string msg = "Read error in ";
   msg += file;
   msg += ", line ";

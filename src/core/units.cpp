@@ -18,7 +18,7 @@ namespace {
 // a file's cache in larger pieces of memory); 32 KB gained on every network
 // timed.
 constexpr size_t OUT_BUFFER = size_t{32} << 10;
-}
+}  // namespace
 
 void UnitFailures::note(int unit, UnitFailure f) {
   if (unit == Units::ERROR_LOG && !error_log) error_log = f;
@@ -28,7 +28,9 @@ void UnitFailures::note(int unit, UnitFailure f) {
 UnitFile::UnitFile(int unit, std::filesystem::path path, std::string name, UnitFailures* failures)
     : unit_(unit), path_(std::move(path)), name_(std::move(name)), failures_(failures) {}
 
-UnitFile::~UnitFile() { close(); }
+UnitFile::~UnitFile() {
+  close();
+}
 
 void UnitFile::fail(int error, bool opening) {
   if (error_) return;
@@ -156,7 +158,8 @@ void UnitFile::write_line(std::string_view line) {
 
 void UnitFile::write_lines(std::string_view lines, int64_t count) {
 #ifdef MERVALTON_CHECK_BOUNDS
-  if (std::count(lines.begin(), lines.end(), '\n') != count || (count > 0 && lines.back() != '\n')) {
+  if (std::count(lines.begin(), lines.end(), '\n') != count ||
+      (count > 0 && lines.back() != '\n')) {
     std::fprintf(stderr, "%s: a block of %lld lines holds other than that many whole lines\n",
                  name_.c_str(), static_cast<long long>(count));
     std::abort();
@@ -199,7 +202,9 @@ void UnitFile::close() {
   loaded_ = false;
 }
 
-Units::~Units() { close_all(); }
+Units::~Units() {
+  close_all();
+}
 
 std::filesystem::path Units::path_of(std::string_view name) const {
   return root_ / std::filesystem::path(std::string(name));
@@ -302,7 +307,9 @@ std::optional<UnitFailure> Units::write_error_log(const std::vector<std::string>
   return UnitFailure{};
 }
 
-void Units::close_all() { files_.clear(); }
+void Units::close_all() {
+  files_.clear();
+}
 
 void Units::flush_all() {
   for (auto& kv : files_) kv.second->flush();

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "core/fortran_math.h"
+#include "demand/demand.h"
 #include "model/network_lookups.h"
 #include "model/record_lists.h"
-#include "demand/demand.h"
 
 namespace mervalton {
 

@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "demand/demand.h"
-#include "model/call_trace.h"
 #include "input/input_records.h"
+#include "model/call_trace.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 

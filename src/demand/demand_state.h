@@ -19,11 +19,11 @@ constexpr int32_t kOdpPeriod = 0;
 // vehicle record and its stop records. The copy persists between reads, so
 // an empty value in the file keeps the value of the record before.
 struct VehicleFileRecord {
-  int32_t num = 0;     // `#`: the vehicle's number in the file, 0 ends the list
-  int32_t usec = 0;    // external upstream node of the generation link
-  int32_t dsec = 0;    // external downstream node of the generation link
-  float stime = 0.0f;  // start time, minutes
-  int32_t usrcls = 0;  // user class 1..5
+  int32_t num = 0;      // `#`: the vehicle's number in the file, 0 ends the list
+  int32_t usec = 0;     // external upstream node of the generation link
+  int32_t dsec = 0;     // external downstream node of the generation link
+  float stime = 0.0f;   // start time, minutes
+  int32_t usrcls = 0;   // user class 1..5
   int32_t vehtype = 0;  // vehicle type 1..6
   int32_t ioc = 0;      // occupancy class 1..2
   int32_t onode = 0;    // `#ONode`: path positions, destination included; 1 = computed
@@ -33,7 +33,7 @@ struct VehicleFileRecord {
   float comp = 0.0f;    // compliance
   int32_t oz = 0;       // origin zone
   FArray<int32_t, 1> JDEST_TMP = fixed_table<int32_t>(100, "JDEST_TMP");  // stop zones
-  FArray<float, 1> WAIT_TMP = fixed_table<float>(10, "WAIT_TMP");  // dwell times, minutes
+  FArray<float, 1> WAIT_TMP = fixed_table<float>(10, "WAIT_TMP");         // dwell times, minutes
 };
 
 struct DemandState {

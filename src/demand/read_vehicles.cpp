@@ -9,13 +9,13 @@
 
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
-#include "model/network_lookups.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "demand/demand.h"
-#include "model/call_trace.h"
 #include "input/vehicle_record.h"
 #include "loading/loading.h"
+#include "model/call_trace.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "model/unit_numbers.h"
 
 namespace mervalton {

@@ -10,11 +10,11 @@
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "model/random.h"
 #include "core/run_stop.h"
-#include "model/vehicle_index.h"
 #include "demand/demand.h"
 #include "model/call_trace.h"
+#include "model/random.h"
+#include "model/vehicle_index.h"
 #include "paths/paths.h"
 
 namespace mervalton {

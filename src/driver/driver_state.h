@@ -18,19 +18,19 @@ struct Model;
 
 struct DriverState {
   // "system.dat", read once at the program start.
-  int32_t LOADINGMODE = 0;      // 0 vehicle file, 1 O-D tables, 2 vehicle + path file, 3 partial
-  int32_t AGGINTERVAL = 0;      // simulation intervals per aggregation interval
-  int32_t ASSIGNINTERVAL = 0;   // simulation intervals per assignment interval
-  float MUCTHRESHOLD = 0.0f;    // vehicles; a smaller cell change is no violation
-  int32_t CONVTHRESHOLD = 0;    // the iterations stop once the violation is not above it
-  int32_t NOOFPL_UC = 0;        // user classes whose paths are computed in partial loading
-  FArray<int32_t, 1> PL_UC;     // those classes (5 entries, created by MAIN)
-  int32_t SEQLOADFLAG = 0;      // sequential loading, 0 off, 1 on
+  int32_t LOADINGMODE = 0;     // 0 vehicle file, 1 O-D tables, 2 vehicle + path file, 3 partial
+  int32_t AGGINTERVAL = 0;     // simulation intervals per aggregation interval
+  int32_t ASSIGNINTERVAL = 0;  // simulation intervals per assignment interval
+  float MUCTHRESHOLD = 0.0f;   // vehicles; a smaller cell change is no violation
+  int32_t CONVTHRESHOLD = 0;   // the iterations stop once the violation is not above it
+  int32_t NOOFPL_UC = 0;       // user classes whose paths are computed in partial loading
+  FArray<int32_t, 1> PL_UC;    // those classes (5 entries, created by MAIN)
+  int32_t SEQLOADFLAG = 0;     // sequential loading, 0 off, 1 on
 
   // Kept across the runs of one program.
-  float TOTVIOLATION = 0.0f;    // summed path-flow change of the last assignment iteration
-  int32_t BESTITERATION = 0;    // iteration of the best system-optimal run
-  float BESTAVGTT = 0.0f;       // its average trip time, minutes
+  float TOTVIOLATION = 0.0f;  // summed path-flow change of the last assignment iteration
+  int32_t BESTITERATION = 0;  // iteration of the best system-optimal run
+  float BESTAVGTT = 0.0f;     // its average trip time, minutes
   int32_t NOOFAGGINT = 0;
   int32_t NOOFASSIGNINT = 0;
   int32_t NOOFSIMINT = 0;
@@ -53,7 +53,7 @@ struct DriverState {
   int32_t GENERATED_LAST = 0;  // counts at the previous progress line
   int32_t OUTUNTAGGED_LAST = 0;
   int32_t OUTTAGGED_LAST = 0;
-  int32_t NEWPLANFLAG = 0;     // a new signal-plan timetable waits for its first plan
+  int32_t NEWPLANFLAG = 0;              // a new signal-plan timetable waits for its first plan
   bool reentry_blocked_warned = false;  // the warning on a blocked re-entry was written
 
   // Features switched on by their files.

@@ -5,8 +5,8 @@
 
 #include "core/fixed_layout.h"
 #include "core/units.h"
-#include "model/call_trace.h"
 #include "driver/loop_steps.h"
+#include "model/call_trace.h"
 #include "model/model.h"
 #include "model/unit_numbers.h"
 

@@ -14,7 +14,7 @@ void INIT(Model& m) {
   m.NEXTVEH = 1;
   m.SIMCLOCK = 0.0f;
   m.reentry_blocked_warned = false;
-  m.ramp_meter_holds.clear();  // no meter governs a link before this run meters it
+  m.ramp_meter_holds.clear();          // no meter governs a link before this run meters it
   m.kept_rates_before_events.clear();  // nor does an incident or a work zone lower one
 
   m.TOTVEHMINUTES = 0.0f;

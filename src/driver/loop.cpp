@@ -22,19 +22,20 @@
 #include "input/input.h"
 #include "input/run_inputs.h"
 #include "linkmodel/linkmodel.h"
+#include "model/unit_numbers.h"
 #include "movement/movement.h"
 #include "paths/paths.h"
 #include "reports/reports.h"
-#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
-
 // i is a multiple of a period of p intervals. A period below 1 never comes
 // round (the step it governs is skipped rather than dividing by zero).
-bool every(int32_t i, int32_t p) { return p >= 1 && i % p == 0; }
+bool every(int32_t i, int32_t p) {
+  return p >= 1 && i % p == 0;
+}
 
 // End of the demand period, minutes; none (0) without demand tables.
 float demand_end(const Model& m) {
@@ -153,8 +154,7 @@ void write_progress_line(Model& m, int32_t i) {
 // experienced penalties over the rest of the horizon.
 void extend_experienced_penalties(Model& m, int32_t counter) {
   if (m.CURAGGINT <= 0 || !m.TRAVELPENALTY.allocated() || !m.OPENALTYMG.allocated()) return;
-  const int32_t na =
-      NINT(m.SIMHORIZON / m.SIMINTERVAL / static_cast<float>(m.AGGINTERVAL)) + 1;
+  const int32_t na = NINT(m.SIMHORIZON / m.SIMINTERVAL / static_cast<float>(m.AGGINTERVAL)) + 1;
   const int64_t amax = std::min<int64_t>(
       {static_cast<int64_t>(na), m.TRAVELPENALTY.ubound(2), m.OPENALTYMG.ubound(2)});
   const int32_t c = m.CURAGGINT;
@@ -190,10 +190,9 @@ void export_link_proportions(Model& m, int32_t first, int32_t last) {
 
 void LOOP(Model& m, int32_t first, int32_t last, int32_t& lastsim) {
   const std::string stars = free_line(std::string(50, '*'));
-  const bool iterative_assignment =
-      (m.SOFLAG == 1 || m.UEFLAG == 1) && m.MAXITERATIONS > 0;
-  int32_t stall = 0;            // consecutive intervals with the same number of targets
-  int32_t targets_before = 0;   // that number at the end of the previous interval
+  const bool iterative_assignment = (m.SOFLAG == 1 || m.UEFLAG == 1) && m.MAXITERATIONS > 0;
+  int32_t stall = 0;           // consecutive intervals with the same number of targets
+  int32_t targets_before = 0;  // that number at the end of the previous interval
   bool have_before = false;
   int32_t plan_read = m.CURSIGPLAN;  // the plan in force was read with the input
 
@@ -266,8 +265,7 @@ void LOOP(Model& m, int32_t first, int32_t last, int32_t& lastsim) {
     if (m.ITERATION == 0 || m.ENROUTEFLAG == 1 || m.NOOFVMS > 0) refresh_paths(m, i);
 
     // 11. The first plan of a timetable taken during the run.
-    if (m.NEWPLANFLAG == 1 && m.CURSIGPLAN == 1 && plan_read < 1 &&
-        t0 > plan_start(m, 1) - 0.01f) {
+    if (m.NEWPLANFLAG == 1 && m.CURSIGPLAN == 1 && plan_read < 1 && t0 > plan_start(m, 1) - 0.01f) {
       m.NOOFTWOWAYNODES = 0;
       READ_SIGNALS(m);
       plan_read = 1;
@@ -280,8 +278,7 @@ void LOOP(Model& m, int32_t first, int32_t last, int32_t& lastsim) {
     generate_vehicles(m, i, t0);
 
     // 14. Assignment storage, kept to the end of the program.
-    if (i == first && m.MAXITERATIONS > 0 && m.ITERATION == 0 &&
-        (m.SOFLAG == 1 || m.UEFLAG == 1))
+    if (i == first && m.MAXITERATIONS > 0 && m.ITERATION == 0 && (m.SOFLAG == 1 || m.UEFLAG == 1))
       m.GPSFLAG == 1 ? ALLOCATE_MUC_GPS(m) : ALLOCATE_MUC(m);
 
     // 15. Initial policy paths (routing-policy form only), at the first

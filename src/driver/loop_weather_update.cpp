@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/network_lookups.h"
 #include "driver/loop_steps.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 

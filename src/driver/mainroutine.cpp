@@ -14,8 +14,8 @@
 #include "driver/driver.h"
 #include "events/events.h"
 #include "input/input.h"
-#include "paths/paths.h"
 #include "model/unit_numbers.h"
+#include "paths/paths.h"
 
 namespace mervalton {
 

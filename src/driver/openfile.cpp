@@ -90,16 +90,16 @@ void open_optional(Model& m, int unit, const char* file) {
 }  // namespace
 
 void OPENFILE(Model& m) {
-  open_or_stop(m, {Units::ERROR_LOG, "ErrorLog.dat", UNKNOWN, OUT,
-                   "Error when opening ErrorLog.dat"});
-  open_or_stop(m, {Units::WARNING_LOG, "Warning.dat", UNKNOWN, OUT,
-                   "Error when opening Warning.dat"});
+  open_or_stop(m,
+               {Units::ERROR_LOG, "ErrorLog.dat", UNKNOWN, OUT, "Error when opening ErrorLog.dat"});
+  open_or_stop(m,
+               {Units::WARNING_LOG, "Warning.dat", UNKNOWN, OUT, "Error when opening Warning.dat"});
   open_or_stop(m, {NETWORK_UNIT, "network.dat", OLD, IN, "Error when opening network.dat"});
 
   if (m.file_exists("MaxDensity.dat")) {
     m.MAXDENFLAG = 1;
-    open_or_stop(m, {MAXDENSITY_UNIT, "MaxDensity.dat", OLD, IN,
-                     "Error when opening MaxDensity.dat"});
+    open_or_stop(m,
+                 {MAXDENSITY_UNIT, "MaxDensity.dat", OLD, IN, "Error when opening MaxDensity.dat"});
   } else {
     m.MAXDENFLAG = 0;
   }
@@ -132,7 +132,8 @@ void OPENFILE(Model& m) {
     open_or_stop(m, {WAF_UNIT, "WAF.dat", UNKNOWN, IN, "Error when opening WAF.dat"});
     open_or_stop(m, {WEATHER_UNIT, "weather.dat", UNKNOWN, IN, "Error when opening weather.dat"});
   } else if (weather) {
-    STOP_RUN(m, free_line("Error: Please specify WAF.dat"), free_line("to use the weather feature"));
+    STOP_RUN(m, free_line("Error: Please specify WAF.dat"),
+             free_line("to use the weather feature"));
   }
 
   const bool revlane = m.file_exists("ReversibleLane.dat");

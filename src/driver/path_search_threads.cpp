@@ -26,9 +26,8 @@ void set_path_search_threads(Model& m) {
   const char* end = v->data() + v->size();
   const auto [ptr, ec] = std::from_chars(v->data(), end, n);
   if (ec != std::errc() || ptr != end || n < 1) {
-    const std::string line =
-        free_line("MERVALTON_THREADS must be a positive whole number of threads, not \"" + *v +
-                  "\"");
+    const std::string line = free_line(
+        "MERVALTON_THREADS must be a positive whole number of threads, not \"" + *v + "\"");
     m.console(line);
     STOP_RUN(m, line);
   }

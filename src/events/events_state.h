@@ -59,7 +59,8 @@ inline constexpr float kNoRateKeptBeforeEvents = -1.0f;
 // It only forgets, so the input reader can call it on a link it changes.
 inline void drop_rate_before_events(EventsState& s, int32_t l) {
   const auto k = static_cast<size_t>(l);
-  if (k < s.kept_rates_before_events.size()) s.kept_rates_before_events[k] = kNoRateKeptBeforeEvents;
+  if (k < s.kept_rates_before_events.size())
+    s.kept_rates_before_events[k] = kNoRateKeptBeforeEvents;
 }
 
 }  // namespace mervalton

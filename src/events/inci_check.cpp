@@ -3,8 +3,8 @@
 // still active there.
 #include <cstdint>
 
-#include "model/call_trace.h"
 #include "events/events.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 

@@ -23,7 +23,9 @@ int32_t strongest_active_incident(const Model& m, int32_t l) {
 }
 
 void warn_blocked_generation_link(Model& m, int32_t l, const char* check, bool free_text) {
-  const auto text = [&](const char* t) { log_warning(m, free_text ? free_line(t) : std::string(t)); };
+  const auto text = [&](const char* t) {
+    log_warning(m, free_text ? free_line(t) : std::string(t));
+  };
   for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
     for (int32_t p = 1; p <= m.NOOFGENLINKSPERZONE(z); ++p) {
       if (m.LINKNOINZONE(z, p) != l) continue;

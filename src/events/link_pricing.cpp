@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
-#include "model/call_trace.h"
-#include "model/constants.h"
 #include "events/events.h"
 #include "events/kept_cost_tables.h"
+#include "model/call_trace.h"
+#include "model/constants.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 
@@ -33,7 +33,8 @@ void lay_hov_penalty(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     // By the link itself: a parallel link of the same node pair keeps its
     // own cost.
-    if (has_hov_lanes(m.LINK_IDEN(l))) store(m, m.FORTOBACKLINK(l), 1, 1, m.NOOFPATHINT, HOVLANEPENALTY);
+    if (has_hov_lanes(m.LINK_IDEN(l)))
+      store(m, m.FORTOBACKLINK(l), 1, 1, m.NOOFPATHINT, HOVLANEPENALTY);
   }
 }
 
@@ -125,7 +126,8 @@ void close_blocked_links(Model& m, float t0) {
     mark_link_changed(m, l);
   }
   for (int32_t i = 1; i <= m.NOOFINCIDENTS; ++i) {
-    if (!(m.INCI(i, 1) * 60.0f <= t0 && t0 <= m.INCI(i, 2) * 60.0f && m.INCI(i, 3) >= kClosingShare))
+    if (!(m.INCI(i, 1) * 60.0f <= t0 && t0 <= m.INCI(i, 2) * 60.0f &&
+          m.INCI(i, 3) >= kClosingShare))
       continue;
     m.TTIMEOFBACKLINK(m.FORTOBACKLINK(m.INCIL(i))) = closed;
     mark_link_changed(m, m.INCIL(i));
@@ -154,7 +156,10 @@ void gather_cost_inputs(Model& m, float t0) {
   in.array(m.COST) << m.ITERATION << (m.ITERATION == 0 ? t0 : 0.0f) << m.SIMINTERVAL
                    << m.AGGINTERVAL << m.NOOFPATHINT << m.NOOFLT << m.NOOFIOC << m.NOOFARCS;
   in << m.network_version;
-  in.array(m.LINK_IDEN).array(m.FORTOBACKLINK).array(m.BACKTOFORLINK).array(m.BACKPOINTR)
+  in.array(m.LINK_IDEN)
+      .array(m.FORTOBACKLINK)
+      .array(m.BACKTOFORLINK)
+      .array(m.BACKPOINTR)
       .array(m.UNODEOFBACKLINK);
   in << m.TOLLFLAG << m.VALUEOFTIME << m.TOLLTIME_ALL << m.TOLLTIME_HOTLOV << m.TOLLTIME_HOTHOV
      << m.NOOFTOLLLINKS << m.tolls_version;

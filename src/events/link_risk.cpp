@@ -3,9 +3,9 @@
 // weather.
 #include <cstdint>
 
-#include "model/call_trace.h"
 #include "events/events.h"
 #include "events/kept_cost_tables.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 
@@ -36,7 +36,8 @@ void build_risk(Model& m, float t0) {
     if (m.ITERATION == 0) {
       // The first run's paths leave now: only their first interval carries
       // the signs in force.
-      if (m.VMS_START(s) * 60.0f <= t0 && t0 < m.VMS_END(s) * 60.0f) store(m, b, 1, 1, sign_risk(m, s));
+      if (m.VMS_START(s) * 60.0f <= t0 && t0 < m.VMS_END(s) * 60.0f)
+        store(m, b, 1, 1, sign_risk(m, s));
     } else {
       const PathIntervalSpan span = path_interval_span(m, m.VMS_START(s), m.VMS_END(s));
       store(m, b, span.first, span.last, sign_risk(m, s));

@@ -11,14 +11,16 @@ namespace mervalton {
 
 float rate_before_events(const Model& m, int32_t l) {
   const auto k = static_cast<size_t>(l);
-  if (k < m.kept_rates_before_events.size() && m.kept_rates_before_events[k] != kNoRateKeptBeforeEvents)
+  if (k < m.kept_rates_before_events.size() &&
+      m.kept_rates_before_events[k] != kNoRateKeptBeforeEvents)
     return m.kept_rates_before_events[k];
   return m.MAXFLOWRATEORIG(l);
 }
 
 void keep_rate_before_events(Model& m, int32_t l, float rate) {
   const size_t n = static_cast<size_t>(m.NOOFARCS) + 1;
-  if (m.kept_rates_before_events.size() != n) m.kept_rates_before_events.assign(n, kNoRateKeptBeforeEvents);
+  if (m.kept_rates_before_events.size() != n)
+    m.kept_rates_before_events.assign(n, kNoRateKeptBeforeEvents);
   float& kept = m.kept_rates_before_events[static_cast<size_t>(l)];
   if (kept == kNoRateKeptBeforeEvents) kept = rate;
 }

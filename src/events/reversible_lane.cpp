@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "core/fortran_math.h"
-#include "model/call_trace.h"
 #include "events/events.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 
@@ -52,8 +52,7 @@ bool facility_configured(const Model& m) {
   if (m.NOOFREVSIGNS_IN < 0 || m.NOOFREVSIGNS_OUT < 0) return false;
   const int64_t signs = int64_t{m.NOOFREVSIGNS_IN} + m.NOOFREVSIGNS_OUT;
   if (signs > m.NOOFREVVMS) return false;
-  if (m.NOOFVMS + signs > m.VMS_START.size() || m.NOOFVMS + signs > m.VMS_END.size())
-    return false;
+  if (m.NOOFVMS + signs > m.VMS_START.size() || m.NOOFVMS + signs > m.VMS_END.size()) return false;
   // The re-simulation of an assignment iteration runs without the path
   // search's arrays when nothing in it searches paths: then no direction
   // with links can be estimated.

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/fortran_math.h"
-#include "model/network_lookups.h"
-#include "model/call_trace.h"
 #include "events/events.h"
+#include "model/call_trace.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 
@@ -18,7 +18,9 @@ constexpr int32_t kLaneCells = 10;
 constexpr float kClearMinutes = 120.0f;
 constexpr int32_t kMinutesPerDay = 1440;
 
-bool falls(float snow, float start, float end, float t) { return snow > 0.0f && start <= t && t < end; }
+bool falls(float snow, float start, float end, float t) {
+  return snow > 0.0f && start <= t && t < end;
+}
 
 // The snow intensity falling at t, per hour: of the periods in force, the
 // last in the table.
@@ -36,12 +38,15 @@ float intensity(const Model& m, float t) {
 // The plow slot of the day that t lies in; the schedule repeats every day.
 int32_t plow_slot(const Model& m, float t) {
   const int32_t minute = MOD(FLOOR(t), kMinutesPerDay);
-  const float slot_length = static_cast<float>(kMinutesPerDay) / static_cast<float>(m.NOOFPLOWCYCLES);
+  const float slot_length =
+      static_cast<float>(kMinutesPerDay) / static_cast<float>(m.NOOFPLOWCYCLES);
   const int32_t slot = INT(static_cast<float>(minute) / slot_length + 1.0f);
   return slot < 1 ? 1 : (slot > m.NOOFPLOWCYCLES ? m.NOOFPLOWCYCLES : slot);
 }
 
-bool has_plow_schedule(const Model& m) { return m.NOOFPLOWCYCLES >= 1 && m.NOOFSERVEDCOLS >= 1; }
+bool has_plow_schedule(const Model& m) {
+  return m.NOOFPLOWCYCLES >= 1 && m.NOOFSERVEDCOLS >= 1;
+}
 
 // A lane plowed within the last two hours is still clear.
 bool kept_clear(const Model& m, int32_t l, int32_t j, float t) {
@@ -89,8 +94,9 @@ void update_link(Model& m, int32_t l, float t, float snow, int32_t plowings, int
   m.CAPACITYREDUCTION(l) = capacity / static_cast<float>(lanes);
   // Snow sets the lane-miles afresh, together with a work zone in force.
   const float lane_miles = static_cast<float>(lanes) * m.S(l);
-  m.XL(l) = zone == 0 ? lane_miles * m.CAPACITYREDUCTION(l)
-                      : lane_miles * (1.0f - m.WORKZONE(zone).WZ_CAPREDUCTION) * m.CAPACITYREDUCTION(l);
+  m.XL(l) = zone == 0
+                ? lane_miles * m.CAPACITYREDUCTION(l)
+                : lane_miles * (1.0f - m.WORKZONE(zone).WZ_CAPREDUCTION) * m.CAPACITYREDUCTION(l);
   mark_link_changed(m, l);
 }
 

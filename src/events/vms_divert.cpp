@@ -2,9 +2,9 @@
 // its link to leave their path: each one draws, and with the sign's share
 // takes a stored path from the node ahead to its destination, random or its
 // own best by the sign's path mode.
-#include "model/random.h"
 #include "events/events.h"
 #include "loading/loading.h"
+#include "model/random.h"
 
 namespace mervalton {
 

@@ -6,9 +6,9 @@
 // dispatch (at the interval start), the vehicles' responses at link ends
 // (at its end) and the status blocks.
 #include "core/fortran_math.h"
-#include "model/call_trace.h"
 #include "events/events.h"
 #include "events/sign_steps.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 
@@ -56,7 +56,9 @@ bool vms_active(const Model& m, int32_t s, float t) {
   return m.VMS_START(s) <= t && t < m.VMS_END(s);
 }
 
-bool vms_expired(const Model& m, int32_t s, float t) { return m.VMS_END(s) <= t; }
+bool vms_expired(const Model& m, int32_t s, float t) {
+  return m.VMS_END(s) <= t;
+}
 
 void VMS_MAIN(Model& m, float t) {
   note_call(m, "VMS_MAIN", t);

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "core/fortran_math.h"
-#include "model/network_lookups.h"
 #include "events/events.h"
 #include "events/sign_steps.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 
@@ -47,7 +47,9 @@ Weather prevailing_weather(Model& m, int32_t link, float t) {
   return w;
 }
 
-bool clear(const Weather& w) { return w.visibility >= 10.0f && w.rain <= 0.0f && w.snow <= 0.0f; }
+bool clear(const Weather& w) {
+  return w.visibility >= 10.0f && w.rain <= 0.0f && w.snow <= 0.0f;
+}
 
 // Dry weather matches only a line whose upper bound admits none.
 bool in_range(float x, float lower, float upper) {

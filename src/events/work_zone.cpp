@@ -3,10 +3,10 @@
 // its speed limit; afterwards the link gets back what it had before.
 #include <cstdint>
 
-#include "model/network_lookups.h"
-#include "model/call_trace.h"
 #include "events/capacity_events.h"
 #include "events/events.h"
+#include "model/call_trace.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 

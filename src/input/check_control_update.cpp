@@ -8,9 +8,9 @@
 #include "core/alloc.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "model/call_trace.h"
 #include "input/input.h"
 #include "input/run_inputs.h"
+#include "model/call_trace.h"
 #include "model/model.h"
 #include "model/unit_numbers.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
-#include "model/call_trace.h"
 #include "input/input.h"
 #include "input/run_inputs.h"
+#include "model/call_trace.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 #include "model/unit_numbers.h"
 
 namespace mervalton {

@@ -6,13 +6,13 @@
 
 #include "core/alloc.h"
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "input/input_records.h"
 #include "input/input_support.h"
 #include "input/run_inputs.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 

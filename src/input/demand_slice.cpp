@@ -2,9 +2,9 @@
 // each slice's start.
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_records.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 

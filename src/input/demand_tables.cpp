@@ -131,8 +131,9 @@ void read_demand_tables(Model& m) {
     m.NOOFVEHICLES = static_cast<int32_t>(nint_quad(cars * static_cast<Quad>(1.02f)));
   to_slice_start(f);
 
-  Quad trucks = total_own_table(m, DEMAND_TRUCK_UNIT, "demand_truck.dat", m.NOOFDEMINT_TRUCK,
-                                m.DEMFACTOR_TRUCK, row, "Error in input when reading demand_truck.dat");
+  Quad trucks =
+      total_own_table(m, DEMAND_TRUCK_UNIT, "demand_truck.dat", m.NOOFDEMINT_TRUCK,
+                      m.DEMFACTOR_TRUCK, row, "Error in input when reading demand_truck.dat");
   Quad hovs = total_own_table(m, DEMAND_HOV_UNIT, "demand_HOV.dat", m.NOOFDEMINT_HOV,
                               m.DEMFACTOR_HOV, row, "Error in input when reading demand_HOV.dat");
 
@@ -140,8 +141,9 @@ void read_demand_tables(Model& m) {
   if (m.LOADINGMODE == 1) {
     int64_t t = nint_quad(trucks * static_cast<Quad>(1.2f));
     int64_t h = nint_quad(hovs * static_cast<Quad>(1.2f));
-    double sum = static_cast<double>(1.2f) * static_cast<double>(static_cast<float>(m.NOOFVEHICLES)) +
-                 static_cast<double>(static_cast<float>(t)) + static_cast<double>(static_cast<float>(h));
+    double sum =
+        static_cast<double>(1.2f) * static_cast<double>(static_cast<float>(m.NOOFVEHICLES)) +
+        static_cast<double>(static_cast<float>(t)) + static_cast<double>(static_cast<float>(h));
     float rounded = static_cast<float>(sum);
     m.NOOFVEHICLES = static_cast<int32_t>(std::min<double>(rounded, kVehicleBound));
   }

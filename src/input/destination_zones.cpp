@@ -67,8 +67,7 @@ void map_zones_to_destinations(Model& m, InputWork& w) {
   for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
     // A destination below 1 indexes no destination either.
     if (m.MASTERDEST(z) > m.NOOFDEST_KSP || m.MASTERDEST(z) < 1)
-      STOP_RUN(m, "Error in network.dat",
-               free_line("Check the destination settings for zone", z));
+      STOP_RUN(m, "Error in network.dat", free_line("Check the destination settings for zone", z));
   }
   if (m.SUPERZONEFLAG == 1) {
     for (int32_t z = 1; z <= m.NOOFZONES; ++z) w.TMP_SUPERZONE(m.MASTERDEST(z)) = 1;
@@ -157,7 +156,8 @@ void destination_second_pass(Model& m, InputWork& w) {
     for (int32_t k = 1; k <= n; ++k) {
       int32_t node = node_of(m, nodes[k]);
       if (nodes[k] >= 1 && (node == 0 || node > m.NOOFNODES_FILE))
-        STOP_RUN(m, "Error when reading destination.dat", free_line("The destination node:", nodes[k]),
+        STOP_RUN(m, "Error when reading destination.dat",
+                 free_line("The destination node:", nodes[k]),
                  free_line("for zone:", i, " does not exist"),
                  "Check network.dat for the list of existing nodes");
     }

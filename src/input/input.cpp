@@ -5,10 +5,10 @@
 #include "input/input.h"
 
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
 #include "input/input_steps.h"
+#include "model/network_lookups.h"
 #include "model/storage.h"
 
 namespace mervalton {
@@ -106,8 +106,7 @@ void check_counts(Model& m) {
   check_count(m, DEMAND_UNIT, "demand.dat", "number of demand intervals", m.NOOFDEMINT);
   check_count(m, DEMAND_TRUCK_UNIT, "demand_truck.dat", "number of demand intervals",
               m.NOOFDEMINT_TRUCK);
-  check_count(m, DEMAND_HOV_UNIT, "demand_HOV.dat", "number of demand intervals",
-              m.NOOFDEMINT_HOV);
+  check_count(m, DEMAND_HOV_UNIT, "demand_HOV.dat", "number of demand intervals", m.NOOFDEMINT_HOV);
   check_count(m, CONTROL_UNIT, "control.dat", "number of signal plans", m.NOOFSIGPLANS);
   check_count(m, RAMP_UNIT, "ramp.dat", "number of ramp meters", m.NOOFRAMPS);
   check_count(m, INCIDENT_UNIT, "incident.dat", "number of incidents", m.NOOFINCIDENTS);
@@ -138,8 +137,7 @@ void check_counts(Model& m) {
              free_line("grade, length and truck-share classes:", m.NOOFGRADEBP, m.NOOFLENGTHBP,
                        m.NOOFTRUCKBP),
              "each must be at least 1");
-  check_count(m, GRADELENGTH_UNIT, "GradeLengthPCE.dat", "number of grade classes",
-              m.NOOFGRADEBP);
+  check_count(m, GRADELENGTH_UNIT, "GradeLengthPCE.dat", "number of grade classes", m.NOOFGRADEBP);
   check_count(m, GRADELENGTH_UNIT, "GradeLengthPCE.dat", "number of truck-share classes",
               m.NOOFTRUCKBP);
   check_count(m, GRADELENGTH_UNIT, "GradeLengthPCE.dat", "number of table entries",
@@ -150,23 +148,24 @@ void check_counts(Model& m) {
 void check_vehicle_files(Model& m) {
   if (m.LOADINGMODE == 2 || m.LOADINGMODE == 3) {
     if (GETFSIZE(m, "path.dat") <= 0)
-      STOP_RUN(m, "The file path.dat is missing or empty", "Provide the file or rename output_path.dat",
-               "to path.dat if using a previous run");
+      STOP_RUN(m, "The file path.dat is missing or empty",
+               "Provide the file or rename output_path.dat", "to path.dat if using a previous run");
   }
   if (m.LOADINGMODE != 1) {
     if (GETFSIZE(m, "vehicle.dat") <= 0)
       STOP_RUN(m, "The file vehicle.dat is missing or empty",
-               "Provide the file or rename output_vehicle.dat", "to vehicle.dat if using a previous run");
+               "Provide the file or rename output_vehicle.dat",
+               "to vehicle.dat if using a previous run");
     UnitFile& f = m.units.at(VEHICLE_UNIT);
     read_or_warn(m, f, ReadField{"the number of vehicles", m.NOOFVEHICLES},
                  ReadField{"the number of trip-chain destinations", m.MAXINTDST});
     FreeRead(f).end();  // the header line of the vehicle records
     check_count(m, VEHICLE_UNIT, "vehicle.dat", "number of vehicles", m.NOOFVEHICLES);
     if (m.MAXINTDST < 1) m.MAXINTDST = 1;  // every vehicle has its final destination
-    check_count(m, VEHICLE_UNIT, "vehicle.dat", "number of trip-chain destinations",
-                m.MAXINTDST);
+    check_count(m, VEHICLE_UNIT, "vehicle.dat", "number of trip-chain destinations", m.MAXINTDST);
     if (m.MAXINTDST > 1 && (m.LOADINGMODE == 2 || m.LOADINGMODE == 3))
-      STOP_RUN(m, "This version doesnt allow loading trip", "chain with path. Please change setting");
+      STOP_RUN(m, "This version doesnt allow loading trip",
+               "chain with path. Please change setting");
   }
 }
 

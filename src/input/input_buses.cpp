@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "model/network_lookups.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
 #include "input/input_tables.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 
 namespace mervalton {
 
@@ -27,8 +27,9 @@ void input_buses(Model& m) {
   if (m.NOOFBUSES < 1) return;
   // The bus arrays keep the size of the first run.
   if (m.NOOFBUSES > m.BUSSTART.size(1)) {
-    STOP_RUN(m, free_line("INPUT ERROR : bus data file lists", m.NOOFBUSES,
-                          "buses, more than the first run's", static_cast<int32_t>(m.BUSSTART.size(1))));
+    STOP_RUN(
+        m, free_line("INPUT ERROR : bus data file lists", m.NOOFBUSES,
+                     "buses, more than the first run's", static_cast<int32_t>(m.BUSSTART.size(1))));
   }
   UnitFile& f = m.units.at(BUS_UNIT);
   m.LASTBUSSTART = 0.0f;
@@ -58,7 +59,8 @@ void input_buses(Model& m) {
     for (int32_t k = 1; k <= n; ++k) {
       const int32_t node = internal_node(m, route[k]);
       if (node == 0)
-        STOP_RUN(m, kBusError, free_line("node", route[k], " doesnot exist"), free_line("for bus number", b));
+        STOP_RUN(m, kBusError, free_line("node", route[k], " doesnot exist"),
+                 free_line("for bus number", b));
       BUSATT_INSERT(m, b, k, 1, node);
       BUSATT_INSERT(m, b, k, 2, stops[k]);
     }
@@ -72,8 +74,9 @@ void input_buses(Model& m) {
     // first zone that lists its last route node.
     const int32_t last = internal_node(m, route[n]);
     if (m.ICONZONE(last, 1) == 0) {
-      STOP_RUN(m, kBusError,
-               free_line("final node ", route[n], "for bus number", b, " is not a destination node"));
+      STOP_RUN(
+          m, kBusError,
+          free_line("final node ", route[n], "for bus number", b, " is not a destination node"));
     }
     BUSATT_INSERT(m, b, n + 1, 1, m.DESTINATION(m.MASTERDEST(m.ICONZONE(last, 2))));
     BUSATT_INSERT(m, b, n + 1, 2, 0);

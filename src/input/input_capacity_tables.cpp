@@ -3,11 +3,11 @@
 // two-way stops, and yield signs.
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_steps.h"
 #include "input/input_tables.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 
@@ -114,8 +114,8 @@ void input_capacity_tables(Model& m) {
     for (int32_t c = 1; c <= m.STOPCAP4W_COLS; ++c) rd >> m.STOPCAP4W(r, c);
   }
 
-  read_keyed_table(m, STOPCAP2W_UNIT, "StopCap2Way.dat", m.STOPCAP2W_ROWS,
-                   m.STOPCAP2W_COLS, m.STOPCAP2WIND, m.STOPCAP2W);
+  read_keyed_table(m, STOPCAP2W_UNIT, "StopCap2Way.dat", m.STOPCAP2W_ROWS, m.STOPCAP2W_COLS,
+                   m.STOPCAP2WIND, m.STOPCAP2W);
   read_keyed_table(m, YIELDCAP_UNIT, "YieldCap.dat", m.YIELDCAP_ROWS, m.YIELDCAP_COLS,
                    m.YIELDCAPIND, m.YIELDCAP);
 }

@@ -12,11 +12,11 @@ void input_end_question(Model& m) {
   if (m.ITERATION != 0) return;
   if (UnitFile* log = m.units.find(Units::WARNING_LOG)) log->flush();
   if (m.file_size("Warning.dat") <= 0) return;
-  for (const char* line :
-       {"There are warning messages recorded in warning.dat", "",
-        "Type <Y> or <y> followed by <enter> to exit program",
-        "Open the warning.dat file to see warning messages",
-        "Otherwise, type any other key followed by <enter>", "to continue executing the program", ""})
+  for (const char* line : {"There are warning messages recorded in warning.dat", "",
+                           "Type <Y> or <y> followed by <enter> to exit program",
+                           "Open the warning.dat file to see warning messages",
+                           "Otherwise, type any other key followed by <enter>",
+                           "to continue executing the program", ""})
     m.console(line);
   // One character, read in free format: blank lines are no answer, a
   // closed standard input means go on, and a null value or a slash leaves

@@ -6,13 +6,13 @@
 #include <initializer_list>
 
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_records.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
 #include "input/input_tables.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 
@@ -29,7 +29,8 @@ bool active_together(float start_a, float end_a, float start_b, float end_b) {
 
 void warn_link(Model& m, int32_t link, std::initializer_list<const char*> text) {
   log_warning(m, "");
-  log_warning(m, free_line("Link", m.NODENUM(m.IUNOD(link)), "       ->", m.NODENUM(m.IDNOD(link))));
+  log_warning(m,
+              free_line("Link", m.NODENUM(m.IUNOD(link)), "       ->", m.NODENUM(m.IDNOD(link))));
   for (const char* t : text) log_warning(m, t);
   log_warning(m, "");
 }
@@ -101,7 +102,8 @@ void input_work_zones(Model& m) {
       FreeRead rd(f);
       rd >> up >> down >> z.WZ_START >> z.WZ_END >> z.WZ_CAPREDUCTION >> z.WZ_SPEEDLIMIT >>
           z.WZ_DISCHARGE;
-      rd.end_or_stop(m, "two node numbers, start, end, capacity reduction, speed limit and discharge rate");
+      rd.end_or_stop(
+          m, "two node numbers, start, end, capacity reduction, speed limit and discharge rate");
     }
     z.WZ_UNODE = internal_node(m, up);
     z.WZ_DNODE = internal_node(m, down);
@@ -119,8 +121,9 @@ void input_work_zones(Model& m) {
     // least under the work zone's limit, as under the link's own.
     const int32_t l = GETFLINKFROMNODE(m, z.WZ_UNODE, z.WZ_DNODE);
     if (int64_t{z.WZ_SPEEDLIMIT} + m.VFADJUST(l) < 1) {
-      STOP_RUN(m, free_line("INPUT ERROR : WorkZone.dat: speed limit", z.WZ_SPEEDLIMIT, "gives link", up,
-                            "->", down, "a free-flow speed below 1 mph for work zone number", w));
+      STOP_RUN(
+          m, free_line("INPUT ERROR : WorkZone.dat: speed limit", z.WZ_SPEEDLIMIT, "gives link", up,
+                       "->", down, "a free-flow speed below 1 mph for work zone number", w));
     }
   }
 
@@ -141,9 +144,10 @@ void input_work_zones(Model& m) {
     const int32_t l = m.INCIL(i);
     for (int32_t w = 1; w <= m.NOOFWORKZONES; ++w) {
       if (m.IUNOD(l) == m.WORKZONE(w).WZ_UNODE && m.IDNOD(l) == m.WORKZONE(w).WZ_DNODE) {
-        warn_link(m, l,
-                  {"Has a work zone and an incident specified",
-                   "simultaneously. The work zone will override the", "incident when both are active"});
+        warn_link(
+            m, l,
+            {"Has a work zone and an incident specified",
+             "simultaneously. The work zone will override the", "incident when both are active"});
       }
     }
   }
@@ -152,12 +156,12 @@ void input_work_zones(Model& m) {
                       {"Has multiple incidents specified on it",
                        "The incident with the highest severity will govern",
                        "when more than one incident is active"});
-  warn_repeated_links(m, m.NOOFVMS, [&](int32_t i) { return m.VMS(i, 1); },
-                      {"Has multiple VMS signs specified on it",
-                       "The mandatory detour VMS will always govern, followed",
-                       "by the optional detour, and congestion warning",
-                       "when more than one VMS is active",
-                       "Speed advisory VMS can coexist with any other VMS"});
+  warn_repeated_links(
+      m, m.NOOFVMS, [&](int32_t i) { return m.VMS(i, 1); },
+      {"Has multiple VMS signs specified on it",
+       "The mandatory detour VMS will always govern, followed",
+       "by the optional detour, and congestion warning", "when more than one VMS is active",
+       "Speed advisory VMS can coexist with any other VMS"});
 
   for (int32_t i = 1; i <= m.NOOFRAMPS; ++i) {
     for (int32_t j = i + 1; j <= m.NOOFRAMPS; ++j) {

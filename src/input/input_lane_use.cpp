@@ -20,7 +20,8 @@ void read_reversible_lanes(Model& m) {
   static const FixedLayout count("(I6)");
   UnitFile& f = optional_input_from_start(m, REVERSIBLE_LANE_UNIT, "ReversibleLane.dat");
   // A count that cannot be read keeps its earlier value.
-  for (int32_t* v : {&m.NOOFREVLINKS_IN, &m.NOOFREVSIGNS_IN, &m.NOOFREVLINKS_OUT, &m.NOOFREVSIGNS_OUT}) {
+  for (int32_t* v :
+       {&m.NOOFREVLINKS_IN, &m.NOOFREVSIGNS_IN, &m.NOOFREVLINKS_OUT, &m.NOOFREVSIGNS_OUT}) {
     FixedRead rd(f, count);
     rd >> *v;
   }
@@ -67,8 +68,9 @@ void read_predict(Model& m) {
   read_first_value(m, f, m.PREDICT_OFFSET, "the prediction offset in minutes");
   // The interval loop reads the predictions every PREDICT_STEP minutes.
   if (m.PREDICT_STEP < 1) {
-    STOP_RUN(m, free_line("INPUT ERROR : predict.dat: the prediction step must be at least 1 minute, not",
-                          m.PREDICT_STEP));
+    STOP_RUN(m, free_line(
+                    "INPUT ERROR : predict.dat: the prediction step must be at least 1 minute, not",
+                    m.PREDICT_STEP));
   }
 }
 
@@ -97,8 +99,8 @@ void input_speed_harmonisation_links(Model& m) {
     }
     // The speed harmonisation indexes the link arrays with these numbers.
     if (m.LINKS_FOR_SH(r, 1) < 1 || m.LINKS_FOR_SH(r, 1) > m.NOOFARCS) {
-      STOP_RUN(m, free_line("INPUT ERROR : Linkforobs_SH.dat line", r + 3, ": link", m.LINKS_FOR_SH(r, 1),
-                            "does not exist"));
+      STOP_RUN(m, free_line("INPUT ERROR : Linkforobs_SH.dat line", r + 3, ": link",
+                            m.LINKS_FOR_SH(r, 1), "does not exist"));
     }
   }
 }

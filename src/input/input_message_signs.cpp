@@ -5,12 +5,12 @@
 #include <string>
 
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
 #include "input/input_tables.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 

@@ -6,12 +6,12 @@
 
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
 #include "input/input_tables.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 
@@ -84,8 +84,9 @@ void input_movements(Model& m) {
     }
     if (r >= 1 && u == 0 && uturn_switch == 1) {
       m.UTURNFLAG(i) = 0;
-      warn_block(m, {"", "A u-turn has been specified on a freeway", free_line("link", up, "   -->", node),
-                     "The u-turn has been internally prohibited", ""});
+      warn_block(
+          m, {"", "A u-turn has been specified on a freeway", free_line("link", up, "   -->", node),
+              "The u-turn has been internally prohibited", ""});
     }
     if (r >= 1 && uturn_switch == 0) {
       for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
@@ -93,8 +94,8 @@ void input_movements(Model& m) {
           if (m.LINKNOINZONE(z, k) != i) continue;
           m.UTURNFLAG(i) = 1;
           warn_block(m, {"", "The user prohibited u-turn on a generation link",
-                         free_line("link", up, "   -->", node), "The u-turn has been internally allowed",
-                         ""});
+                         free_line("link", up, "   -->", node),
+                         "The u-turn has been internally allowed", ""});
         }
       }
     }

@@ -8,13 +8,13 @@
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
 #include "input/input_tables.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 
@@ -66,7 +66,8 @@ void find_ramp_links(Model& m, int32_t r) {
                        "    does not exist in network.dat"));
   }
   if (m.DETECTOR_RAMP(r) == m.DET_LINK(r)) {
-    STOP_RUN(m, "INPUT ERROR!: RAMP.DAT", "The freeway detector link and \t\t\tramp link are the same");
+    STOP_RUN(m, "INPUT ERROR!: RAMP.DAT",
+             "The freeway detector link and \t\t\tramp link are the same");
   }
   const float length_ft = m.S(m.DET_LINK(r)) * 5280.0f;
   if (static_cast<float>(m.DETECTOR(r, 4)) > length_ft ||

@@ -42,9 +42,9 @@ struct InputState {
   float IB_BOUND = 0.0f;      // absolute saving an en-route switch must exceed, minutes
   int32_t PATHINDEXMODE = 0;  // 1 best path, 0 random path
   int32_t VMSPREEMPTMODE = 0;
-  float COM_FRAC = 0.0f;       // compliance of informed vehicles
-  float SIMINTERVAL = 0.0f;    // simulation step, minutes
-  int32_t KSPINTERVAL = 0;     // steps between full path searches
+  float COM_FRAC = 0.0f;     // compliance of informed vehicles
+  float SIMINTERVAL = 0.0f;  // simulation step, minutes
+  int32_t KSPINTERVAL = 0;   // steps between full path searches
   int32_t KSPUPDATEINTERVAL = 0;
   float STATSTART = 0.0f;  // window of departures tagged for statistics, minutes
   float STATEND = 0.0f;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "model/network_lookups.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 

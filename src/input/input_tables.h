@@ -33,10 +33,10 @@ struct BusScalars {
 
 // One toll period of a link.
 struct TOLLPERIOD {
-  float TOLL_START = 0.0f;  // minutes
-  float TOLL_END = 0.0f;    // minutes, not before the start
-  int32_t TOLL_TYPE = 0;    // 0 all classes, 1 low occupancy, 2 high occupancy, 3 and 4 paired
-  float TOLL_AMOUNT = 0.0f; // money units, not converted
+  float TOLL_START = 0.0f;   // minutes
+  float TOLL_END = 0.0f;     // minutes, not before the start
+  int32_t TOLL_TYPE = 0;     // 0 all classes, 1 low occupancy, 2 high occupancy, 3 and 4 paired
+  float TOLL_AMOUNT = 0.0f;  // money units, not converted
 };
 
 // One tolled link; empty (skipped by every reader) when it has no period.
@@ -48,13 +48,13 @@ struct LINKTOLLS_REC {
 };
 
 struct TollState {
-  float TOLLVALUE1 = 0.0f;  // flat toll on every link, money units
-  float TOLLVALUE2 = 0.0f;  // flat toll on high-occupancy toll links, low-occupancy vehicles
-  float TOLLVALUE3 = 0.0f;  // the same for high-occupancy vehicles
-  float VALUEOFTIME = 0.0f; // money units per hour
-  float FREEWAYBIAS = 0.0f; // fraction of routing time taken off freeway links
+  float TOLLVALUE1 = 0.0f;   // flat toll on every link, money units
+  float TOLLVALUE2 = 0.0f;   // flat toll on high-occupancy toll links, low-occupancy vehicles
+  float TOLLVALUE3 = 0.0f;   // the same for high-occupancy vehicles
+  float VALUEOFTIME = 0.0f;  // money units per hour
+  float FREEWAYBIAS = 0.0f;  // fraction of routing time taken off freeway links
   int32_t NOOFTOLLLINKS = 0;
-  int32_t TOLLFLAG = 0;  // 1: the link tolls govern, 0: the flat tolls
+  int32_t TOLLFLAG = 0;       // 1: the link tolls govern, 0: the flat tolls
   float TOLLTIME_ALL = 0.0f;  // flat tolls converted to minutes
   float TOLLTIME_HOTLOV = 0.0f;
   float TOLLTIME_HOTHOV = 0.0f;
@@ -79,7 +79,7 @@ struct WEATHERPERIOD {
 struct LINKWEATHERS_REC {
   int32_t LW_UNODE = 0;
   int32_t LW_DNODE = 0;
-  int32_t LW_NOOFPERIODS = 0;  // 0 = empty record
+  int32_t LW_NOOFPERIODS = 0;                             // 0 = empty record
   std::array<WEATHERPERIOD, kMaxLinkPeriods> WEATHERS{};  // period k at WEATHERS[k - 1]
 };
 
@@ -106,11 +106,11 @@ struct SnowState {
   int32_t SNOWPLOWFLAG = 0;  // 1: the plowing schedule is applied
   int32_t NOOFPLOWCYCLES = 0;
   int32_t NOOFSERVEDCOLS = 0;
-  FArray<float, 2> SAFACTOR;  // depth bound, speed factor, capacity factor per row
+  FArray<float, 2> SAFACTOR;   // depth bound, speed factor, capacity factor per row
   FArray<float, 2> SNOWDEPTH;  // per link and lane
   FArray<float, 1> SPEEDREDUCTION;
   FArray<float, 1> CAPACITYREDUCTION;
-  FArray<float, 2> LINKSERVEDTIME;  // minutes at which each lane was last plowed
+  FArray<float, 2> LINKSERVEDTIME;    // minutes at which each lane was last plowed
   FArray<int32_t, 2> LINKTOBESERVED;  // links plowed in each cycle of the day
 };
 

@@ -5,13 +5,13 @@
 
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
 #include "input/input_tables.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 
@@ -47,8 +47,10 @@ void read_toll_link(Model& m, UnitFile& f, int32_t i) {
   t.TOLL_UNODE = internal_node(m, up);
   t.TOLL_DNODE = internal_node(m, down);
   // Pricing finds the link by its node pair.
-  if (t.TOLL_UNODE == 0 || t.TOLL_DNODE == 0 || GETFLINKFROMNODE(m, t.TOLL_UNODE, t.TOLL_DNODE) == 0)
-    STOP_RUN(m, free_line("INPUT ERROR : pricing.dat: no link", up, "->", down, "for tolled link number", i));
+  if (t.TOLL_UNODE == 0 || t.TOLL_DNODE == 0 ||
+      GETFLINKFROMNODE(m, t.TOLL_UNODE, t.TOLL_DNODE) == 0)
+    STOP_RUN(m, free_line("INPUT ERROR : pricing.dat: no link", up, "->", down,
+                          "for tolled link number", i));
   t.TOLLS.fill(TOLLPERIOD{});
 
   for (int32_t k = 1; k <= n; ++k) {
@@ -118,8 +120,7 @@ void input_tolls(Model& m) {
   if (m.TOLLFLAG == 0) return;
   // Each tolled link takes a record of the file: a count beyond its size
   // cannot be met and would only ask for memory.
-  input::check_count(m, PRICING_UNIT, "pricing.dat", "number of tolled links",
-                     m.NOOFTOLLLINKS);
+  input::check_count(m, PRICING_UNIT, "pricing.dat", "number of tolled links", m.NOOFTOLLLINKS);
 
   const int64_t records = int64_t{m.NOOFTOLLLINKS} + 1;
   if (!m.LINKTOLLS.allocated()) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
 #include "input/input_optional_files.h"
@@ -12,6 +11,7 @@
 #include "input/input_support.h"
 #include "input/input_tables.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 
@@ -20,7 +20,9 @@ namespace {
 constexpr int32_t kWeatherFactors = 18;
 constexpr int32_t kLanesPerLink = 10;
 
-Dim count_dim(int64_t c) { return ext(c); }
+Dim count_dim(int64_t c) {
+  return ext(c);
+}
 
 void read_snow(Model& m) {
   const int64_t links = m.NOOFARCS;
@@ -63,9 +65,9 @@ void read_snow(Model& m) {
     rd >> m.NOOFPLOWCYCLES >> m.NOOFSERVEDCOLS;
     rd.end_or_stop(m, "the number of plowing cycles and of links per cycle");
   }
-  keep_or_allocate(m, m.LINKTOBESERVED, "LINKTOBESERVED",
-                   "allocate link to be served-insufficient memory",
-                   {count_dim(m.NOOFPLOWCYCLES), count_dim(m.NOOFSERVEDCOLS)}, "LinkToBeServed.dat");
+  keep_or_allocate(
+      m, m.LINKTOBESERVED, "LINKTOBESERVED", "allocate link to be served-insufficient memory",
+      {count_dim(m.NOOFPLOWCYCLES), count_dim(m.NOOFSERVEDCOLS)}, "LinkToBeServed.dat");
   keep_or_allocate(m, m.LINKSERVEDTIME, "LINKSERVEDTIME",
                    "allocate link served time- insufficient memory",
                    {count_dim(links), Dim{1, kLanesPerLink}}, "SnowAccuFactor.dat");
@@ -106,7 +108,8 @@ void read_link_weather(Model& m, UnitFile& f, int32_t i) {
   w.LW_UNODE = internal_node(m, up);
   w.LW_DNODE = internal_node(m, down);
   if (w.LW_UNODE == 0 || w.LW_DNODE == 0 || GETFLINKFROMNODE(m, w.LW_UNODE, w.LW_DNODE) == 0)
-    STOP_RUN(m, free_line("INPUT ERROR : weather.dat: no link", up, "->", down, "for link weather number", i));
+    STOP_RUN(m, free_line("INPUT ERROR : weather.dat: no link", up, "->", down,
+                          "for link weather number", i));
   w.WEATHERS.fill(WEATHERPERIOD{});
 
   for (int32_t k = 1; k <= n; ++k) {
@@ -189,8 +192,9 @@ void read_weather(Model& m) {
   if (blocks <= 0) return;
   input::check_count(m, WEATHER_UNIT, "weather.dat", "number of link weather blocks", blocks);
 
-  keep_or_allocate(m, m.LINKWEATHERS, "LINKWEATHERS", "allocate LinkWeathers error-insufficient memory",
-                   {Dim{1, int64_t{blocks} + 1}}, "weather.dat");
+  keep_or_allocate(m, m.LINKWEATHERS, "LINKWEATHERS",
+                   "allocate LinkWeathers error-insufficient memory", {Dim{1, int64_t{blocks} + 1}},
+                   "weather.dat");
   for (int64_t i = 1; i <= m.LINKWEATHERS.size(1); ++i) {
     LINKWEATHERS_REC& w = m.LINKWEATHERS(i);
     w.LW_UNODE = w.LW_DNODE = w.LW_NOOFPERIODS = 0;

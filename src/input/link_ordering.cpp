@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
 #include "input/link_order.h"
+#include "model/network_lookups.h"
 
 namespace mervalton::input {
 

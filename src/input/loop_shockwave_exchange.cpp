@@ -11,8 +11,8 @@
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "core/units.h"
-#include "model/call_trace.h"
 #include "input/run_inputs.h"
+#include "model/call_trace.h"
 #include "model/model.h"
 #include "model/unit_numbers.h"
 

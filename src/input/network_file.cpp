@@ -52,7 +52,8 @@ void read_nodes(Model& m) {
     int32_t zone = 0;
     FreeRead r(f);
     r >> number >> zone;
-    if (r.end() != ReadStatus::Ok) STOP_RUN(m, free_line("error in reading nodes in network.dat", i));
+    if (r.end() != ReadStatus::Ok)
+      STOP_RUN(m, free_line("error in reading nodes in network.dat", i));
     m.NODENUM(i) = number;
     m.IZONE(i) = zone;
     // A number outside the table, a number given twice, or one of the
@@ -61,7 +62,8 @@ void read_nodes(Model& m) {
     bool reserved = (origins && number > 800000 && number <= 800000 + int64_t(m.NOOFZONES)) ||
                     (number > 900000 && number <= 900000 + int64_t(m.NOOFDEST_KSP));
     if (number < 1 || number > MAX_NODE_NUMBER || reserved)
-      STOP_RUN(m, "INPUT ERROR : network.dat file", free_line("node record", i, "node number", number),
+      STOP_RUN(m, "INPUT ERROR : network.dat file",
+               free_line("node record", i, "node number", number),
                reserved ? "the number is taken by a virtual zone node"
                         : "the value must be between 1 and 999999");
     int32_t earlier = m.IDNUM(number);
@@ -189,8 +191,8 @@ void read_links(Model& m) {
     float lmin = static_cast<float>(vmax) / 60.0f * 528.0f;
     int32_t length = k.length;
     if (lmin > static_cast<float>(length)) {
-      log_warning(m, fixed_line(short_link, k.up, k.down, length, static_cast<float>(vmax),
-                                INT(lmin)));
+      log_warning(
+          m, fixed_line(short_link, k.up, k.down, length, static_cast<float>(vmax), INT(lmin)));
       length = INT(lmin);
     }
     if (m.MAXFLOWRATE(i) <= 0.0001f) STOP_RUN(m, fixed_line(check_flow, i));

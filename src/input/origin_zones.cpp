@@ -10,9 +10,9 @@
 
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
+#include "model/network_lookups.h"
 
 namespace mervalton::input {
 
@@ -29,7 +29,9 @@ struct GenLinkRecord {
   float weight = 0.0f;
 };
 
-[[noreturn]] void stop_reading(Model& m) { STOP_RUN(m, "Error when reading origin.dat"); }
+[[noreturn]] void stop_reading(Model& m) {
+  STOP_RUN(m, "Error when reading origin.dat");
+}
 
 ZoneRecord read_zone(Model& m, int32_t z) {
   ZoneRecord k;
@@ -57,7 +59,8 @@ GenLinkRecord read_link(Model& m, bool examined) {
 }
 
 [[noreturn]] void stop_missing_link(Model& m, const GenLinkRecord& k, int32_t z) {
-  STOP_RUN(m, "Error in origin.dat", free_line("Link", k.up, "  ->", k.down, "   does not exit for zone", z),
+  STOP_RUN(m, "Error in origin.dat",
+           free_line("Link", k.up, "  ->", k.down, "   does not exit for zone", z),
            "If the link does in fact exist in network.dat, then check if the number of",
            "generation links is mis-specified for any of the zones");
 }
@@ -103,9 +106,8 @@ void origin_second_pass(Model& m, InputWork& w) {
   const bool connectors = m.SOFLAG == 1 || m.UEFLAG == 1;
   // An origin connector takes in what three lanes of a generation link do.
   constexpr int8_t kLanes = 3;
-  const ConnectorKind kind{
-      LINKTYPE_ORIGINCONNECTOR, kLanes, 1.0f,
-      m.ENTRYFLOWRATE * static_cast<float>(kLanes) * m.SIMINTERVAL / 60.0f};
+  const ConnectorKind kind{LINKTYPE_ORIGINCONNECTOR, kLanes, 1.0f,
+                           m.ENTRYFLOWRATE * static_cast<float>(kLanes) * m.SIMINTERVAL / 60.0f};
   for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
     if (w.CONNECTORTOORIGINFLAG.allocated()) w.CONNECTORTOORIGINFLAG.fill(0);
     ZoneRecord zr = read_zone(m, z);
@@ -135,7 +137,9 @@ void origin_second_pass(Model& m, InputWork& w) {
 void origin_third_pass(Model& m) {
   static const FixedLayout hot_link("('link ',I5,' -->',I5,' is an HOT/HOV link')");
   static const FixedLayout in_zone("('It cannot be a generation link in zone',I3)");
-  static const FixedLayout freeway("('link ',I5,' -->',I5,' is highway/freeway that ','\t',' is specified as a generation link')");
+  static const FixedLayout freeway(
+      "('link ',I5,' -->',I5,' is highway/freeway that ','\t',' is specified as a generation "
+      "link')");
   for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
     ZoneRecord zr = read_zone(m, z);
     for (int32_t j = 1; j <= zr.links; ++j) {
@@ -148,7 +152,8 @@ void origin_third_pass(Model& m) {
         log_warning(m, fixed_line(in_zone, z));
       } else if (type == LINKTYPE_FREEWAY) {
         log_warning(m, fixed_line(freeway, k.up, k.down));
-        log_warning(m, free_line("Freeways are not recommended to be specified as       generation links unless they are on the boundaries"));
+        log_warning(m, free_line("Freeways are not recommended to be specified as       generation "
+                                 "links unless they are on the boundaries"));
         log_warning(m, free_line("Check origin.dat for zone", z));
       }
       m.LINKNOINZONE(z, j) = l;
@@ -159,7 +164,8 @@ void origin_third_pass(Model& m) {
 
 void origin_fourth_pass(Model& m) {
   static const FixedLayout not_in_zone(
-      "('Link',I7,'  -->',I7,' receives demand from zone',I6,' not a physical zone for both nodes')");
+      "('Link',I7,'  -->',I7,' receives demand from zone',I6,' not a physical zone for both "
+      "nodes')");
   static const FixedLayout freeway("('link ',I5,' -->',I5,' is highway/freeway')");
   static const FixedLayout in_zone("('It cannot be a generation link in zone',I3)");
   for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
@@ -187,7 +193,8 @@ void origin_fourth_pass(Model& m) {
       }
     }
     if (m.LOADWEIGHTID(z) && std::fabs(1.0f - sum) > 0.0001f)
-      STOP_RUN(m, "Error in origin.dat", free_line("The sum of loading weights in zone", z, "is not 1.0"));
+      STOP_RUN(m, "Error in origin.dat",
+               free_line("The sum of loading weights in zone", z, "is not 1.0"));
   }
 
   // Zones that load each link, in ascending zone order.

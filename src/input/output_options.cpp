@@ -9,9 +9,9 @@ namespace mervalton::input {
 
 namespace {
 constexpr const char* kSeries[11] = {
-    "OutLinkGen.dat",      "OutLinkVeh.dat",  "OutLinkQue.dat",   "OutLinkSpeedAll.dat",
-    "OutLinkDent.dat",     "OutLinkSpeedFree.dat", "OutLinkDentFree.dat", "OutLeftFlow.dat",
-    "OutGreen.dat",        "OutFlow.dat",     "OutAccuVol.dat"};
+    "OutLinkGen.dat",  "OutLinkVeh.dat",       "OutLinkQue.dat",      "OutLinkSpeedAll.dat",
+    "OutLinkDent.dat", "OutLinkSpeedFree.dat", "OutLinkDentFree.dat", "OutLeftFlow.dat",
+    "OutGreen.dat",    "OutFlow.dat",          "OutAccuVol.dat"};
 }  // namespace
 
 void read_output_options(Model& m) {

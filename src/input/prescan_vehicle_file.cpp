@@ -16,11 +16,11 @@
 
 #include "core/number_format.h"
 #include "core/run_stop.h"
-#include "model/call_trace.h"
-#include "model/unit_numbers.h"
 #include "input/input.h"
 #include "input/input_records.h"
 #include "input/vehicle_record.h"
+#include "model/call_trace.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 

@@ -11,22 +11,22 @@
 #include "core/fixed_layout.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "core/seconds_sum.h"
-#include "model/call_trace.h"
-#include "model/unit_numbers.h"
 #include "input/input.h"
 #include "input/read_signals_tables.h"
+#include "model/call_trace.h"
+#include "model/network_lookups.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
 
 constexpr int32_t MAX_EXTERNAL_NODE = 999999;
-constexpr int32_t MAX_SIGNAL_PHASES = 11;  // phase rows a node has room for
-constexpr int32_t MAX_PHASE_NUMBER = 8;    // phases the movement table holds
-constexpr int32_t MAX_APPROACH_MOVES = 11; // room of one approach's movement list
+constexpr int32_t MAX_SIGNAL_PHASES = 11;   // phase rows a node has room for
+constexpr int32_t MAX_PHASE_NUMBER = 8;     // phases the movement table holds
+constexpr int32_t MAX_APPROACH_MOVES = 11;  // room of one approach's movement list
 
 // The internal node of an external number; 0 for none (also outside the
 // numbering range, so a number from the file never indexes past IDNUM).
@@ -35,7 +35,9 @@ int32_t node_index(const Model& m, int32_t ext) {
   return m.IDNUM(ext);
 }
 
-[[noreturn]] void stop_read(Model& m, const char* line) { STOP_RUN(m, free_line(line)); }
+[[noreturn]] void stop_read(Model& m, const char* line) {
+  STOP_RUN(m, free_line(line));
+}
 
 // A plan whose numbers do not fit the network or the tables.
 template <class... A>
@@ -86,7 +88,8 @@ int32_t read_node_records(Model& m, UnitFile& f) {
     }
     const int32_t n = node_index(m, v[0]);
     if (n == 0)
-      stop_plan(m, "node", v[0], "     node record at line", line, "     is not a node of the network");
+      stop_plan(m, "node", v[0], "     node record at line", line,
+                "     is not a node of the network");
     // The controllers, the capacity rules and the phase records all take
     // record i as node i of "network.dat"; a record in another node's place
     // would give one node's control to another.
@@ -97,8 +100,8 @@ int32_t read_node_records(Model& m, UnitFile& f) {
     // fit the node's rows.
     if (type == CONTROL_PRETIMED || type == CONTROL_ACTUATED) {
       if (phases < 1 || phases > MAX_SIGNAL_PHASES)
-        stop_plan(m, "node", v[0], "     node record at line", line, "     number of phases", phases,
-                  "     is not between 1 and 11");
+        stop_plan(m, "node", v[0], "     node record at line", line, "     number of phases",
+                  phases, "     is not between 1 and 11");
       if (v[3] < 1)
         stop_plan(m, "node", v[0], "     node record at line", line, "     cycle length", v[3],
                   "     is less than 1 second");
@@ -164,7 +167,8 @@ void read_movement_record(Model& m, UnitFile& f, int32_t row, int32_t a) {
   }
   const int32_t gi = node_index(m, g);
   if (gi == 0)
-    stop_plan(m, "node", g, "     movement record at line", line, "     is not a node of the network");
+    stop_plan(m, "node", g, "     movement record at line", line,
+              "     is not a node of the network");
   if (p < 1 || p > MAX_PHASE_NUMBER)
     stop_plan(m, "node", g, "     movement record at line", line, "     phase number", p,
               "     is not between 1 and 8");
@@ -190,7 +194,8 @@ int64_t read_phase_row(Model& m, UnitFile& f, int32_t row, int32_t start, PhaseC
   const int32_t big_n = v[0];
   const int32_t n = node_index(m, big_n);
   if (n == 0)
-    stop_plan(m, "node", big_n, "     phase record at line", line, "     is not a node of the network");
+    stop_plan(m, "node", big_n, "     phase record at line", line,
+              "     is not a node of the network");
   const int32_t type = m.NODE(n, 2);
   // A dual-ring phase carries four more values after the first ten on its
   // line: read the line again for all fourteen.

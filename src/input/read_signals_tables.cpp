@@ -5,9 +5,9 @@
 #include "input/read_signals_tables.h"
 
 #include "core/fixed_layout.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 
@@ -46,7 +46,9 @@ void signal_tables_open_node(Model& m, int32_t n) {
   }
 }
 
-int32_t signal_node_connectors(const Model& m, int32_t g) { return m.ICONZONE(g, 1); }
+int32_t signal_node_connectors(const Model& m, int32_t g) {
+  return m.ICONZONE(g, 1);
+}
 
 void signal_tables_mark(Model& m, int32_t a, int32_t c, int32_t p, int32_t g, int32_t k) {
   // A signal at a destination node lets every listed approach reach the

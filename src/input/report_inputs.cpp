@@ -1,10 +1,11 @@
 // The files read by the link-proportion exports.
+#include "input/report_inputs.h"
+
 #include <string>
 
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "core/units.h"
-#include "input/report_inputs.h"
 #include "model/unit_numbers.h"
 
 namespace mervalton {

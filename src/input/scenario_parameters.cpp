@@ -5,10 +5,10 @@
 // one uniform draw against them.
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
-#include "model/random.h"
 #include "core/run_stop.h"
 #include "input/input_frame.h"
 #include "input/input_records.h"
+#include "model/random.h"
 
 namespace mervalton {
 
@@ -106,7 +106,8 @@ void read_scenario(Model& m) {
                        m.VMSPREEMPTMODE);
   set_seed_variables(m);
   if (m.PATHINDEXMODE < 0 || m.PATHINDEXMODE > 1)
-    stop_scenario(m, "Path index is out of the possible range", "the value should be either 0 or 1");
+    stop_scenario(m, "Path index is out of the possible range",
+                  "the value should be either 0 or 1");
   if (m.VMSPREEMPTMODE < 0 || m.VMSPREEMPTMODE > 1)
     stop_scenario(m, "VMS preemption mode is out of the possible range",
                   "the value should be either 0 or 1");
@@ -114,7 +115,8 @@ void read_scenario(Model& m) {
 
   read_ignoring_status(f, m.COM_FRAC);
   if (m.COM_FRAC < 0.0f || m.COM_FRAC > 1.0f)
-    stop_scenario(m, "com_frac is out of the possible range", "the value should be between 0 and 1");
+    stop_scenario(m, "com_frac is out of the possible range",
+                  "the value should be between 0 and 1");
 
   int32_t seconds = 0;
   read_ignoring_status(f, seconds);
@@ -131,7 +133,8 @@ void read_scenario(Model& m) {
   read_ignoring_status(f, m.KSPINTERVAL, m.KSPUPDATEINTERVAL);
   if (m.KSPUPDATEINTERVAL >= m.KSPINTERVAL)
     STOP_RUN(m, "INPUT ERROR : scenario.dat ", "The number of simulation intervals for",
-             "calculating the K-shortest paths is less than", "that for updating then K-shortest paths.",
+             "calculating the K-shortest paths is less than",
+             "that for updating then K-shortest paths.",
              "The calculation interval must be greater than", "the updating interval");
 
   read_ignoring_status(f, m.STATSTART, m.STATEND);
@@ -139,7 +142,8 @@ void read_scenario(Model& m) {
     STOP_RUN(m, "Simulation period is shorter than start time", "For collecting statistics",
              "Please correct");
   if (m.STATEND <= m.STATSTART)
-    STOP_RUN(m, "INPUT ERROR : scenario data file", "Warmup time is >= end of stats collection time");
+    STOP_RUN(m, "INPUT ERROR : scenario data file",
+             "Warmup time is >= end of stats collection time");
 
   read_vehicle_types(m, f, VehicleTypeChecks::AllValues, StopLineForm::AsText);
 
@@ -155,7 +159,8 @@ void read_scenario(Model& m) {
       shared = true;
     }
   if (shared && (dem_sum < 0.9999f || dem_sum > 1.0001f))
-    STOP_RUN(m, "Error! scenario.dat", "The specified fractions for demand.dat do not sum up to 1.0",
+    STOP_RUN(m, "Error! scenario.dat",
+             "The specified fractions for demand.dat do not sum up to 1.0",
              "Check the demand generation flag and corresponding   demand fractions");
 
   for (int t = 1; t <= 3; ++t) {

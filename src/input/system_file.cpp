@@ -43,8 +43,8 @@ void read_system_dat(Model& m) {
     r.end_or_stop(m, "the sequential loading flag");
   }
 
-  const bool classes_ok = m.LOADINGMODE == 3 ? (m.NOOFPL_UC >= 1 && m.NOOFPL_UC <= 5)
-                                             : m.NOOFPL_UC == 0;
+  const bool classes_ok =
+      m.LOADINGMODE == 3 ? (m.NOOFPL_UC >= 1 && m.NOOFPL_UC <= 5) : m.NOOFPL_UC == 0;
   if (!classes_ok)
     log_error(m, free_line("Number of user classes  for partial vehicle loading is out of bound"));
   if (m.SEQLOADFLAG != 0 && m.SEQLOADFLAG != 1)

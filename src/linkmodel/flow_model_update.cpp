@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "model/network_lookups.h"
-#include "model/call_trace.h"
-#include "model/constants.h"
 #include "core/free_format.h"
 #include "linkmodel/linkmodel.h"
+#include "model/call_trace.h"
+#include "model/constants.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 
@@ -154,8 +154,7 @@ LinkFlow link_flow(const Model& m, int32_t l, float fallback) {
   // narrows the link but leaves its length: the moving part's lane-miles
   // run on the lanes left, so that the cut never makes the link look
   // shorter, and an empty link keeps its length over its speed.
-  const float lanes =
-      xl > 0.0f && xl < lane_miles ? xl / m.S(l) : static_cast<float>(m.NLANES(l));
+  const float lanes = xl > 0.0f && xl < lane_miles ? xl / m.S(l) : static_cast<float>(m.NLANES(l));
   // A standing moving part never clears: it gets the time of a closed link.
   const float t = vtmp > 0.0f ? free_len / (lanes * vtmp) : BIGPENALTY * 10.0f;
   f.back_time = usable ? t : BIGPENALTY * 10.0f;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/fortran_math.h"
-#include "model/call_trace.h"
 #include "linkmodel/capacity_branches.h"
 #include "linkmodel/linkmodel.h"
+#include "model/call_trace.h"
 
 namespace mervalton {
 
@@ -28,7 +28,8 @@ using capacity::Pool;
 // connector is set by its own pass, or stands from the last update.
 void density_pass(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (is_connector(m.LINK_IDEN(l)) && m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR) m.CAPTOT(l) = 0.0f;
+    if (is_connector(m.LINK_IDEN(l)) && m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR)
+      m.CAPTOT(l) = 0.0f;
     m.C(l) = m.XL(l) >= 0.001f ? std::min(m.PARTOTAL(l) / m.XL(l), m.CMAX(l)) : m.CMAX(l);
   }
 }
@@ -75,7 +76,8 @@ void work_out_link(const Model& m, int32_t l, int32_t type, int32_t opp,
                    const capacity::SignTable& two_way, const capacity::SignTable& yield,
                    LinkCapacities& out) {
   float g = 0.0f;
-  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) g = std::max(g, static_cast<float>(m.GREEN(l, k)));
+  for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k)
+    g = std::max(g, static_cast<float>(m.GREEN(l, k)));
   // Trucks take more of the discharge than cars.
   const float h = 1.0f / (1.0f + m.TRUCKPCT(l) * (m.DYNPCE(l) - 1.0f));
   out.maxflowrate = m.MAXFLOWRATEORIG(l) * h * m.LINKWAF(l, 6);
@@ -226,7 +228,8 @@ void origin_connector_pass(Model& m) {
     if ((marks & (LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY)) == 0 && !link_list_occupied(m, l)) {
 #ifdef MERVALTON_CHECK_BOUNDS
       bool same = same_bits(m.CAPTOT(l), cap);
-      for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k) same = same && same_bits(m.CAPACITY(l, k), cap);
+      for (int32_t k = 1; k <= m.LLINK(l, TURN_COUNT); ++k)
+        same = same && same_bits(m.CAPACITY(l, k), cap);
       if (!same) kept_capacity_differs(l, "connector capacities");
 #endif
       continue;

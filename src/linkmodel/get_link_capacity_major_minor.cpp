@@ -4,9 +4,9 @@
 // over the last ten steps.
 #include <algorithm>
 
+#include "core/free_format.h"
 #include "core/run_stop.h"
 #include "linkmodel/capacity_branches.h"
-#include "core/free_format.h"
 #include "linkmodel/linkmodel.h"
 
 namespace mervalton::capacity {
@@ -54,7 +54,8 @@ void column_values(const SignTable& t, float f, float v[4]) {
     } else {
       const float frac =
           (f - static_cast<float>(key(r - 1))) / static_cast<float>(key(r) - key(r - 1));
-      v[c] = static_cast<float>(cap(r - 1, c)) + frac * static_cast<float>(cap(r, c) - cap(r - 1, c));
+      v[c] =
+          static_cast<float>(cap(r - 1, c)) + frac * static_cast<float>(cap(r, c) - cap(r - 1, c));
     }
   }
 }
@@ -97,13 +98,19 @@ int32_t sign_record(const Model& m, int32_t l) {
 }  // namespace
 
 SignTable two_way_stop_table(const Model& m) {
-  return {"StopCap2Way.dat", m.STOPCAP2W_ROWS, m.STOPCAP2W_COLS, &m.STOPCAP2WIND, &m.STOPCAP2W,
-          10, 11, 12};
+  return {"StopCap2Way.dat",
+          m.STOPCAP2W_ROWS,
+          m.STOPCAP2W_COLS,
+          &m.STOPCAP2WIND,
+          &m.STOPCAP2W,
+          10,
+          11,
+          12};
 }
 
 SignTable yield_table(const Model& m) {
-  return {"YieldCap.dat", m.YIELDCAP_ROWS, m.YIELDCAP_COLS, &m.YIELDCAPIND, &m.YIELDCAP,
-          16, 17, 18};
+  return {
+      "YieldCap.dat", m.YIELDCAP_ROWS, m.YIELDCAP_COLS, &m.YIELDCAPIND, &m.YIELDCAP, 16, 17, 18};
 }
 
 void check_sign_table(Model& m, const SignTable& t) {
@@ -117,7 +124,8 @@ void check_sign_table(Model& m, const SignTable& t) {
 void index_sign_records(Model& m) {
   if (m.NOOFTWOWAYNODES < 1) return;
   auto& idx = m.sign_record_of_node;
-  if (idx.size() < static_cast<size_t>(m.NOOFNODES) + 1) idx.assign(static_cast<size_t>(m.NOOFNODES) + 1, 0);
+  if (idx.size() < static_cast<size_t>(m.NOOFNODES) + 1)
+    idx.assign(static_cast<size_t>(m.NOOFNODES) + 1, 0);
   const auto n = static_cast<int32_t>(std::min<int64_t>(m.NOOFTWOWAYNODES, m.SIGNDATA.ubound(1)));
   for (int32_t k = 1; k <= n; ++k) {
     const int32_t ext = m.SIGNDATA(k).SIGNODE;

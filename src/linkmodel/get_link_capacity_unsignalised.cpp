@@ -4,9 +4,9 @@
 // queued approaches gives each turn its share.
 #include <algorithm>
 
+#include "core/free_format.h"
 #include "core/run_stop.h"
 #include "linkmodel/capacity_branches.h"
-#include "core/free_format.h"
 #include "linkmodel/linkmodel.h"
 
 namespace mervalton::capacity {

@@ -5,15 +5,14 @@
 
 #include "core/alloc.h"
 #include "core/number_format.h"
-#include "model/call_trace.h"
 #include "events/events.h"
 #include "linkmodel/linkmodel.h"
+#include "model/call_trace.h"
 #include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
-
 
 // The row buffer lives as long as the run's link count.
 void make_row_buffer(Model& m) {
@@ -34,31 +33,51 @@ void write_block(Model& m, int unit, int32_t i, int width, F value) {
 
 float& series_sum(Model& m, int k, int32_t l) {
   switch (k) {
-    case 1: return m.TMP30(l);
-    case 2: return m.TMP31(l);
-    case 3: return m.TMP32(l);
-    case 4: return m.TMP33(l);
-    case 5: return m.TMP34(l);
-    case 6: return m.TMP35(l);
-    case 7: return m.TMP36(l);
-    case 8: return m.TMP37(l);
-    case 9: return m.TMP38(l);
-    default: return m.TMP39(l);
+    case 1:
+      return m.TMP30(l);
+    case 2:
+      return m.TMP31(l);
+    case 3:
+      return m.TMP32(l);
+    case 4:
+      return m.TMP33(l);
+    case 5:
+      return m.TMP34(l);
+    case 6:
+      return m.TMP35(l);
+    case 7:
+      return m.TMP36(l);
+    case 8:
+      return m.TMP37(l);
+    case 9:
+      return m.TMP38(l);
+    default:
+      return m.TMP39(l);
   }
 }
 
 float series_quantity(const Model& m, int k, int32_t l) {
   switch (k) {
-    case 1: return static_cast<float>(m.VLG(l));
-    case 2: return static_cast<float>(m.VOLUME(l));
-    case 3: return static_cast<float>(m.VEHICLE_QUEUE(l));
-    case 4: return m.V(l);
-    case 5: return m.C(l);
-    case 6: return m.VTMP(l);
-    case 7: return m.CTMP(l);
-    case 8: return static_cast<float>(m.OUTLEFT(l));
-    case 9: return static_cast<float>(m.GREEN(l, 2));
-    default: return static_cast<float>(m.OUTFLOW(l));
+    case 1:
+      return static_cast<float>(m.VLG(l));
+    case 2:
+      return static_cast<float>(m.VOLUME(l));
+    case 3:
+      return static_cast<float>(m.VEHICLE_QUEUE(l));
+    case 4:
+      return m.V(l);
+    case 5:
+      return m.C(l);
+    case 6:
+      return m.VTMP(l);
+    case 7:
+      return m.CTMP(l);
+    case 8:
+      return static_cast<float>(m.OUTLEFT(l));
+    case 9:
+      return static_cast<float>(m.GREEN(l, 2));
+    default:
+      return static_cast<float>(m.OUTFLOW(l));
   }
 }
 
@@ -140,11 +159,14 @@ void write_link_block(Model& m, int unit, int32_t i, const FArray<float, 1>& val
   at += 8;
   *at++ = '\n';
   if (width == 8) {
-    at = put_block_values(at, values, n, 8, [](char* f8, float x) { put_fixed_sized<8, 2>(f8, x); });
+    at =
+        put_block_values(at, values, n, 8, [](char* f8, float x) { put_fixed_sized<8, 2>(f8, x); });
   } else if (width == 10) {
-    at = put_block_values(at, values, n, 10, [](char* f10, float x) { put_fixed_sized<10, 2>(f10, x); });
+    at = put_block_values(at, values, n, 10,
+                          [](char* f10, float x) { put_fixed_sized<10, 2>(f10, x); });
   } else {
-    at = put_block_values(at, values, n, width, [width](char* fw, float x) { put_fixed(fw, x, width, 2); });
+    at = put_block_values(at, values, n, width,
+                          [width](char* fw, float x) { put_fixed(fw, x, width, 2); });
   }
   *at++ = '\n';
   f.write_lines(std::string_view(s.data(), static_cast<size_t>(at - s.data())), 3 + value_lines);

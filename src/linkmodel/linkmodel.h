@@ -41,7 +41,9 @@ bool enters_destination(const Model& m, int32_t v, int32_t next);
 void keep_turn_on_entry(Model& m, int32_t v, int32_t l);
 // The TURNVEH column of a movement code: left turns with every code that is
 // not through, right or one of the two other movements.
-inline int32_t movement_class(int8_t code) { return code >= 2 && code <= 5 ? code : 1; }
+inline int32_t movement_class(int8_t code) {
+  return code >= 2 && code <= 5 ? code : 1;
+}
 
 // One block of a per-link series on a unit: an empty line, the clock at the
 // end of interval i, values(1..NOOFARCS_FILE) ten to a line in fields of

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/fortran_math.h"
-#include "model/record_lists.h"
+#include "core/free_format.h"
 #include "core/run_stop.h"
+#include "linkmodel/capacity_branches.h"
+#include "linkmodel/linkmodel.h"
 #include "model/call_trace.h"
 #include "model/constants.h"
-#include "linkmodel/capacity_branches.h"
-#include "core/free_format.h"
-#include "linkmodel/linkmodel.h"
+#include "model/record_lists.h"
 
 namespace mervalton {
 
@@ -77,8 +77,7 @@ int32_t turn_column(Model& m, int32_t v, int32_t l) {
 void keep_turns_for_this_run(Model& m) {
   if (m.kept_turn_making == m.NEXLINK.making()) return;
   m.kept_turn.deallocate();
-  if (m.NEXLINK.allocated())
-    m.kept_turn.allocate(Dim{m.NEXLINK.lbound(1), m.NEXLINK.ubound(1)});
+  if (m.NEXLINK.allocated()) m.kept_turn.allocate(Dim{m.NEXLINK.lbound(1), m.NEXLINK.ubound(1)});
   m.kept_turn.set_name("kept_turn");
   m.kept_turn_making = m.NEXLINK.making();
 }
@@ -128,8 +127,7 @@ void check_listed_order(const Model& m, int32_t l) {
   const ListedOrder& order = m.listed_order;
   size_t k = static_cast<size_t>(order.first[static_cast<size_t>(l)]);
   const size_t end = static_cast<size_t>(order.first[static_cast<size_t>(l) + 1]);
-  for (int32_t node = m.LINKVEHLIST(l); m.LISTNODE(node).NEXT != 0;
-       node = m.LISTNODE(node).NEXT) {
+  for (int32_t node = m.LINKVEHLIST(l); m.LISTNODE(node).NEXT != 0; node = m.LISTNODE(node).NEXT) {
     const int32_t v = m.LISTNODE(node).VHCID;
     if (v <= 0) continue;
     if (k < end && order.vehicles[k] == v) {
@@ -159,8 +157,7 @@ void count_turns(Model& m, int32_t l, bool listed) {
       count_vehicle(m, l, order.vehicles[static_cast<size_t>(k)]);
     return;
   }
-  for (int32_t node = m.LINKVEHLIST(l); m.LISTNODE(node).NEXT != 0;
-       node = m.LISTNODE(node).NEXT) {
+  for (int32_t node = m.LINKVEHLIST(l); m.LISTNODE(node).NEXT != 0; node = m.LISTNODE(node).NEXT) {
     const int32_t v = m.LISTNODE(node).VHCID;
     if (v <= 0) continue;
     count_vehicle(m, l, v);
@@ -242,8 +239,7 @@ void window_and_delays(Model& m, int32_t l, int32_t k, float s) {
 
   const int32_t nleft = INT(m.TURNVEH(l, 1));
   const int32_t nother = m.VEHICLE_QUEUE(l) - nleft;
-  const float left_delay =
-      std::max(static_cast<float>(nleft) / (m.AVEOUTLEFT(l) * 60.0f), 0.002f);
+  const float left_delay = std::max(static_cast<float>(nleft) / (m.AVEOUTLEFT(l) * 60.0f), 0.002f);
   const float delay = std::max(static_cast<float>(nother) / (m.AVEOUTFLOW(l) * 60.0f), 0.001f);
   m.TURNVEH(l, 1) = left_delay;
   for (int32_t j = 2; j <= 11; ++j) m.TURNVEH(l, j) = delay;
@@ -264,8 +260,9 @@ float turn_penalty(const LinkPenalties& p, int8_t code) {
 }
 
 float movement_penalty(const Model& m, int32_t l, int32_t k, const LinkPenalties& p) {
-  return m.SIGNALPREVENTFOR(l, k) != 0 || m.GEOPREVENTFOR(l, k) != 0 ? BIGPENALTY
-                                                                     : turn_penalty(p, m.MOVE(l, k));
+  return m.SIGNALPREVENTFOR(l, k) != 0 || m.GEOPREVENTFOR(l, k) != 0
+             ? BIGPENALTY
+             : turn_penalty(p, m.MOVE(l, k));
 }
 
 // A prevented movement into a destination connector costs nothing here, so

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "model/linklist.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
-#include "model/vehicle_index.h"
 #include "loading/loading.h"
 #include "loading/loading_steps.h"
+#include "model/linklist.h"
+#include "model/record_lists.h"
+#include "model/vehicle_index.h"
 
 namespace mervalton {
 

@@ -4,10 +4,10 @@
 // path enters the network.
 #include <cstdint>
 
-#include "model/network_lookups.h"
-#include "model/random.h"
 #include "loading/loading.h"
 #include "loading/policy_tables.h"
+#include "model/network_lookups.h"
+#include "model/random.h"
 
 namespace mervalton {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "model/record_lists.h"
 #include "demand/demand.h"
 #include "loading/loading.h"
 #include "loading/policy_tables.h"
+#include "model/record_lists.h"
 
 namespace mervalton {
 

@@ -7,11 +7,11 @@
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "model/random.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "loading/label_slots.h"
 #include "loading/loading.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "paths/paths.h"
 
 namespace mervalton {

@@ -10,7 +10,7 @@
 
 namespace mervalton {
 
-constexpr int32_t VEHCLASS_ENROUTE = 4;        // user class that is re-routed in every run
+constexpr int32_t VEHCLASS_ENROUTE = 4;  // user class that is re-routed in every run
 
 // Jam density of link l, vehicles per lane-mile.
 inline float jam_density(const Model& m, int32_t l) {

@@ -12,10 +12,10 @@ namespace mervalton {
 
 struct PolicyTables {
   FArray<int32_t, 3>& entries;  // entries of each cell's policy
-  FArray<float, 4>& accuprob;  // cumulative choice probability of entries 1..k
-  FArray<int32_t, 4>& path;    // pool path of each entry
-  FArray<PATHATT, 3>& att;     // the occupancy's pool: attributes
-  FArray<IVECTOR, 3>& pool;    // and nodes
+  FArray<float, 4>& accuprob;   // cumulative choice probability of entries 1..k
+  FArray<int32_t, 4>& path;     // pool path of each entry
+  FArray<PATHATT, 3>& att;      // the occupancy's pool: attributes
+  FArray<IVECTOR, 3>& pool;     // and nodes
 };
 
 inline PolicyTables ue_lov_tables(Model& m) {

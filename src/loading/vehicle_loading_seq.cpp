@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "core/free_format.h"
-#include "model/linklist.h"
 #include "core/run_stop.h"
 #include "demand/demand.h"
-#include "model/call_trace.h"
 #include "loading/loading.h"
 #include "loading/loading_steps.h"
+#include "model/call_trace.h"
+#include "model/linklist.h"
 
 namespace mervalton {
 

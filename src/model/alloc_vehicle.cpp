@@ -7,9 +7,9 @@
 #include "core/alloc.h"
 #include "core/memory_check.h"
 #include "core/run_stop.h"
-#include "model/vehicle_index.h"
 #include "model/model.h"
 #include "model/storage.h"
+#include "model/vehicle_index.h"
 
 namespace mervalton {
 
@@ -103,7 +103,8 @@ void allocate_marks(Model& m, FArray<int32_t, 1> IMPACTREC::*field, const char* 
                     const char* message) {
   const bool injected = m.fail_allocation && m.fail_allocation(name);
   const int64_t per_vehicle = bytes_of(int64_t{count} + 1, sizeof(int32_t)) + kBlockOverhead;
-  if (!fits_in_memory(m, bytes_of(m.IMPACTTYPE.size(), per_vehicle))) STOP_RUN(m, free_line(message));
+  if (!fits_in_memory(m, bytes_of(m.IMPACTTYPE.size(), per_vehicle)))
+    STOP_RUN(m, free_line(message));
   for (int64_t v = 1; v <= m.IMPACTTYPE.size(); ++v) {
     FArray<int32_t, 1>& marks = m.IMPACTTYPE(v).*field;
     if (injected || !marks.allocate_dims({ext_plus1(count)}, name)) STOP_RUN(m, free_line(message));

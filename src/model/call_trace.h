@@ -11,7 +11,9 @@
 namespace mervalton {
 
 namespace detail {
-inline void append_trace_arg(std::string& s, int32_t v) { s += std::to_string(v); }
+inline void append_trace_arg(std::string& s, int32_t v) {
+  s += std::to_string(v);
+}
 inline void append_trace_arg(std::string& s, float v) {
   char b[32];
   std::snprintf(b, sizeof b, "%g", static_cast<double>(v));

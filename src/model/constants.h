@@ -33,7 +33,9 @@ constexpr int32_t LINKTYPE_DESTCONNECTOR = 99;
 constexpr int32_t LINKTYPE_ORIGINCONNECTOR = 100;
 
 // A zone connector of either kind.
-constexpr bool is_connector(int32_t type) { return type >= LINKTYPE_DESTCONNECTOR; }
+constexpr bool is_connector(int32_t type) {
+  return type >= LINKTYPE_DESTCONNECTOR;
+}
 // Types 1 and 2: the freeway bias, and the movers' passenger-car scaling.
 constexpr bool is_freeway_class(int32_t type) {
   return type == LINKTYPE_FREEWAY || type == LINKTYPE_2;
@@ -55,7 +57,9 @@ constexpr bool has_hov_lanes(int32_t type) {
   return type == LINKTYPE_HOV || type == LINKTYPE_FREEWAY_HOV;
 }
 // Types 6, 8, 9 and 10: links with lanes of either kind.
-constexpr bool has_managed_lanes(int32_t type) { return has_hot_lanes(type) || has_hov_lanes(type); }
+constexpr bool has_managed_lanes(int32_t type) {
+  return has_hot_lanes(type) || has_hov_lanes(type);
+}
 
 // Control types of a node record: how the node's controller grants green.
 constexpr int32_t CONTROL_NONE = 1;

@@ -3,9 +3,9 @@
 // stay for the assignment and the later runs.
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "model/vehicle_index.h"
 #include "model/model.h"
 #include "model/storage.h"
+#include "model/vehicle_index.h"
 
 namespace mervalton {
 

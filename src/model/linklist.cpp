@@ -201,9 +201,10 @@ void note_removal(Model& m, int32_t link, int32_t head, int32_t vehicle, int32_t
 #ifdef MERVALTON_CHECK_BOUNDS
 void check_kept_tail(const Model& m, int32_t link, int32_t vehicle, const WalkEnd& walk) {
   if (walk.met == 0 && walk.tail == m.VEHLIST_LINK_TAIL[static_cast<size_t>(link)]) return;
-  std::fprintf(stderr, "vehicle list of link %d: kept tail %d, walk ends at %d meeting vehicle %d %d times\n",
-               link, m.VEHLIST_LINK_TAIL[static_cast<size_t>(link)], walk.tail, vehicle,
-               walk.met);
+  std::fprintf(
+      stderr,
+      "vehicle list of link %d: kept tail %d, walk ends at %d meeting vehicle %d %d times\n", link,
+      m.VEHLIST_LINK_TAIL[static_cast<size_t>(link)], walk.tail, vehicle, walk.met);
   std::abort();
 }
 #endif
@@ -327,7 +328,8 @@ void lay_out_vehicle_lists(Model& m) {
       const int32_t t = to[i];
       if (t < listed_end) continue;
       const int32_t s = old[i].NEXT;
-      fresh[static_cast<size_t>(t)] = VEHLISTNODE{old[i].VHCID, s == 0 ? 0 : to[static_cast<size_t>(s)]};
+      fresh[static_cast<size_t>(t)] =
+          VEHLISTNODE{old[i].VHCID, s == 0 ? 0 : to[static_cast<size_t>(s)]};
     }
   }
   const auto moved = [&](int32_t& i) {
@@ -413,8 +415,7 @@ void MTXJ_REMOVE(Model& m, int32_t link, int32_t vehicle) {
   const int32_t head = head_of(m, VehListFamily::LinkVeh, link);
   int32_t pos = 0;
   int32_t released = 0;
-  if (!remove_vehicle(m, head, vehicle, m.MTXJ_PREV, pos, m.MTXJ_TAIL, &m.MTXJ_CURSOR,
-                      &released))
+  if (!remove_vehicle(m, head, vehicle, m.MTXJ_PREV, pos, m.MTXJ_TAIL, &m.MTXJ_CURSOR, &released))
     m.console(free_line("mtxj_remove error"));
   else
     note_removal(m, link, head, vehicle, released);

@@ -24,9 +24,9 @@ std::string external_node(const Model& m, int32_t v) {
 }
 
 [[noreturn]] void stop_degree(Model& m, int32_t v, int32_t count, const char* direction) {
-  STOP_RUN(m, free_line("Node " + external_node(m, v) + " has " + std::to_string(count) + " " +
-                        direction + " links; a node may have at most " +
-                        std::to_string(MAX_TURNS)));
+  STOP_RUN(m,
+           free_line("Node " + external_node(m, v) + " has " + std::to_string(count) + " " +
+                     direction + " links; a node may have at most " + std::to_string(MAX_TURNS)));
 }
 
 // Links of each node in ascending link number, as offsets into one array

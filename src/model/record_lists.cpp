@@ -31,7 +31,9 @@ constexpr size_t kGrain = 16;
 constexpr size_t kLargestBlock = size_t{64} << 10;
 constexpr size_t kRegionBytes = size_t{32} << 20;
 
-size_t grains(size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
+size_t grains(size_t bytes) {
+  return (bytes + kGrain - 1) / kGrain;
+}
 
 constexpr const char* pause_prompt = "Press Enter to continue";
 
@@ -222,7 +224,7 @@ void table_remove(Model& m) {
 PathNodeRead* remembered_read(Model& m, int32_t it) {
   auto& reads = m.path_node_read;
   return it >= 1 && static_cast<size_t>(it) < reads.size() ? &reads[static_cast<size_t>(it)]
-                                                            : nullptr;
+                                                           : nullptr;
 }
 
 // Any change to a path's nodes or its size drops what was remembered of it.

@@ -79,15 +79,15 @@ constexpr int RPSOHOV_UNIT = 161;  // "RPSOHOV.dat"
 // uses of 158 and 159 above never fall inside a call.
 constexpr int POLICY_CALL_UNIT_1 = 158;
 constexpr int POLICY_CALL_UNIT_2 = 159;
-constexpr int EXECUTING_UNIT = 912;          // "Executing", the marker of a run in progress
-constexpr int CLASSTRIP_UNIT = 181;          // "fort.181"
-constexpr int ITERATION_LOG_UNIT = 182;      // never opened: its lines go to "fort.182"
-constexpr int BUSTRAJECTORY_UNIT = 188;      // "BusTrajectory.dat"
-constexpr int QUEUERATIO_UNIT = 600;         // "fort.600"
-constexpr int SUMMARY_UNIT = 666;            // "SummaryStat.dat"
-constexpr int DENSITY_UNIT = 700;            // "fort.700"
-constexpr int STATUS_UNIT = 800;             // "fort.800"
-constexpr int SPEED_UNIT = 900;              // "fort.900"
+constexpr int EXECUTING_UNIT = 912;      // "Executing", the marker of a run in progress
+constexpr int CLASSTRIP_UNIT = 181;      // "fort.181"
+constexpr int ITERATION_LOG_UNIT = 182;  // never opened: its lines go to "fort.182"
+constexpr int BUSTRAJECTORY_UNIT = 188;  // "BusTrajectory.dat"
+constexpr int QUEUERATIO_UNIT = 600;     // "fort.600"
+constexpr int SUMMARY_UNIT = 666;        // "SummaryStat.dat"
+constexpr int DENSITY_UNIT = 700;        // "fort.700"
+constexpr int STATUS_UNIT = 800;         // "fort.800"
+constexpr int SPEED_UNIT = 900;          // "fort.900"
 // Two files that never are open at once share 901.
 constexpr int TERMINATE_UNIT = 901;     // "sim_terminate.dat"
 constexpr int LINKPROP_INC_UNIT = 901;  // "LinkProp.inc"

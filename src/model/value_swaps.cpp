@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/run_stop.h"
 #include "model/model.h"
+#include "model/network_lookups.h"
 
 namespace mervalton {
 

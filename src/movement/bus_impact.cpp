@@ -99,7 +99,8 @@ bool dwell(Model& m, const BusAtStop& s, int32_t code) {
     if (code == -kStopEnd) {
       // The bus blocks one lane at the stop line for the whole step.
       const float lanes = static_cast<float>(m.NLANES(l));
-      for (int32_t j = 1; j <= m.LLINK(l, TURN_COUNT); ++j) m.CAPACITY(l, j) -= m.CAPACITY(l, j) / lanes;
+      for (int32_t j = 1; j <= m.LLINK(l, TURN_COUNT); ++j)
+        m.CAPACITY(l, j) -= m.CAPACITY(l, j) / lanes;
     }
     return true;
   }

@@ -5,10 +5,10 @@
 // prevents is given a new path.
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "model/random.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "loading/loading.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "movement/movement.h"
 #include "movement/vehicle_moving_steps.h"
 

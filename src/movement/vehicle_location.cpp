@@ -6,15 +6,12 @@
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
 #include "model/call_trace.h"
-#include "movement/movement.h"
 #include "model/unit_numbers.h"
+#include "movement/movement.h"
 
 namespace mervalton {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void VEHICLE_LOCATION(Model& m, int32_t i) {
   note_call(m, "VEHICLE_LOCATION", i);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "model/linklist.h"
 #include "model/call_trace.h"
+#include "model/linklist.h"
 #include "movement/movement.h"
 #include "movement/vehicle_moving_steps.h"
 
@@ -30,8 +30,7 @@ bool trip_may_end_at(const Model& m, int32_t n) {
 bool stops_or_arrives(Model& m, const LinkEnd& e, int32_t n) {
 #ifdef MERVALTON_CHECK_BOUNDS
   if (!trip_may_end_at(m, n) && stop_or_arrive(m, e, n)) {
-    std::fprintf(stderr, "vehicle %d ended a trip at node %d, where no destination lies\n", e.v,
-                 n);
+    std::fprintf(stderr, "vehicle %d ended a trip at node %d, where no destination lies\n", e.v, n);
     std::abort();
   }
 #endif

@@ -6,10 +6,10 @@
 // crossing with their own probability.
 #include "control/control.h"
 #include "core/free_format.h"
-#include "model/random.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "events/events.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "movement/vehicle_moving_steps.h"
 
 namespace mervalton {

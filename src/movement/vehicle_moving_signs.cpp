@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "core/fortran_math.h"
-#include "model/network_lookups.h"
-#include "model/record_lists.h"
 #include "events/events.h"
 #include "loading/loading.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "movement/movement.h"
 #include "movement/vehicle_moving_steps.h"
 

@@ -5,8 +5,8 @@
 // and again at the end of the chosen next link, since destinations sit
 // behind connectors that no vehicle travels.
 #include "core/free_format.h"
-#include "model/linklist.h"
 #include "core/run_stop.h"
+#include "model/linklist.h"
 #include "movement/vehicle_moving_steps.h"
 #include "reports/reports.h"
 

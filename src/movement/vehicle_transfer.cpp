@@ -13,11 +13,11 @@
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
+#include "core/run_stop.h"
+#include "linkmodel/linkmodel.h"
+#include "model/call_trace.h"
 #include "model/linklist.h"
 #include "model/record_lists.h"
-#include "core/run_stop.h"
-#include "model/call_trace.h"
-#include "linkmodel/linkmodel.h"
 #include "movement/movement.h"
 #include "movement/vehicle_moving_steps.h"
 
@@ -279,8 +279,8 @@ int32_t recount_cars_only(Model& m, int32_t l, ListedOrder& order, size_t& noted
     const int32_t v = m.LISTNODE(i).VHCID;
 #ifdef MERVALTON_CHECK_BOUNDS
     if (is_heavy(m.VEHCLASS2(v))) {
-      std::fprintf(stderr, "link %d counts no truck or bus but carries vehicle %d of class %d\n",
-                   l, v, m.VEHCLASS2(v));
+      std::fprintf(stderr, "link %d counts no truck or bus but carries vehicle %d of class %d\n", l,
+                   v, m.VEHCLASS2(v));
       std::abort();
     }
 #endif

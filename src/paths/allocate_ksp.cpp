@@ -108,19 +108,19 @@ bool make_thread_workspace(Model& m, KspContext& c, int64_t track_rows, int64_t 
   set_workspace_layouts(c);
   // Value-initialised is what the search needs of a new workspace: it
   // fills the label arrays at its first reset (ksp_workspace_fresh).
-  const bool made =
-      make_like(m, c.LABEL, m.LABEL, "LABEL") && make_like(m, c.LABELCOST, m.LABELCOST, "LABELCOST") &&
-      make_like(m, c.FIRSTLABEL, m.FIRSTLABEL, "FIRSTLABEL") &&
-      make_like(m, c.LABELPOINTER, m.LABELPOINTER, "LABELPOINTER") &&
-      make_like(m, c.FIRSTGOODLABEL, m.FIRSTGOODLABEL, "FIRSTGOODLABEL") &&
-      make_like(m, c.PATHPOINTER, m.PATHPOINTER, "PATHPOINTER") &&
-      make_like(m, c.DEQUELABEL2, m.DEQUELABEL2, "DEQUELABEL2") &&
-      make_like(m, c.STATUSINDEQUE, m.STATUSINDEQUE, "STATUSINDEQUE") &&
-      make_like(m, c.DEQUELABELCOUNTER, m.DEQUELABELCOUNTER, "DEQUELABELCOUNTER") &&
-      make_like(m, c.UPCOUNTER, m.UPCOUNTER, "UPCOUNTER") &&
-      make_like(m, c.UPDATE, m.UPDATE, "UPDATE") &&
-      (!m.PRIORITY.allocated() || make_like(m, c.PRIORITY, m.PRIORITY, "PRIORITY")) &&
-      grow_thread_track(m, c, track_rows) && grow_kept_moves(c, kept_moves);
+  const bool made = make_like(m, c.LABEL, m.LABEL, "LABEL") &&
+                    make_like(m, c.LABELCOST, m.LABELCOST, "LABELCOST") &&
+                    make_like(m, c.FIRSTLABEL, m.FIRSTLABEL, "FIRSTLABEL") &&
+                    make_like(m, c.LABELPOINTER, m.LABELPOINTER, "LABELPOINTER") &&
+                    make_like(m, c.FIRSTGOODLABEL, m.FIRSTGOODLABEL, "FIRSTGOODLABEL") &&
+                    make_like(m, c.PATHPOINTER, m.PATHPOINTER, "PATHPOINTER") &&
+                    make_like(m, c.DEQUELABEL2, m.DEQUELABEL2, "DEQUELABEL2") &&
+                    make_like(m, c.STATUSINDEQUE, m.STATUSINDEQUE, "STATUSINDEQUE") &&
+                    make_like(m, c.DEQUELABELCOUNTER, m.DEQUELABELCOUNTER, "DEQUELABELCOUNTER") &&
+                    make_like(m, c.UPCOUNTER, m.UPCOUNTER, "UPCOUNTER") &&
+                    make_like(m, c.UPDATE, m.UPDATE, "UPDATE") &&
+                    (!m.PRIORITY.allocated() || make_like(m, c.PRIORITY, m.PRIORITY, "PRIORITY")) &&
+                    grow_thread_track(m, c, track_rows) && grow_kept_moves(c, kept_moves);
   c.ksp_touched_nodes.clear();
   c.ksp_workspace_fresh = true;
   return made;

@@ -33,10 +33,10 @@ int64_t kept_move_bytes(size_t n) {
 // numbering marks of one tree included) and the stored trees.
 int64_t own_path_bytes(const Model& m) {
   return bytes(m.LABEL) + bytes(m.LABELCOST) + bytes(m.FIRSTLABEL) + bytes(m.LABELPOINTER) +
-         bytes(m.FIRSTGOODLABEL) + bytes(m.PATHPOINTER) +
-         bytes(m.DEQUELABEL2) + bytes(m.STATUSINDEQUE) +
-         bytes(m.DEQUELABELCOUNTER) + bytes(m.UPCOUNTER) + bytes(m.UPDATE) + bytes(m.TRACK) +
-         kept_move_bytes(m.kept_moves.size()) + bytes(m.PRIORITY) + tree_bytes(m);
+         bytes(m.FIRSTGOODLABEL) + bytes(m.PATHPOINTER) + bytes(m.DEQUELABEL2) +
+         bytes(m.STATUSINDEQUE) + bytes(m.DEQUELABELCOUNTER) + bytes(m.UPCOUNTER) +
+         bytes(m.UPDATE) + bytes(m.TRACK) + kept_move_bytes(m.kept_moves.size()) +
+         bytes(m.PRIORITY) + tree_bytes(m);
 }
 
 // What a further thread takes: the workspace a search reads and writes, the

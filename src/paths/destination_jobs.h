@@ -84,8 +84,8 @@ int32_t threads_for(Model& m, int32_t jobs, const ThreadNeeds& needs);
 // thread in order in the Model's. Whatever a job throws, a stop included, is kept as its
 // failure, and the jobs after the first failed one may be left out.
 struct JobsRun {
-  std::vector<KspContext*> ran_in;          // the context each job ran in
-  std::vector<std::exception_ptr> failed;   // each job's failure, if any
+  std::vector<KspContext*> ran_in;         // the context each job ran in
+  std::vector<std::exception_ptr> failed;  // each job's failure, if any
 };
 JobsRun run_destination_jobs(Model& m, int32_t jobs, const ThreadNeeds& needs,
                              const std::function<void(int32_t job, KspContext& c)>& job);
@@ -106,8 +106,7 @@ void raise_first_failure(Model& m, const std::vector<std::exception_ptr>& failed
 // of one slot; whether a search was made. And the store of one search
 // into the trees `into`, laid out as the Model's own.
 void prepare_search_tables(Model& m, int32_t KSPMODE);
-bool search_slot(Model& m, KspContext& c, int32_t KSPMODE, int32_t single_dest,
-                 StoredTrees& into);
+bool search_slot(Model& m, KspContext& c, int32_t KSPMODE, int32_t single_dest, StoredTrees& into);
 void integrate_into(Model& m, KspContext& c, StoredTrees& into);
 
 // What the serial loop would leave in the Model's scalars: the search's

@@ -57,7 +57,8 @@ inline int32_t walk_to(const Cell& c, int32_t& prev, float cost) {
 // A tracked candidate (an approach slot with an entering link) joins the
 // new-label list; a generation-slot candidate does not.
 template <class Order>
-[[gnu::always_inline]] inline void insert_not_full(const Cell& c, const Candidate& x, bool tracked) {
+[[gnu::always_inline]] inline void insert_not_full(const Cell& c, const Candidate& x,
+                                                   bool tracked) {
   const int32_t n = ++*c.count;
   const int64_t on = c.at(n);
   c.time[on] = x.time;
@@ -84,7 +85,8 @@ template <class Order>
 // whether the candidate entered. A reused slot already waiting in the
 // new-label list is not listed twice.
 template <class Order>
-[[gnu::always_inline]] inline bool insert_full(const Cell& c, const Candidate& x, bool tracked, bool single_slot) {
+[[gnu::always_inline]] inline bool insert_full(const Cell& c, const Candidate& x, bool tracked,
+                                               bool single_slot) {
   const int32_t h = *c.head;
   if (!(x.cost < c.cost[c.at(h)])) return false;
   if (single_slot) {

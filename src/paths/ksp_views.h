@@ -71,7 +71,7 @@ struct Column {
   Cell cell(int32_t t) const {
     check_index("LABEL", 2, t, 1, T);
     const int64_t o = static_cast<int64_t>(K) * (t - 1);
-    return Cell{time + o,      cost + o,        next + o,         fresh + o, succ + 4 * o,
+    return Cell{time + o,       cost + o,        next + o,         fresh + o, succ + 4 * o,
                 head + (t - 1), count + (t - 1), nfresh + (t - 1), K};
   }
   // Length of the new-label list of interval t.
@@ -124,8 +124,8 @@ class Workspace {
     check_index("LABEL", 4, a, 1, A_);
     const int64_t list = ((n - 1) * A_ + (a - 1)) * T_;
     const int64_t l = list * K_;
-    return Column{time_ + l, cost_ + l,    next_ + l,  fresh_ + l, succ_ + 4 * l,
-                  head_ + list, count_ + list, nfresh_ + list, K_, T_};
+    return Column{time_ + l,    cost_ + l,     next_ + l,      fresh_ + l, succ_ + 4 * l,
+                  head_ + list, count_ + list, nfresh_ + list, K_,         T_};
   }
   Cell cell(int32_t n, int32_t t, int32_t a) const { return column(n, a).cell(t); }
 

@@ -411,7 +411,11 @@ void KSPCOST_CALCULATE_ZEB(Model& m, KspContext& c) {
     Search<ksp::RollingOrder>(m, c, w.first, w.last).run();
 }
 
-void KSPCOST_CALCULATE(Model& m) { KSPCOST_CALCULATE(m, m); }
-void KSPCOST_CALCULATE_ZEB(Model& m) { KSPCOST_CALCULATE_ZEB(m, m); }
+void KSPCOST_CALCULATE(Model& m) {
+  KSPCOST_CALCULATE(m, m);
+}
+void KSPCOST_CALCULATE_ZEB(Model& m) {
+  KSPCOST_CALCULATE_ZEB(m, m);
+}
 
 }  // namespace mervalton

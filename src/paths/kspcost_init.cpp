@@ -96,6 +96,8 @@ void KSPCOST_INIT(Model& m, KspContext& c) {
   c.ksp_raised_flags.clear();
 }
 
-void KSPCOST_INIT(Model& m) { KSPCOST_INIT(m, m); }
+void KSPCOST_INIT(Model& m) {
+  KSPCOST_INIT(m, m);
+}
 
 }  // namespace mervalton

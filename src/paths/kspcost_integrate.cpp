@@ -99,7 +99,11 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
   }
 }
 
-void KSPCOST_INTEGRATE(Model& m, KspContext& c) { integrate_into(m, c, m); }
-void KSPCOST_INTEGRATE(Model& m) { KSPCOST_INTEGRATE(m, m); }
+void KSPCOST_INTEGRATE(Model& m, KspContext& c) {
+  integrate_into(m, c, m);
+}
+void KSPCOST_INTEGRATE(Model& m) {
+  KSPCOST_INTEGRATE(m, m);
+}
 
 }  // namespace mervalton

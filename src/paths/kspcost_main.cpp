@@ -25,7 +25,9 @@ int32_t penalty_slots(const Model& m) {
 
 // The experienced tables have one column per aggregation interval; a path
 // interval beyond them (possible with predicted travel times) takes the last.
-int32_t within(int32_t t, int64_t last) { return t <= last ? t : static_cast<int32_t>(last); }
+int32_t within(int32_t t, int64_t last) {
+  return t <= last ? t : static_cast<int32_t>(last);
+}
 
 void build_from_current_state(Model& m) {
   const int32_t A = penalty_slots(m);
@@ -75,7 +77,8 @@ void set_connector_penalties(Model& m) {
       const int32_t s = m.LLINK(l, k);
       const int32_t w = approach_from(m, m.IUNOD(s), u);
       if (w == 0)
-        stop_connector(m, "cannot find corresponding movement from a connector to current outbound link");
+        stop_connector(
+            m, "cannot find corresponding movement from a connector to current outbound link");
       for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
         m.TTPENALTY(m.FORTOBACKLINK(s), t, w) = KSP_EMPTY_COST;
     }
@@ -87,8 +90,8 @@ void set_connector_penalties(Model& m) {
       const int32_t g = m.LINKNOINZONE(z, k);
       const int32_t w = approach_from(m, m.IUNOD(g), m.ORIGIN(z));
       if (w == 0)
-        stop_connector(m,
-                       "cannot find corresponding movement from a connector to current generation link");
+        stop_connector(
+            m, "cannot find corresponding movement from a connector to current generation link");
       for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
         m.TTPENALTY(m.FORTOBACKLINK(g), t, w) =
             experienced ? m.PENALTYENTRY(g, within(t, pe_last)) : 0.0f;
@@ -134,8 +137,7 @@ void search_slots_side_by_side(Model& m, int32_t KSPMODE) {
 
 }  // namespace
 
-bool search_slot(Model& m, KspContext& c, int32_t KSPMODE, int32_t single_dest,
-                 StoredTrees& into) {
+bool search_slot(Model& m, KspContext& c, int32_t KSPMODE, int32_t single_dest, StoredTrees& into) {
   const bool single_slot = KSPMODE != 0 || m.SEQLOADFLAG == 1;
   bool searched = false;
   for (c.CURLT = 1; c.CURLT <= m.NOOFLT; ++c.CURLT) {

@@ -151,6 +151,8 @@ void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
   m.TOTALPRIORITY(lt, ioc, d) = number;
 }
 
-void KSPCOST_PRIORITIES(Model& m) { KSPCOST_PRIORITIES(m, m); }
+void KSPCOST_PRIORITIES(Model& m) {
+  KSPCOST_PRIORITIES(m, m);
+}
 
 }  // namespace mervalton

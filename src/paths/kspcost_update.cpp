@@ -163,7 +163,8 @@ bool recost(const Model& m, KspContext& c, const Tree& tree, const Index& ix) {
 // each class pair, toll option first, for the first path interval.
 void form_terms(const Model& m, int32_t A, std::vector<float>& terms, int64_t& width) {
   const int64_t L = m.TTIMEOFBACKLINK.size(1);
-  const int32_t LT = static_cast<int32_t>(m.COST.size(2)), IOC = static_cast<int32_t>(m.COST.size(3));
+  const int32_t LT = static_cast<int32_t>(m.COST.size(2)),
+                IOC = static_cast<int32_t>(m.COST.size(3));
   const int64_t W = 1 + A + int64_t{LT} * IOC;
   terms.resize(static_cast<size_t>(L * W));
   float* row = terms.data();
@@ -171,7 +172,8 @@ void form_terms(const Model& m, int32_t A, std::vector<float>& terms, int64_t& w
     row[0] = m.TTIMEOFBACKLINK(b);
     for (int32_t a = 1; a <= A; ++a) row[a] = a <= kPenaltySlots ? m.PENALTY(b, a) : 0.0f;
     for (int32_t lt = 1; lt <= LT; ++lt)
-      for (int32_t ioc = 1; ioc <= IOC; ++ioc) row[A + (lt - 1) * IOC + ioc] = m.COST(b, lt, ioc, 1);
+      for (int32_t ioc = 1; ioc <= IOC; ++ioc)
+        row[A + (lt - 1) * IOC + ioc] = m.COST(b, lt, ioc, 1);
   }
   width = W;
 }
@@ -398,14 +400,14 @@ void recost_side_by_side(Model& m, const std::function<void()>& price) {
   if (m.TOTALPRIORITY.allocated() && one_label_trees(m))
     take_terms(m, static_cast<int32_t>(m.LABELOUTCOST.size(7)));
   std::vector<char> priced(jobs.size(), 0);
-  const JobsRun run = run_destination_jobs(
-      m, static_cast<int32_t>(jobs.size()), recost_needs(m), [&](int32_t j, KspContext& c) {
-        const Job& job = jobs[static_cast<size_t>(j)];
-        c.CURDESTSLOT = job.slot;
-        c.CURLT = job.lt;
-        c.CURIOC = job.ioc;
-        priced[static_cast<size_t>(j)] = recost_slot(m, c);
-      });
+  const JobsRun run = run_destination_jobs(m, static_cast<int32_t>(jobs.size()), recost_needs(m),
+                                           [&](int32_t j, KspContext& c) {
+                                             const Job& job = jobs[static_cast<size_t>(j)];
+                                             c.CURDESTSLOT = job.slot;
+                                             c.CURLT = job.lt;
+                                             c.CURIOC = job.ioc;
+                                             priced[static_cast<size_t>(j)] = recost_slot(m, c);
+                                           });
   raise_first_failure(m, run.failed);
   // What the serial round leaves: the slot of its last call, the loop
   // counters, and the terms of the last link it priced.

@@ -100,8 +100,7 @@ void CHECKGENLINKONCONNECTIVITY(Model& m) {
     while (j <= m.NOOFGENLINKSPERZONE(z)) {
       const int32_t g = m.LINKNOINZONE(z, j);
       bool reaches = false;
-      for (int32_t e = 1; e <= m.NOOFDEST_KSP && !reaches; ++e)
-        reaches = m.CONNECTIVITY(g, e) > 0;
+      for (int32_t e = 1; e <= m.NOOFDEST_KSP && !reaches; ++e) reaches = m.CONNECTIVITY(g, e) > 0;
       if (reaches) {
         ++j;
       } else if (!m.LOADWEIGHTID(z)) {

@@ -3,16 +3,15 @@
 // for the user or an outside tool.
 #include <string_view>
 
-#include "core/free_format.h"
 #include "core/fortran_math.h"
+#include "core/free_format.h"
 #include "model/model.h"
-#include "paths/paths.h"
 #include "model/unit_numbers.h"
+#include "paths/paths.h"
 
 namespace mervalton {
 
 namespace {
-
 
 void open_rewritten(Model& m, int unit, std::string_view name) {
   m.units.open(unit, name, OpenStatus::Unknown, UnitUse::Output);

@@ -46,7 +46,9 @@ class PlaceDivider {
   // A zero extent (a tree with no places, never asked for one) divides
   // as one.
   explicit PlaceDivider(uint32_t d) : PlaceDivider(d, d == 0 ? 1u : d) {}
-  uint32_t quotient(uint32_t x) const { return static_cast<uint32_t>((uint64_t{x} * mul_) >> shift_); }
+  uint32_t quotient(uint32_t x) const {
+    return static_cast<uint32_t>((uint64_t{x} * mul_) >> shift_);
+  }
 
  private:
   PlaceDivider(uint32_t, uint32_t d)
@@ -76,7 +78,7 @@ class TreeShape {
   // The coordinates of place o (0 to places() - 1).
   TreePlace at(int64_t o) const {
     const uint32_t x = static_cast<uint32_t>(o);
-    const uint32_t list = by_k_.quotient(x);  // (node, approach, interval)
+    const uint32_t list = by_k_.quotient(x);     // (node, approach, interval)
     const uint32_t cell = by_t_.quotient(list);  // (node, approach)
     const uint32_t node = by_a_.quotient(cell);
     return TreePlace{static_cast<int32_t>(node + 1), static_cast<int16_t>(list - cell * T_ + 1),

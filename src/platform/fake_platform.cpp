@@ -9,9 +9,7 @@ Platform fake_platform(std::shared_ptr<FakeConsole> console) {
     console->sleeps.push_back(s);
     if (console->on_sleep) console->on_sleep(static_cast<int>(console->sleeps.size()));
   };
-  p.console_write_line = [console](std::string_view line) {
-    console->written.emplace_back(line);
-  };
+  p.console_write_line = [console](std::string_view line) { console->written.emplace_back(line); };
   p.error_write_line = [console](std::string_view line) { console->errors.emplace_back(line); };
   p.replace_file = [console](const std::filesystem::path& target, const std::filesystem::path& temp,
                              std::string_view content) {

@@ -7,15 +7,14 @@
 #include "core/free_format.h"
 #include "core/number_format.h"
 #include "model/call_trace.h"
+#include "model/unit_numbers.h"
 #include "reports/report_sections.h"
 #include "reports/reports.h"
 #include "reports/tagged_groups.h"
-#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
-
 
 void write_band_line(Model& m) {
   std::string s = "AVG.IB-FRACTION =";

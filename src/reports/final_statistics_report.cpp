@@ -6,14 +6,13 @@
 
 #include "core/free_format.h"
 #include "core/number_format.h"
+#include "model/unit_numbers.h"
 #include "reports/report_sections.h"
 #include "reports/tagged_groups.h"
-#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
-
 
 std::string labelled_fixed(const char* label, double x, int w, int d) {
   std::string s(label);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/free_format.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
+#include "model/record_lists.h"
 #include "reports/reports.h"
 #include "reports/tagged_groups.h"
 #include "reports/trajectory_records.h"

@@ -5,13 +5,12 @@
 
 #include "core/free_format.h"
 #include "core/number_format.h"
-#include "reports/summary_parts.h"
 #include "model/unit_numbers.h"
+#include "reports/summary_parts.h"
 
 namespace mervalton {
 
 namespace {
-
 
 // The figures of one event kind, and the texts that tell the two apart.
 struct EventKind {

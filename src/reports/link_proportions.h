@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/record_lists.h"
 #include "model/model.h"
+#include "model/record_lists.h"
 
 namespace mervalton {
 

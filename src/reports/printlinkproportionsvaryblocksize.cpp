@@ -10,13 +10,13 @@
 #include "core/alloc.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "core/number_format.h"
-#include "model/record_lists.h"
 #include "input/report_inputs.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
+#include "model/unit_numbers.h"
 #include "reports/link_proportions.h"
 #include "reports/reports.h"
-#include "model/unit_numbers.h"
 
 namespace mervalton {
 

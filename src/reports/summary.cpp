@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "core/alloc.h"
-#include "model/record_lists.h"
 #include "model/call_trace.h"
+#include "model/record_lists.h"
 #include "reports/reports.h"
 #include "reports/summary_parts.h"
 #include "reports/tagged_groups.h"

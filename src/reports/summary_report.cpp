@@ -7,13 +7,12 @@
 
 #include "core/free_format.h"
 #include "core/number_format.h"
-#include "reports/summary_parts.h"
 #include "model/unit_numbers.h"
+#include "reports/summary_parts.h"
 
 namespace mervalton {
 
 namespace {
-
 
 std::string equal_line() {
   return free_line(std::string(52, '='));

@@ -55,7 +55,9 @@ class RecordBuffer {
     *take(1) = '\n';
     ++lines_;
   }
-  void text(std::string_view l) { std::memcpy(take(l.size()), l.data(), l.size()); }
+  void text(std::string_view l) {
+    std::memcpy(take(l.size()), l.data(), l.size());
+  }
   void line(std::string_view l) {
     text(l);
     end_line();
@@ -157,19 +159,23 @@ void write_trajectory_body(Model& m, UnitFile& f, int32_t v, const VehicleLineVa
   constexpr std::string_view kStop = " ==>Accumulated Stop Time";
   constexpr std::string_view kClose = " ";
   const size_t titles = kExit.size() + kLink.size() + kStop.size() + kClose.size() + 4;
-  RecordBuffer b(m.report_line, ten_per_line_room(x.nodes) + 3 * ten_per_line_room(x.times) + titles);
+  RecordBuffer b(m.report_line,
+                 ten_per_line_room(x.nodes) + 3 * ten_per_line_room(x.times) + titles);
   ten_per_line(b, x.nodes, [&](char* field, int32_t k) {
     put_int_sized<kFieldWidth>(field, external_node(m, rec(k).PATHNODE));
   });
   b.line(kExit);
-  ten_per_line(b, x.times,
-               [&](char* field, int32_t k) { put_fixed_sized<kFieldWidth, 2>(field, rec(k).ACCUTIME); });
+  ten_per_line(b, x.times, [&](char* field, int32_t k) {
+    put_fixed_sized<kFieldWidth, 2>(field, rec(k).ACCUTIME);
+  });
   b.line(kLink);
-  ten_per_line(b, x.times,
-               [&](char* field, int32_t k) { put_fixed_sized<kFieldWidth, 2>(field, rec(k).LINKTIME); });
+  ten_per_line(b, x.times, [&](char* field, int32_t k) {
+    put_fixed_sized<kFieldWidth, 2>(field, rec(k).LINKTIME);
+  });
   b.line(kStop);
-  ten_per_line(b, x.times,
-               [&](char* field, int32_t k) { put_fixed_sized<kFieldWidth, 2>(field, rec(k).ACCUSTOP); });
+  ten_per_line(b, x.times, [&](char* field, int32_t k) {
+    put_fixed_sized<kFieldWidth, 2>(field, rec(k).ACCUSTOP);
+  });
   b.line(kClose);
   b.write_to(f);
 }

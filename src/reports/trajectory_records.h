@@ -12,7 +12,6 @@
 
 namespace mervalton {
 
-
 // The fields of the vehicle line that each writer fills its own way.
 struct VehicleLineValues {
   int32_t tag = 0;         // statistics tag as the file shows it

@@ -10,11 +10,11 @@
 #include "core/fortran_math.h"
 #include "core/free_format.h"
 #include "core/number_format.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "model/call_trace.h"
-#include "reports/reports.h"
+#include "model/record_lists.h"
 #include "model/unit_numbers.h"
+#include "reports/reports.h"
 
 namespace mervalton {
 
@@ -82,7 +82,9 @@ int32_t path_node(const VhcAtt_1DArray& list, int32_t k) {
   constexpr int32_t kExact = 1 << 24;
   return n >= -kExact && n <= kExact ? n : NINT(static_cast<float>(n));
 }
-int32_t path_node(Model& m, int32_t v, int32_t k) { return path_node(m.VHCATT_ARRAY(v), k); }
+int32_t path_node(Model& m, int32_t v, int32_t k) {
+  return path_node(m.VHCATT_ARRAY(v), k);
+}
 
 // The zone a single-destination vehicle heads for: its stop zone when that
 // is a zone; otherwise the zone served by the last node before its

@@ -7,14 +7,13 @@
 #include "core/free_format.h"
 #include "core/number_format.h"
 #include "model/call_trace.h"
+#include "model/unit_numbers.h"
 #include "reports/report_sections.h"
 #include "reports/reports.h"
-#include "model/unit_numbers.h"
 
 namespace mervalton {
 
 namespace {
-
 
 class Section {
  public:

@@ -197,8 +197,12 @@ TEST(AllocateMucGps, EmptyDimensionIsNoFailure) {
 // ---- Pools ----------------------------------------------------------------
 
 // A path of three nodes whose sum tells it apart: (n, n + 1, 100).
-std::vector<int32_t> path_no(int32_t n) { return {n, n + 1, 100}; }
-int32_t sum_of(const std::vector<int32_t>& p) { return p[0] + p[1] + p[2]; }
+std::vector<int32_t> path_no(int32_t n) {
+  return {n, n + 1, 100};
+}
+int32_t sum_of(const std::vector<int32_t>& p) {
+  return p[0] + p[1] + p[2];
+}
 
 int32_t add(Model& m, int32_t ioc, int32_t z, int32_t d, const std::vector<int32_t>& p) {
   return mucpool_add(m, ioc, z, d, p.data(), static_cast<int32_t>(p.size()), sum_of(p));

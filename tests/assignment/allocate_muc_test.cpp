@@ -32,8 +32,8 @@ struct Storage : AssignmentModel {
     mm.SPEEDLIMIT(1) = 45, mm.SPEEDLIMIT(2) = 30, mm.SPEEDLIMIT(3) = 5;
     mm.VFADJUST(1) = 5, mm.VFADJUST(2) = 0, mm.VFADJUST(3) = -5;
     mm.FORTOBACKLINK(1) = 2, mm.FORTOBACKLINK(2) = 3, mm.FORTOBACKLINK(3) = 1;
-    for (auto* a : {&mm.GEOPREVENTFOR, &mm.GEOPREVENTBACK, &mm.SIGNALPREVENTFOR,
-                    &mm.SIGNALPREVENTBACK})
+    for (auto* a :
+         {&mm.GEOPREVENTFOR, &mm.GEOPREVENTBACK, &mm.SIGNALPREVENTFOR, &mm.SIGNALPREVENTBACK})
       a->allocate(3, 11);
     mm.GEOPREVENTFOR(1, 2) = 1;
     mm.SIGNALPREVENTFOR(2, 3) = 1;
@@ -50,8 +50,7 @@ std::vector<std::string> list_tables(const std::string& w) {
           "ODTK_NUMVEH_" + w + "_MEM"};
 }
 std::vector<std::string> set_tables(const std::string& w) {
-  return {"ODT_NUM_VEH_" + w, "ODT_VEH_" + w, "ODTK_" + w, "ODTK_NODESUM_" + w,
-          "ODTK_NUMVEH_" + w};
+  return {"ODT_NUM_VEH_" + w, "ODT_VEH_" + w, "ODTK_" + w, "ODTK_NODESUM_" + w, "ODTK_NUMVEH_" + w};
 }
 
 TEST(AllocateMuc, TablesMadeForEachSetOfClasses) {

@@ -34,8 +34,8 @@ struct AssignmentModel : TestModel {
 // The cost tables every iterative run makes, then those of system-optimal
 // users, in their order of creation.
 inline const std::vector<std::string> kAveragedCosts = {
-    "TRAVELTIME", "TRAVELPENALTY", "MOVETURNMG", "OPENALTYMG", "DIFFMG", "PENALTYMG",
-    "PENALTYENTRY"};
+    "TRAVELTIME", "TRAVELPENALTY", "MOVETURNMG",  "OPENALTYMG",
+    "DIFFMG",     "PENALTYMG",     "PENALTYENTRY"};
 inline const std::vector<std::string> kPerStepCosts = {
     "MOVETURNMG_SIM", "TRAVELTIME_SIM", "OPENALTYMG_SIM", "DIFFMG_SIM", "PENALTYENTRY_SIM"};
 

@@ -283,8 +283,7 @@ TEST(BuildMucpath, HighOccupancyPathsLoseTheirLoopsWhenOnePathIsSought) {
   }
   // Two loops, the second inside what the first cut leaves: 11, 4, 5, 4, 6,
   // 7, 6, 1 becomes 11, 4, 6, 1; and a path without a repeat stays.
-  for (const auto& [in, out] :
-       std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>>{
+  for (const auto& [in, out] : std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>>{
            {{11, 4, 5, 4, 6, 7, 6, 1}, {11, 4, 6, 1}}, {{11, 4, 5, 1}, {11, 4, 5, 1}}}) {
     StoredPaths s(12, 1, true);
     Model& m = s.m();

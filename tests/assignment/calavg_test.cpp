@@ -197,8 +197,8 @@ TEST(Calavg, NextRunStartsFromEmptySumsWithoutMakingThemAgain) {
     EXPECT_EQ(m.OPENALTYMG(l, 1, 1), fl + 2.0f);
     EXPECT_EQ(m.DIFFMG(2, 1), 3.0f);
   }
-  EXPECT_EQ(f.made, (std::vector<std::string>{"ASTMPT", "APEN", "ALET", "DIFF", "APENAL", "LINT",
-                                              "LFR"}));
+  EXPECT_EQ(f.made,
+            (std::vector<std::string>{"ASTMPT", "APEN", "ALET", "DIFF", "APENAL", "LINT", "LFR"}));
 }
 
 TEST(Calavg, StopsWithTheirLines) {

@@ -78,10 +78,8 @@ const std::vector<Cells::Veh> kVehicles = {
     {3, 2, 3, 1, 1, 0.0f},   // 11: high occupancy, its class absent: not listed
     {3, 1, 1, 0, 1, 0.0f},   // 12: no origin zone: message 1, left out
     {1, 1, 1, 1, 1, 0.0f},   // 13-16: user class 1, never listed
-    {1, 1, 1, 1, 1, 0.0f},
-    {1, 1, 1, 1, 1, 0.0f},
-    {1, 1, 1, 1, 1, 0.0f},
-    {2, 1, 1, 2, 3, 10.0f},  // 17: the same cell as vehicle 5
+    {1, 1, 1, 1, 1, 0.0f},  {1, 1, 1, 1, 1, 0.0f},
+    {1, 1, 1, 1, 1, 0.0f},  {2, 1, 1, 2, 3, 10.0f},  // 17: the same cell as vehicle 5
 };
 
 TEST(Outputmuc, FilesEachVehicleInItsCell) {
@@ -94,9 +92,9 @@ TEST(Outputmuc, FilesEachVehicleInItsCell) {
   EXPECT_EQ(c.lists(m.ODT_NUM_VEH_SOLOV, m.ODT_VEH_SOLOV), (L{{{2, 2, 3}, {5, 17}}}));
   EXPECT_FALSE(m.ODT_NUM_VEH_UEHOV.allocated());
   EXPECT_FALSE(m.ODT_VEH_SOHOV.allocated());
-  EXPECT_EQ(c.error_log(), (std::vector<std::string>{" error in outputmuc 2!",
-                                                     " error in outputmuc 2!",
-                                                     " error in outputmuc 1!"}));
+  EXPECT_EQ(c.error_log(),
+            (std::vector<std::string>{" error in outputmuc 2!", " error in outputmuc 2!",
+                                      " error in outputmuc 1!"}));
   EXPECT_EQ(c.console->written, std::vector<std::string>(3, " Press Enter to continue"));
 }
 

@@ -47,7 +47,13 @@ TEST(PathFlowCell, MovesADrawnShareOntoTheNewPathAndAveragesTheFlows) {
       // 6 on A, 4 on the other, A new: 0.5 x 6 + 0.5 x 10 = 8 and 2.
       {"six and four", kSOLOV, 1, 1.9f, 6, {11, 14}, {8, 2}, 5.0f},
       {"a change equal to the threshold", kSOLOV, 1, 2.0f, 6, {11, 14}, {8, 2}, 1.0f},
-      {"second iteration", kUELOV, 2, 0.0f, 0, {14, 11}, {two_thirds, third},
+      {"second iteration",
+       kUELOV,
+       2,
+       0.0f,
+       0,
+       {14, 11},
+       {two_thirds, third},
        (1.0f + (10.0f - two_thirds)) + third},
       // Step 1/4 in the third iteration: 7.5 stay, 2.5 on A.
       {"third iteration", kSOHOV, 3, 0.0f, 0, {14, 11}, {7.5f, 2.5f}, 6.0f},
@@ -157,7 +163,8 @@ TEST(PathFlowCell, CheapestLabelTiesGoToTheFirstTollOptionThenTheFirstSlot) {
     PathFlowNet n(1, 3, 2);
     for (int32_t lt = 1; lt <= 2; ++lt)
       for (int32_t k = 1; k <= 3; ++k)
-        n.mm.LABELOUTCOST(lt, 1, 1, 6, 1, k, 1) = c.cost[static_cast<size_t>(lt - 1)][static_cast<size_t>(k - 1)];
+        n.mm.LABELOUTCOST(lt, 1, 1, 6, 1, k, 1) =
+            c.cost[static_cast<size_t>(lt - 1)][static_cast<size_t>(k - 1)];
     const LabelPick p = cheapest_origin_label(n.mm, 1, 6, 1, 1);
     EXPECT_EQ(p.found, c.found);
     EXPECT_EQ(p.lt, c.lt);

@@ -44,8 +44,8 @@ struct PathFlowNet : AssignmentModel {
   // K label slots, NLT toll options, T path intervals, vehicles 1..nveh.
   explicit PathFlowNet(int32_t nveh = 20, int32_t K = 2, int32_t NLT = 1, int32_t T = 1) {
     mm.units.open(Units::WARNING_LOG, "Warning.dat", OpenStatus::Unknown, UnitUse::Output);
-    build_network(mm, 7, {{1, 2}, {1, 3}, {2, 3}, {2, 4}, {3, 2}, {3, 4}, {4, 3}, {4, 5, 99},
-                          {6, 1, 100}});
+    build_network(
+        mm, 7, {{1, 2}, {1, 3}, {2, 3}, {2, 4}, {3, 2}, {3, 4}, {4, 3}, {4, 5, 99}, {6, 1, 100}});
     mm.S.allocate(9);
     mm.S.fill(0.5f);
     mm.S(1) = 0.4f;
@@ -101,7 +101,8 @@ struct PathFlowNet : AssignmentModel {
     CellLists& list = mm.*k.list;
     count.fill(0);
     for (const auto& [cell, v] : lists)
-      count(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell)) = static_cast<int32_t>(v.size());
+      count(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell)) =
+          static_cast<int32_t>(v.size());
     int64_t total = 0;
     for (int64_t i = 0; i < count.size(); ++i) {
       list.OFFSET.data()[i] = total;
@@ -110,8 +111,8 @@ struct PathFlowNet : AssignmentModel {
     list.VEH.assign(static_cast<size_t>(total), 0);
     for (const auto& [cell, v] : lists)
       for (size_t q = 0; q < v.size(); ++q)
-        list.at(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), static_cast<int64_t>(q) + 1) =
-            v[q];
+        list.at(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell),
+                static_cast<int64_t>(q) + 1) = v[q];
   }
 
   // Vehicle v drives the work path `path` (virtual origin first): its

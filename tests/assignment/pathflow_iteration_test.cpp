@@ -13,7 +13,9 @@
 namespace mervalton::testing {
 namespace {
 
-void recorded_search(Model& m, int32_t mode) { note_call(m, "search", mode, m.CURDEST); }
+void recorded_search(Model& m, int32_t mode) {
+  note_call(m, "search", mode, m.CURDEST);
+}
 
 struct Binding {
   const AssignmentClass* cls;

@@ -41,21 +41,62 @@ TEST(PolicyCell, EntriesMoveAStepTowardsTheTracedPath) {
   const std::vector<Case> cases = {
       // 7 vehicles, step 1/2: 3.5 and 3.5, each stored as 3; 3.5 + 3.5 of
       // violation, so one vehicle is no longer counted.
-      {"a new path", kUELOV, 1, 0.0f, 7, {{&kPathB, 1.0f, 7}}, {{3, 0.5f}, {3, 0.5f}},
-       {0.5f, 1.0f}, 7.0f},
-      {"the path already an entry", kSOHOV, 1, 0.0f, 7, {{&kPathA, 1.0f, 7}},
-       {{7, 1.0f}}, {1.0f}, 0.0f},
+      {"a new path",
+       kUELOV,
+       1,
+       0.0f,
+       7,
+       {{&kPathB, 1.0f, 7}},
+       {{3, 0.5f}, {3, 0.5f}},
+       {0.5f, 1.0f},
+       7.0f},
+      {"the path already an entry",
+       kSOHOV,
+       1,
+       0.0f,
+       7,
+       {{&kPathA, 1.0f, 7}},
+       {{7, 1.0f}},
+       {1.0f},
+       0.0f},
       // 1.5 truncated to 1.
-      {"three vehicles losing", kUEHOV, 1, 0.0f, 3, {{&kPathB, 1.0f, 3}},
-       {{1, 0.5f}, {1, 0.5f}}, {0.5f, 1.0f}, 3.0f},
-      {"a change equal to the threshold", kSOLOV, 1, 3.5f, 7, {{&kPathB, 1.0f, 7}},
-       {{3, 0.5f}, {3, 0.5f}}, {0.5f, 1.0f}, 0.0f},
-      {"the second iteration", kUELOV, 2, 0.0f, 7,
-       {{&kPathA, 0.5f, 3}, {&kPathB, 0.5f, 3}}, {{4, two_thirds}, {2, third}},
-       {two_thirds, 1.0f}, change1 + 1.0f},
+      {"three vehicles losing",
+       kUEHOV,
+       1,
+       0.0f,
+       3,
+       {{&kPathB, 1.0f, 3}},
+       {{1, 0.5f}, {1, 0.5f}},
+       {0.5f, 1.0f},
+       3.0f},
+      {"a change equal to the threshold",
+       kSOLOV,
+       1,
+       3.5f,
+       7,
+       {{&kPathB, 1.0f, 7}},
+       {{3, 0.5f}, {3, 0.5f}},
+       {0.5f, 1.0f},
+       0.0f},
+      {"the second iteration",
+       kUELOV,
+       2,
+       0.0f,
+       7,
+       {{&kPathA, 0.5f, 3}, {&kPathB, 0.5f, 3}},
+       {{4, two_thirds}, {2, third}},
+       {two_thirds, 1.0f},
+       change1 + 1.0f},
       // Counts decay towards the cell's 0 vehicles; probability still moves.
-      {"an empty cell", kSOHOV, 1, 0.0f, 0, {{&kPathB, 1.0f, 0}}, {{0, 0.5f}, {0, 0.5f}},
-       {0.5f, 1.0f}, 0.0f},
+      {"an empty cell",
+       kSOHOV,
+       1,
+       0.0f,
+       0,
+       {{&kPathB, 1.0f, 0}},
+       {{0, 0.5f}, {0, 0.5f}},
+       {0.5f, 1.0f},
+       0.0f},
       // A cell the first run did not record: its first entry enters at 0
       // and takes half; the last cumulative value is 1 all the same.
       {"a cell without entries", kSOLOV, 1, 0.0f, 4, {}, {{2, 0.5f}}, {1.0f}, 2.0f},
@@ -77,12 +118,11 @@ TEST(PolicyCell, EntriesMoveAStepTowardsTheTracedPath) {
     n.step(k);
 
     EXPECT_EQ(n.entries(k.id), c.expect);
-    EXPECT_EQ(n.cumulative(k.id, static_cast<int32_t>(c.expect.size()) + 1),
-              [&] {
-                auto v = c.cumulative;
-                v.push_back(0.0f);
-                return v;
-              }());
+    EXPECT_EQ(n.cumulative(k.id, static_cast<int32_t>(c.expect.size()) + 1), [&] {
+      auto v = c.cumulative;
+      v.push_back(0.0f);
+      return v;
+    }());
     EXPECT_EQ(n.mm.TOTVIOLATION, c.violation);
     // A new path enters the pool as its next slot, its new last entry
     // naming it.
@@ -129,8 +169,9 @@ TEST(PolicyCell, AnUntraceableCellKeepsItsEntriesAndClosesItsCumulativeAtOne) {
     EXPECT_EQ(n.entries(k.id), same);
     EXPECT_EQ(n.cumulative(k.id, static_cast<int32_t>(c.probs.size())), c.cumulative);
     EXPECT_EQ(n.mm.TOTVIOLATION, 0.0f);
-    EXPECT_EQ(n.warnings(), (std::vector<std::string>{c.phase, "origin   1 destination   1 time   1",
-                                                      " has no MUC path"}));
+    EXPECT_EQ(n.warnings(),
+              (std::vector<std::string>{c.phase, "origin   1 destination   1 time   1",
+                                        " has no MUC path"}));
   }
 }
 
@@ -247,7 +288,8 @@ TEST(PolicyCell, TheCheapestLabelIsTheFirstOfEqualCostsAndSlotOneWithoutOne) {
       {"a strictly lower cost", {{&kPathB, 1, 1, 6.0f}, {&kPathA, 2, 2, 5.0f}}, kSumA},
       // No label below 2,000,000: the trace starts at toll option 1, slot 1.
       {"none below the start, slot 1 traced",
-       {{&kPathA, 1, 1, 2000000.0f}, {&kPathB, 1, 2, 2500000.0f}}, kSumA},
+       {{&kPathA, 1, 1, 2000000.0f}, {&kPathB, 1, 2, 2500000.0f}},
+       kSumA},
       {"none below the start, slot 1 leads nowhere", {{&kPathB, 2, 2, 2500000.0f}}, 0},
   };
   for (const Case& c : cases) {
@@ -270,8 +312,9 @@ TEST(PolicyCell, EachCellPicksItsOwnLabelInItsPathInterval) {
   n.plant(kPathA, 1, 2500000.0f, 1, 1, 2);
   const int32_t detour = n.pool_path(1, kDetour);
   for (int32_t t = 1; t <= 3; ++t) n.entry(kUELOV, 1, detour, 1.0f, 0, t);
-  policy_iteration(n.mm, assignment_class(kUELOV), [](Model&, int32_t) {},
-                   [](Model&, int, FArray<int32_t, 1>&) {});
+  policy_iteration(
+      n.mm, assignment_class(kUELOV), [](Model&, int32_t) {},
+      [](Model&, int, FArray<int32_t, 1>&) {});
   EXPECT_EQ(n.at(kUELOV, 2, 1).NODESUM, kSumB);
   EXPECT_EQ(n.at(kUELOV, 2, 2).NODESUM, kSumA);
   EXPECT_EQ(n.at(kUELOV, 2, 3).NODESUM, kSumA);

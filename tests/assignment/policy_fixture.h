@@ -104,8 +104,8 @@ struct PolicyNet : PathFlowNet {
   // NUMVEH and PROB of entries 1..count.
   std::vector<std::pair<int32_t, float>> entries(int c, int32_t t = 1, int32_t z = 1) const {
     std::vector<std::pair<int32_t, float>> out;
-    for (int32_t e = 1; e <= count(c, t, z); ++e) out.emplace_back(at(c, e, t, z).NUMVEH,
-                                                                   at(c, e, t, z).PROB);
+    for (int32_t e = 1; e <= count(c, t, z); ++e)
+      out.emplace_back(at(c, e, t, z).NUMVEH, at(c, e, t, z).PROB);
     return out;
   }
   std::vector<float> cumulative(int c, int32_t n, int32_t t = 1, int32_t z = 1) const {

@@ -14,7 +14,9 @@
 namespace mervalton::testing {
 namespace {
 
-void recorded_search(Model& m, int32_t mode) { note_call(m, "search", mode, m.CURDEST); }
+void recorded_search(Model& m, int32_t mode) {
+  note_call(m, "search", mode, m.CURDEST);
+}
 
 // What the writer found when it was called.
 struct WriterSaw {
@@ -78,8 +80,7 @@ TEST(PolicyIteration, EachMemberSearchesReadsAndChangesOnlyItsOwn) {
 
     EXPECT_EQ(m.call_trace,
               (std::vector<std::string>{"search(" + std::to_string(b.mode) + ",1)",
-                                        "writer(" + std::to_string(static_cast<int>(b.id)) +
-                                            ")"}));
+                                        "writer(" + std::to_string(static_cast<int>(b.id)) + ")"}));
     EXPECT_EQ(saw.open_on, b.file);
     EXPECT_EQ(saw.testpath_size, 1000);
     EXPECT_TRUE(saw.testpath_clear);
@@ -209,10 +210,9 @@ TEST(PolicyIteration, AnUntraceableCellStopsOnlyTheHighOccupancyEquilibriumMembe
     if (!stopped) calls.push_back("writer(" + std::to_string(static_cast<int>(b.id)) + ")");
     EXPECT_EQ(m.call_trace, calls);
     const bool ue = b.mode == 3;
-    EXPECT_EQ(n.warnings(),
-              (std::vector<std::string>{ue ? " in UE assignment" : " in SO assignment",
-                                        "origin   1 destination   1 time   1",
-                                        " has no MUC path"}));
+    EXPECT_EQ(n.warnings(), (std::vector<std::string>{
+                                ue ? " in UE assignment" : " in SO assignment",
+                                "origin   1 destination   1 time   1", " has no MUC path"}));
     EXPECT_EQ(n.cumulative(b.member->id, 1), std::vector<float>{1.0f * !stopped});
     EXPECT_EQ(m.units.is_open(b.unit), stopped);
     m.units.close(b.unit);
@@ -262,7 +262,8 @@ TEST(PolicyIteration, WorkStorageIsMadeInOrderAndAFailureStopsWithTheMembersLine
       EXPECT_TRUE(n.mm.call_trace.empty());
       const auto& [line, log] = lines[i][a];
       EXPECT_EQ(n.error_log(), log ? std::vector<std::string>{line} : std::vector<std::string>{});
-      EXPECT_EQ(n.console->written, log ? std::vector<std::string>{} : std::vector<std::string>{line});
+      EXPECT_EQ(n.console->written,
+                log ? std::vector<std::string>{} : std::vector<std::string>{line});
     }
   }
 }
@@ -278,12 +279,10 @@ TEST(PolicyIteration, ANewPoolPathThatCannotBeMadeStopsAfterItsLineAndThePause) 
     n.entry(b.member->id, 1, 1, 1.0f, 0);
     n.plant(kPathA, 1, 5.0f, 1, b.ioc);
     n.record_allocations(b.ioc == 1 ? "MUCPATH_LOV_ARRAY.P" : "MUCPATH_HOV_ARRAY.P");
-    EXPECT_THROW(policy_iteration(n.mm, *b.member, recorded_search, recorded_writer),
-                 RunStopped);
-    EXPECT_EQ(n.error_log(),
-              std::vector<std::string>{b.ioc == 1
-                                           ? " allocate P() in mucpath_lov_array vector, error"
-                                           : " allocate P() in mucpath_hov_array vector, error"});
+    EXPECT_THROW(policy_iteration(n.mm, *b.member, recorded_search, recorded_writer), RunStopped);
+    EXPECT_EQ(n.error_log(), std::vector<std::string>{
+                                 b.ioc == 1 ? " allocate P() in mucpath_lov_array vector, error"
+                                            : " allocate P() in mucpath_hov_array vector, error"});
     EXPECT_EQ(n.console->written, std::vector<std::string>{" Press Enter to continue"});
     EXPECT_EQ(n.pool_count(b.ioc), 1);
   }

@@ -374,8 +374,7 @@ TEST(PolicyOutput, EntriesWithoutAPoolPathAndCountsOutOfRange) {
                   "   0", " ---------", kCell + "           2   -3    1"}));
 
   // Four entries a cell (three iterations and the first run's).
-  p.cell(kUELOV, 1, 1, 1, 4,
-         {{a, 1, 0.25f}, {a, 1, 0.25f}, {a, 1, 0.25f}, {a, 1, 0.25f}});
+  p.cell(kUELOV, 1, 1, 1, 4, {{a, 1, 0.25f}, {a, 1, 0.25f}, {a, 1, 0.25f}, {a, 1, 0.25f}});
   m.NUMUEPATH_LOV(1, 1, 1) = 6;
   m.NUMUEPATH_LOV(2, 1, 1) = 0;
   // A count too wide for its columns keeps every digit.
@@ -411,8 +410,7 @@ TEST(PolicyOutput, ClassWithoutTablesLeavesItsFileAlone) {
     int unit;
     const char* file;
   };
-  for (const Case& c : {Case{kSOLOV, 158, "RPSOLOV.dat"},
-                        Case{kUEHOV, 159, "RPUEHOV.dat"},
+  for (const Case& c : {Case{kSOLOV, 158, "RPSOLOV.dat"}, Case{kUEHOV, 159, "RPUEHOV.dat"},
                         Case{kSOHOV, 159, "RPSOHOV.dat"}}) {
     const std::string file = c.file;
     t.dir.write(file, "as the last iteration left it\n");

@@ -155,9 +155,8 @@ TEST(PrintRpgps, ConsoleProgressFollowsTheIntervalLength) {
     int32_t assigninterval, intervals;
     std::vector<int32_t> numbers;
   };
-  for (const Case& c : std::vector<Case>{{50, 3, {5, 10, 15}},
-                                         {10, 16, {5, 10, 15}},
-                                         {7, 100, {35, 70}}}) {
+  for (const Case& c :
+       std::vector<Case>{{50, 3, {5, 10, 15}}, {10, 16, {5, 10, 15}}, {7, 100, {35, 70}}}) {
     SCOPED_TRACE(c.assigninterval);
     Policies p({}, c.intervals);
     p.m().ASSIGNINTERVAL = c.assigninterval;
@@ -165,7 +164,8 @@ TEST(PrintRpgps, ConsoleProgressFollowsTheIntervalLength) {
     std::vector<std::string> expected;
     for (int32_t n : c.numbers) {
       std::string f = std::to_string(n);
-      expected.push_back(" Output UELOV routing policies for time " + std::string(12 - f.size(), ' ') + f);
+      expected.push_back(" Output UELOV routing policies for time " +
+                         std::string(12 - f.size(), ' ') + f);
     }
     EXPECT_EQ(p.console->written, expected);
   }
@@ -191,8 +191,8 @@ TEST(PrintRpgps, CellBeyondFiveHundredPathsIsReportedAndListedInFull) {
     vehicles_listed += std::stoi(lines[i].substr(0, 6));
   }
   EXPECT_EQ(vehicles_listed, 502);
-  EXPECT_EQ(p.error_log(), std::vector<std::string>(
-                               2, " Max number of paths exceeds in print_RPGPS_UELOV!"));
+  EXPECT_EQ(p.error_log(),
+            std::vector<std::string>(2, " Max number of paths exceeds in print_RPGPS_UELOV!"));
 }
 
 TEST(PrintRpgps, AbsentClassLeavesItsFileAlone) {

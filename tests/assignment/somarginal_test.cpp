@@ -45,11 +45,11 @@ namespace {
 constexpr float kKspBig = 3000000.0f;
 
 struct Series {
-  float q = 3.0f;   // step of the other vehicles' flow per interval
-  float b2 = 2.0f;  // T2 per vehicle of x2
-  float d = 2.0f;   // spill-back, vehicles
-  int8_t move1 = 1;  // code of link 1's slot 1 (its left turn)
-  int8_t movein = 1;  // code of the movement 1 -> 2
+  float q = 3.0f;      // step of the other vehicles' flow per interval
+  float b2 = 2.0f;     // T2 per vehicle of x2
+  float d = 2.0f;      // spill-back, vehicles
+  int8_t move1 = 1;    // code of link 1's slot 1 (its left turn)
+  int8_t movein = 1;   // code of the movement 1 -> 2
   float slot5 = 0.0f;  // penalty of the empty slot 5, times T2
 };
 
@@ -174,14 +174,23 @@ TEST(SomarginalSiminterval, PenaltiesFromExactSlopesByGroup) {
       {"left turn and through", Series{}, left, through},
       {"U-turn codes", u_turn, left, through},
       {"right turn into link 2 takes group 2", right_turn_in, through, through},
-      {"empty slot", empty_slot, {1.625f, 8.0625f, 7.4375f, 0.0f}, {12.5f, 44.0625f, 31.8125f, 0.0f}},
-      {"connector code on the left slot", connector_code,
-       {0.78125f, 2.265625f, 1.484375f, 0.0f}, {3.375f, 11.8125f, 8.4375f, 0.0f}},
+      {"empty slot",
+       empty_slot,
+       {1.625f, 8.0625f, 7.4375f, 0.0f},
+       {12.5f, 44.0625f, 31.8125f, 0.0f}},
+      {"connector code on the left slot",
+       connector_code,
+       {0.78125f, 2.265625f, 1.484375f, 0.0f},
+       {3.375f, 11.8125f, 8.4375f, 0.0f}},
       // block 1 through: (100 * 0.5 + 0.125 * 4 + 0.25 * 2) / 2 = 25.5
-      {"slope above 100", slope_cap, {1.140625f, 6.5546875f, 6.4140625f, 0.0f},
+      {"slope above 100",
+       slope_cap,
+       {1.140625f, 6.5546875f, 6.4140625f, 0.0f},
        {25.5f, 89.5625f, 64.3125f, 0.0f}},
       // block 1 left: (0.5 * 4 + 0.0625 * 6 + 0.125 * 1000) / 2 = 63.6875
-      {"penalty above 99.999", heavy_spillback, {63.6875f, 99.999f, 69.21875f, 0.0f},
+      {"penalty above 99.999",
+       heavy_spillback,
+       {63.6875f, 99.999f, 69.21875f, 0.0f},
        {99.999f, 99.999f, 99.999f, 0.0f}},
   };
   for (const auto& c : cases) {
@@ -238,8 +247,8 @@ TEST(SomarginalSiminterval, OriginConnectorMovementsRepriced) {
     EXPECT_EQ(m.OPENALTYMG_SIM(4, t, 1), 0.5f * static_cast<float>(t));
     EXPECT_EQ(m.OPENALTYMG_SIM(4, t, 2), kKspBig);
     EXPECT_EQ(m.OPENALTYMG_SIM(4, t, 3), 0.75f);
-    EXPECT_EQ(m.OPENALTYMG_SIM(1, t, 1), 1.0f + 0.5f * static_cast<float>(t * t) +
-                                             0.75f * static_cast<float>(t));
+    EXPECT_EQ(m.OPENALTYMG_SIM(1, t, 1),
+              1.0f + 0.5f * static_cast<float>(t * t) + 0.75f * static_cast<float>(t));
   }
 }
 
@@ -259,17 +268,28 @@ TEST(SomarginalSiminterval, FaultsStopOrAreSkipped) {
   const std::vector<Case> cases = {
       // Link 2 begins at node 2, which no link from node 5 reaches.
       {"generation link without an origin connector",
-       [](Marginal& f) { f.m().LINKNOINZONE(1, 1) = 2; }, true, "", {no_connector}, all},
+       [](Marginal& f) { f.m().LINKNOINZONE(1, 1) = 2; },
+       true,
+       "",
+       {no_connector},
+       all},
       // The connector 5 -> 1 exists but leads onto link 5 only.
       {"connector without the generation link among its successors",
-       [](Marginal& f) { f.m().LLINK(4, 1) = 5; }, true, "", {no_connector}, all},
-      {"work array not made", [](Marginal& f) { f.record_allocations("XP"); }, true,
-       " allocate xp error - insufficient memory", {}, {"MARGINAL", "MARGINAL_TMP", "TIMEPENAL",
-                                                       "XP"}},
+       [](Marginal& f) { f.m().LLINK(4, 1) = 5; },
+       true,
+       "",
+       {no_connector},
+       all},
+      {"work array not made",
+       [](Marginal& f) { f.record_allocations("XP"); },
+       true,
+       " allocate xp error - insufficient memory",
+       {},
+       {"MARGINAL", "MARGINAL_TMP", "TIMEPENAL", "XP"}},
       // Link 4 does not end at node 2, where link 3 begins: once per
       // aggregation interval, and the movement keeps 0.
-      {"inbound link not in the backward star", [](Marginal& f) { f.m().INLINK(3, 1) = 4; },
-       false, "", std::vector<std::string>(4, " somargin match error"), all},
+      {"inbound link not in the backward star", [](Marginal& f) { f.m().INLINK(3, 1) = 4; }, false,
+       "", std::vector<std::string>(4, " somargin match error"), all},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,9 +15,16 @@ namespace {
 
 // Read as 8, 18, 4 and 6, 14, 4: the half amber 2 joins both greens.
 std::vector<std::string> actuated() {
-  return {"1 1 0 0",  "10 1 0 0", "20 1 0 0", "30 1 0 0",
-          "40 5 2 60", "50 1 0 0", "40 1 18 8 4 1 20 0 0 0", "20 40 1 1 30",
-          "40 2 14 6 4 1 50 0 0 0", "50 40 2 2 30 20"};
+  return {"1 1 0 0",
+          "10 1 0 0",
+          "20 1 0 0",
+          "30 1 0 0",
+          "40 5 2 60",
+          "50 1 0 0",
+          "40 1 18 8 4 1 20 0 0 0",
+          "20 40 1 1 30",
+          "40 2 14 6 4 1 50 0 0 0",
+          "50 40 2 2 30 20"};
 }
 
 struct Signal {
@@ -74,7 +81,7 @@ TEST(ActuatedControl, StretchWithinMinimumAndMaximum) {
   struct Case {
     const char* name;
     int32_t queue;
-    int32_t rows[2][3];    // before the interval 108..114
+    int32_t rows[2][3];  // before the interval 108..114
     int32_t after[2][3];
   } cases[] = {
       // 8 s to discharge make the green 18: within 20.
@@ -82,9 +89,15 @@ TEST(ActuatedControl, StretchWithinMinimumAndMaximum) {
       // 20 s would make it 30: cut to 20.
       {"CutToMaximum", 10, {{100, 110, 112}, {112, 120, 122}}, {{100, 120, 122}, {122, 130, 132}}},
       // Already 24 s of green: cut back to 20 (a negative stretch).
-      {"LongerThanMaximum", 3, {{90, 114, 116}, {116, 124, 126}}, {{90, 110, 112}, {112, 120, 122}}},
+      {"LongerThanMaximum",
+       3,
+       {{90, 114, 116}, {116, 124, 126}},
+       {{90, 110, 112}, {112, 120, 122}}},
       // No queue: the green that ends at the interval start is raised to 10.
-      {"RaisedToMinimum", 0, {{104, 108, 110}, {110, 118, 120}}, {{104, 114, 116}, {116, 124, 126}}},
+      {"RaisedToMinimum",
+       0,
+       {{104, 108, 110}, {110, 118, 120}},
+       {{104, 114, 116}, {116, 124, 126}}},
   };
   for (const auto& k : cases) {
     Signal s(plan_file({"0"}, {actuated()}));

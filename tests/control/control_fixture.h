@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "control/control.h"
-#include "model/network_lookups.h"
 #include "input/input.h"
+#include "model/network_lookups.h"
 #include "scenarios/events_fixture.h"
 
 namespace mervalton::testing {
@@ -74,8 +74,16 @@ struct ControlRun {
 // offset 0): phase 1 for the roads from 20 and 30, phase 2 for the link
 // from 50, each 26 s green and 4 s amber.
 inline std::vector<std::string> events_plan_body() {
-  return {"1 1 0 0",  "10 1 0 0", "20 1 0 0", "30 1 0 0", "40 4 2 60", "50 1 0 0",
-          "40 1 0 26 4 2 20 30 0 0", "20 40 1 0", "30 40 1 0", "40 2 0 26 4 1 50 0 0 0",
+  return {"1 1 0 0",
+          "10 1 0 0",
+          "20 1 0 0",
+          "30 1 0 0",
+          "40 4 2 60",
+          "50 1 0 0",
+          "40 1 0 26 4 2 20 30 0 0",
+          "20 40 1 0",
+          "30 40 1 0",
+          "40 2 0 26 4 1 50 0 0 0",
           "50 40 2 2 30 20"};
 }
 

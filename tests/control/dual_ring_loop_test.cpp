@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "control/dual_ring_fixture.h"
-#include "model/linklist.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "model/constants.h"
+#include "model/linklist.h"
+#include "model/record_lists.h"
 
 namespace mervalton::testing {
 namespace {

@@ -79,8 +79,8 @@ TEST(IntersectionControl, StopCountsTheOtherQueuedApproaches) {
 // A dual-ring node goes to its controller with the interval number, and
 // its links have no green from anyone else.
 TEST(IntersectionControl, DualRingNodeIsHandedOn) {
-  std::vector<std::string> body = {"1 1 0 0", "10 1 0 0", "20 1 0 0", "30 1 0 0", "40 7 8 80",
-                                   "50 1 0 0"};
+  std::vector<std::string> body = {"1 1 0 0",  "10 1 0 0",  "20 1 0 0",
+                                   "30 1 0 0", "40 7 8 80", "50 1 0 0"};
   for (int p = 1; p <= 8; ++p)
     body.push_back("40 " + std::to_string(p) + " 0 10 2 0 0 0 0 0 0 0 0 0");
   ControlRun c;

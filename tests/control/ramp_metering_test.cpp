@@ -35,8 +35,7 @@ TEST(RampMetering, FeedbackLaw) {
   const struct {
     float occupancy, alpha, beta, satflow, rate, after;
   } cases[] = {
-      {0.3f, 0.1f, 0.2f, 0.4f, 0.5f, 0.48f},
-      {0.0f, 0.1f, 0.2f, 0.4f, 0.5f, 0.54f},
+      {0.3f, 0.1f, 0.2f, 0.4f, 0.5f, 0.48f},  {0.0f, 0.1f, 0.2f, 0.4f, 0.5f, 0.54f},
       {0.2f, 0.1f, 0.2f, 0.4f, 0.5f, 0.5f},    // at target: unchanged
       {0.0f, 0.1f, 0.2f, 0.26f, 0.5f, 0.52f},  // the maximum, 0.26 x 2 lanes
       {2.0f, 0.1f, 0.2f, 0.4f, 0.5f, 0.14f},   // the floor
@@ -123,7 +122,7 @@ TEST(RampMetering, TheRatePutBackIsNotHeldByAWorkZoneBegunUnderTheMeter) {
 // in intervals; in 1-minute steps the period is the metering minutes, and
 // the call gets the interval start.
 TEST(RampMetering, FirstCallOfARun) {
-  const std::pair<int32_t, int32_t> periods[] = {{1, 6}, {2, 6}, {3, 6}, {4, 8},
+  const std::pair<int32_t, int32_t> periods[] = {{1, 6},  {2, 6}, {3, 6}, {4, 8},
                                                  {5, 10}, {6, 6}, {7, 7}};
   for (const auto& [minutes, first] : periods) {
     TestModel t;

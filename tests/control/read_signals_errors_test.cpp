@@ -68,7 +68,8 @@ std::vector<BadPlan> cases() {
   const std::string sign_error = free_line("Error when reading 2-way/yield in control.dat");
   const std::string not_node = "     is not a node of the network";
   auto bad_type = [&](int32_t node) {
-    return std::vector<std::string>{in_file, free_line("node", node, "     has an invalid control type"),
+    return std::vector<std::string>{in_file,
+                                    free_line("node", node, "     has an invalid control type"),
                                     free_line("the control type should be between 1 and 7")};
   };
   auto no_link = [&](int32_t inbound, const char* fixed_line) {
@@ -165,8 +166,8 @@ std::vector<BadPlan> cases() {
        {in_file, free_line("node", 45, "     phase record at line", int64_t{9}, not_node)}},
       {"PhaseNumberNine",
        {{9, "40 9 0 26 4 2 20 30 0 0"}},
-       {in_file, free_line("node", 40, "     phase record at line", int64_t{9},
-                           "     phase number", 9, "     is not between 1 and 8")}},
+       {in_file, free_line("node", 40, "     phase record at line", int64_t{9}, "     phase number",
+                           9, "     is not between 1 and 8")}},
       {"PhaseNumberZero",
        {{12, "40 0 0 26 4 1 50 0 0 0"}},
        {in_file, free_line("node", 40, "     phase record at line", int64_t{12},
@@ -189,8 +190,9 @@ std::vector<BadPlan> cases() {
       // Node 40 is zone 2's destination node: its connector takes the twelfth place.
       {"ElevenMovementsAndAConnector",
        {{10, "20 40 1 11 1 1 1 1 1 1 1 1 1 1 1"}},
-       {in_file, free_line("node", 40, "     movement record at line", int64_t{10}, "     movements",
-                           11, "     and destination connectors", 1, "     are more than 11")}},
+       {in_file,
+        free_line("node", 40, "     movement record at line", int64_t{10}, "     movements", 11,
+                  "     and destination connectors", 1, "     are more than 11")}},
       {"NoMajorApproach",
        yield_section({"20 0 1", "", "40 20"}),
        {in_file, free_line("node", 20, "     sign record at line", int64_t{15},
@@ -205,12 +207,12 @@ std::vector<BadPlan> cases() {
                            "     number of minor approaches", 5, "     is not between 0 and 4")}},
       {"MajorPairIsNoLink",
        yield_section({"20 1 1", "10 40", "40 20"}),
-       {in_file, free_line("node", 20, "     major record at line", int64_t{16}, "     approach", 10,
-                           40, "     is not a link of the network")}},
+       {in_file, free_line("node", 20, "     major record at line", int64_t{16}, "     approach",
+                           10, 40, "     is not a link of the network")}},
       {"MinorPairEndsAtNoNode",
        yield_section({"20 1 1", "10 20", "40 25"}),
-       {in_file, free_line("node", 20, "     minor record at line", int64_t{17},
-                           "     approach", 40, 25, "     ends at no node of the network")}},
+       {in_file, free_line("node", 20, "     minor record at line", int64_t{17}, "     approach",
+                           40, 25, "     ends at no node of the network")}},
       {"YieldNodeWithoutSignRecord",
        yield_section({"30 1 1", "10 30", "40 30"}),
        {in_file, free_line("node", 20, "     control type", 2,

@@ -70,9 +70,9 @@ TEST(ReadSignals, EventsPlan) {
   // connector at 40. Phase 2 lets 50 go to 30, 20 and the connector.
   EXPECT_EQ(served(m, l20), (Served{{1, c.slot(20, 40, 900002)}}));
   EXPECT_EQ(served(m, l30), (Served{{1, c.slot(30, 40, 900002)}}));
-  EXPECT_EQ(served(m, l50), (Served{{2, c.slot(50, 40, 30)},
-                                    {2, c.slot(50, 40, 20)},
-                                    {2, c.slot(50, 40, 900002)}}));
+  EXPECT_EQ(
+      served(m, l50),
+      (Served{{2, c.slot(50, 40, 30)}, {2, c.slot(50, 40, 20)}, {2, c.slot(50, 40, 900002)}}));
   for (int32_t l = 1; l <= m.NOOFARCS; ++l)
     if (l != l20 && l != l30 && l != l50) {
       EXPECT_TRUE(served(m, l).empty()) << l;
@@ -134,16 +134,20 @@ TEST(ReadSignals, TimingColumnsAtThePlanStart) {
 TEST(ReadSignals, HalfAmberAndOffsetOverTwoPlans) {
   const std::vector<std::string> actuated = {
       "1 1 0 0", "10 1 0 0", "20 1 0 0", "30 1 0 0", "40 5 5 100", "50 1 0 0",
-      "40 1 30 10 1 1 20 0 0 0", "20 40 1 1 30",
-      "40 2 30 10 2 1 20 0 0 0", "20 40 2 0",
-      "40 3 30 10 3 1 20 0 0 0", "20 40 3 0",
-      "40 4 30 10 4 1 20 0 0 0", "20 40 4 0",
+      "40 1 30 10 1 1 20 0 0 0", "20 40 1 1 30", "40 2 30 10 2 1 20 0 0 0", "20 40 2 0",
+      "40 3 30 10 3 1 20 0 0 0", "20 40 3 0", "40 4 30 10 4 1 20 0 0 0", "20 40 4 0",
       // Values after the tenth are ignored: the next read starts on the next line.
       "40 5 30 10 5 1 50 0 0 0 9 9 9 9", "50 40 5 1 20"};
-  const std::vector<std::string> fixed = {
-      "1 1 0 0", "10 1 0 0", "20 1 0 0", "30 1 0 0", "40 4 2 60", "50 1 0 0",
-      "40 1 20 25 4 1 20 0 0 0", "20 40 1 1 30",
-      "40 2 5 15 4 1 20 0 0 0", "20 40 2 0"};
+  const std::vector<std::string> fixed = {"1 1 0 0",
+                                          "10 1 0 0",
+                                          "20 1 0 0",
+                                          "30 1 0 0",
+                                          "40 4 2 60",
+                                          "50 1 0 0",
+                                          "40 1 20 25 4 1 20 0 0 0",
+                                          "20 40 1 1 30",
+                                          "40 2 5 15 4 1 20 0 0 0",
+                                          "20 40 2 0"};
   ControlRun c;
   c.control(plan_file({"0", "10"}, {actuated, fixed}));
   ASSERT_TRUE(c.read());
@@ -176,9 +180,9 @@ TEST(ReadSignals, HalfAmberAndOffsetOverTwoPlans) {
   EXPECT_FLOAT_EQ(m.GCRATIO(l20), 27.0f / 60.0f + 17.0f / 60.0f);
   EXPECT_EQ(m.GCRATIO(c.link(50, 40)), 0.0f);
   EXPECT_EQ(served(m, c.link(50, 40)), Served{});
-  EXPECT_EQ(served(m, l20), (Served{{1, c.slot(20, 40, 30)},
-                                    {1, c.slot(20, 40, 900002)},
-                                    {2, c.slot(20, 40, 900002)}}));
+  EXPECT_EQ(
+      served(m, l20),
+      (Served{{1, c.slot(20, 40, 30)}, {1, c.slot(20, 40, 900002)}, {2, c.slot(20, 40, 900002)}}));
 }
 
 // A dual-ring signal at 40: eight phase records of fourteen values, the
@@ -186,16 +190,24 @@ TEST(ReadSignals, HalfAmberAndOffsetOverTwoPlans) {
 // extras, the greens and maximum greens take the half amber, and no
 // approach has a green share.
 TEST(ReadSignals, DualRingRecords) {
-  std::vector<std::string> body = {
-      "1 1 0 0", "10 1 0 0", "20 1 0 0", "30 1 0 0", "40 7 8 80", "50 1 0 0",
-      "40 1 0 10 2 0 0 0 0 0 1 1 0 15",
-      "40 2 30 10 4 1 50 0 0 0 0 1 1 0", "50 40 2 2 30 20",
-      "40 3 0 10 2 0 0 0 0 0", "1 0 0 0",
-      "40 4 30 10 4 2 20 30 0 0 0 0 1 0", "20 40 4 0", "30 40 4 0",
-      "40 5 0 10 2 0 0 0 0 0 0 1 0 0",
-      "40 6 0 10 2 0 0 0 0 0 0 0 0 0",
-      "40 7 0 10 2 0 0 0 0 0 0 0 1 0",
-      "40 8 0 10 2 0 0 0 0 0 1 0 0 0"};
+  std::vector<std::string> body = {"1 1 0 0",
+                                   "10 1 0 0",
+                                   "20 1 0 0",
+                                   "30 1 0 0",
+                                   "40 7 8 80",
+                                   "50 1 0 0",
+                                   "40 1 0 10 2 0 0 0 0 0 1 1 0 15",
+                                   "40 2 30 10 4 1 50 0 0 0 0 1 1 0",
+                                   "50 40 2 2 30 20",
+                                   "40 3 0 10 2 0 0 0 0 0",
+                                   "1 0 0 0",
+                                   "40 4 30 10 4 2 20 30 0 0 0 0 1 0",
+                                   "20 40 4 0",
+                                   "30 40 4 0",
+                                   "40 5 0 10 2 0 0 0 0 0 0 1 0 0",
+                                   "40 6 0 10 2 0 0 0 0 0 0 0 0 0",
+                                   "40 7 0 10 2 0 0 0 0 0 0 0 1 0",
+                                   "40 8 0 10 2 0 0 0 0 0 1 0 0 0"};
   ControlRun c;
   c.control(plan_file({"0"}, {body}));
   ASSERT_TRUE(c.read());
@@ -214,9 +226,9 @@ TEST(ReadSignals, DualRingRecords) {
   EXPECT_EQ(m.NSIGN(2, 3), 12);
   EXPECT_EQ(m.NSIGN(2, 4), 2);
   EXPECT_EQ(m.NSIGN(4, 7), c.link(30, 40));
-  EXPECT_EQ(served(m, c.link(50, 40)), (Served{{2, c.slot(50, 40, 30)},
-                                               {2, c.slot(50, 40, 20)},
-                                               {2, c.slot(50, 40, 900002)}}));
+  EXPECT_EQ(
+      served(m, c.link(50, 40)),
+      (Served{{2, c.slot(50, 40, 30)}, {2, c.slot(50, 40, 20)}, {2, c.slot(50, 40, 900002)}}));
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) EXPECT_EQ(m.GCRATIO(l), 0.0f) << l;
 }
 
@@ -254,9 +266,16 @@ TEST(ReadSignals, GreensAtTheTopOfTheRange) {
 // majors, no minor, its minor line empty) and the fixed-time signal at 40;
 // then no sign node at all, which leaves the sign records as they were.
 TEST(ReadSignals, TwoWayStopAndYieldSections) {
-  std::vector<std::string> one = {"1 1 0 0",  "10 1 0 0", "20 2 0 0", "30 1 0 0",
-                                  "40 1 0 0", "50 1 0 0", "yield and two-way stop signs",
-                                  "20 1 1",   "10 20",    "40 20"};
+  std::vector<std::string> one = {"1 1 0 0",
+                                  "10 1 0 0",
+                                  "20 2 0 0",
+                                  "30 1 0 0",
+                                  "40 1 0 0",
+                                  "50 1 0 0",
+                                  "yield and two-way stop signs",
+                                  "20 1 1",
+                                  "10 20",
+                                  "40 20"};
   std::vector<std::string> two = events_plan_body();
   two[2] = "20 2 0 0";
   two[3] = "30 6 0 0";
@@ -311,9 +330,9 @@ TEST(ReadSignals, ServedLeftBringsItsUTurn) {
   Model& m = c.m();
   const int32_t l20 = c.link(20, 40), l30 = c.link(30, 40);
   ASSERT_EQ(m.MOVE(l20, c.slot(20, 40, 30)), 1);
-  EXPECT_EQ(served(m, l20), (Served{{1, c.slot(20, 40, 30)},
-                                    {1, c.slot(20, 40, 20)},
-                                    {1, c.slot(20, 40, 900002)}}));
+  EXPECT_EQ(
+      served(m, l20),
+      (Served{{1, c.slot(20, 40, 30)}, {1, c.slot(20, 40, 20)}, {1, c.slot(20, 40, 900002)}}));
   expect_prevented(m, l20, c.slot(20, 40, 20), false);
   EXPECT_EQ(served(m, l30), (Served{{1, c.slot(30, 40, 900002)}}));
   expect_prevented(m, l30, c.slot(30, 40, 30), true);

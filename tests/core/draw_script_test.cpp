@@ -1,11 +1,12 @@
 // The scripted generator values that tests of the random choices rely on:
 // every scripted value comes back exactly, in order, through RAN1 itself.
+#include "draw_script.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "model/random.h"
-#include "draw_script.h"
 
 namespace mervalton::testing {
 namespace {

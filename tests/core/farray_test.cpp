@@ -58,10 +58,10 @@ TEST(FArray, LifeCycle) {
   ASSERT_TRUE(a.allocate(ext(-3)));  // a negative count gives an empty array that exists
   EXPECT_TRUE(a.allocated());
   EXPECT_EQ(a.size(), 0);
-  EXPECT_FALSE(a.allocate(4));       // it still exists
+  EXPECT_FALSE(a.allocate(4));  // it still exists
   EXPECT_TRUE(a.deallocate());
   ASSERT_TRUE(a.allocate(4));
-  EXPECT_EQ(a(4), 0.0f);             // value-initialised
+  EXPECT_EQ(a(4), 0.0f);  // value-initialised
   a.fill(2.5f);
   EXPECT_EQ(a(1), 2.5f);
 }

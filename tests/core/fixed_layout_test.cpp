@@ -56,11 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         IntRead{"short_record_padded", "(2I5)", "    7\n", {7, 0}, ReadStatus::Ok},
         IntRead{"skip_columns", "(3X,I2,1X,I2)", "abc12x34\n", {12, 34}, ReadStatus::Ok},
         IntRead{"columns_after_layout_ignored", "(I2)", " 5 junk\n", {5}, ReadStatus::Ok},
-        IntRead{"reversion_new_record", "(2I3)", "  1  2\n  3  4\n", {1, 2, 3, 4},
-                ReadStatus::Ok},
-        IntRead{"reversion_repeats_skip", "(2X,2I3)", "xx  1  2\nyy  3\n", {1, 2, 3},
-                ReadStatus::Ok},
-        IntRead{"reversion_to_last_group", "(I2,2(I3))", " 1  2  3\n  4  5\n", {1, 2, 3, 4, 5},
+        IntRead{"reversion_new_record", "(2I3)", "  1  2\n  3  4\n", {1, 2, 3, 4}, ReadStatus::Ok},
+        IntRead{
+            "reversion_repeats_skip", "(2X,2I3)", "xx  1  2\nyy  3\n", {1, 2, 3}, ReadStatus::Ok},
+        IntRead{"reversion_to_last_group",
+                "(I2,2(I3))",
+                " 1  2  3\n  4  5\n",
+                {1, 2, 3, 4, 5},
                 ReadStatus::Ok},
         IntRead{"slash_new_record", "(I2,/,I2)", " 1 9\n 2\n", {1, 2}, ReadStatus::Ok},
         IntRead{"letter_in_field", "(I5)", "  1a \n", {0}, ReadStatus::BadValue},
@@ -77,15 +79,15 @@ struct RealRead {
 
 TEST(FixedRead, RealsWithImpliedDecimals) {
   const RealRead cases[] = {
-      {"(F10.4)", "       100", 0.01f},    // last four digits are decimals
+      {"(F10.4)", "       100", 0.01f},  // last four digits are decimals
       {"(F6.3)", "     1", 0.001f},
       {"(F8.2)", "    1500", 15.0f},
       {"(4X,F3.1)", "abcd  3", 0.3f},
-      {"(F10.4)", "    1.5   ", 1.5f},     // a written point is taken as it stands
+      {"(F10.4)", "    1.5   ", 1.5f},  // a written point is taken as it stands
       {"(F10.2)", "   1.5E+02", 150.0f},
       {"(F10.2)", "          ", 0.0f},
       {"(F6.1)", " -12.5", -12.5f},
-      {"(F5.2)", "1 2 5", 1.25f},          // blanks ignored, then two decimals
+      {"(F5.2)", "1 2 5", 1.25f},  // blanks ignored, then two decimals
   };
   for (const auto& c : cases) {
     ReadStatus st;
@@ -130,8 +132,7 @@ struct WriteCase {
 
 TEST(FixedWrite, FieldsLiteralsAndAsterisks) {
   const WriteCase cases[] = {
-      {"(2I7,2I5)", fixed_line(FixedLayout("(2I7,2I5)"), 1, 2, 3, -4),
-       "      1      2    3   -4"},
+      {"(2I7,2I5)", fixed_line(FixedLayout("(2I7,2I5)"), 1, 2, 3, -4), "      1      2    3   -4"},
       {"(I3)", fixed_line(FixedLayout("(I3)"), 1000), "***"},
       {"(I3)", fixed_line(FixedLayout("(I3)"), -99), "-99"},
       {"(I4)", fixed_line(FixedLayout("(I4)"), -999), "-999"},

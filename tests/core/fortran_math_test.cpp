@@ -17,7 +17,8 @@ TEST(FortranMath, NintAndAnint) {
   struct {
     double x;
     int32_t n;
-  } cases[] = {{0.5, 1}, {-0.5, -1}, {1.5, 2}, {2.5, 3}, {-2.5, -3}, {0.49999999999999994, 0},
+  } cases[] = {{0.5, 1},   {-0.5, -1},         {1.5, 2},
+               {2.5, 3},   {-2.5, -3},         {0.49999999999999994, 0},
                {-1.4, -1}, {1e12, 2147483647}, {-1e12, -2147483647 - 1}};
   for (auto c : cases) EXPECT_EQ(NINT(c.x), c.n) << c.x;
   EXPECT_EQ(NINT(0.49999997f), 0);  // x + 0.5 would round up in single precision
@@ -41,9 +42,23 @@ int32_t library_int32(R r) {
 // through the float bit patterns: NINT and INT agree with the library's
 // round and trunc everywhere.
 TEST(FortranMath, NintAndIntAgreeWithTheLibrary) {
-  std::vector<float> fs = {0.0f, -0.0f, 0.5f, -0.5f, 0.49999997f, -0.49999997f, 1.5f, 8388607.5f,
-                           -8388607.5f, 8388608.0f, 16777217.0f, 2147483520.0f, 2147483648.0f,
-                           -2147483648.0f, -2147483904.0f, 3e9f, -3e9f,
+  std::vector<float> fs = {0.0f,
+                           -0.0f,
+                           0.5f,
+                           -0.5f,
+                           0.49999997f,
+                           -0.49999997f,
+                           1.5f,
+                           8388607.5f,
+                           -8388607.5f,
+                           8388608.0f,
+                           16777217.0f,
+                           2147483520.0f,
+                           2147483648.0f,
+                           -2147483648.0f,
+                           -2147483904.0f,
+                           3e9f,
+                           -3e9f,
                            std::numeric_limits<float>::infinity(),
                            -std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::quiet_NaN(),
@@ -59,9 +74,18 @@ TEST(FortranMath, NintAndIntAgreeWithTheLibrary) {
     ASSERT_EQ(NINT(x), library_int32(std::round(x))) << x;
     ASSERT_EQ(INT(x), library_int32(std::trunc(x))) << x;
   }
-  std::vector<double> ds = {0.49999999999999994, -0.49999999999999994, 2147483646.5,
-                            2147483646.4999998, -2147483647.5, -2147483647.4999998, 2147483647.0,
-                            2147483647.9, -2147483648.0, -2147483648.9, -2147483649.0, 1e300,
+  std::vector<double> ds = {0.49999999999999994,
+                            -0.49999999999999994,
+                            2147483646.5,
+                            2147483646.4999998,
+                            -2147483647.5,
+                            -2147483647.4999998,
+                            2147483647.0,
+                            2147483647.9,
+                            -2147483648.0,
+                            -2147483648.9,
+                            -2147483649.0,
+                            1e300,
                             std::numeric_limits<double>::quiet_NaN()};
   for (uint64_t bits = 0; bits < 0x7ff0000000000000ull; bits += 0x0000123456789abcull) {
     const double x = std::bit_cast<double>(bits);

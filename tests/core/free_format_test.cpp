@@ -17,10 +17,10 @@ using testing::TestModel;
 struct IntCase {
   const char* name;
   const char* text;
-  int count;               // items read in one statement
+  int count;                    // items read in one statement
   std::vector<int32_t> expect;  // after the read (initial values are 9)
   ReadStatus status;
-  int32_t next;            // what the following one-item read gets (-1: end of file)
+  int32_t next;  // what the following one-item read gets (-1: end of file)
   friend void PrintTo(const IntCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -200,14 +200,23 @@ INSTANTIATE_TEST_SUITE_P(
     Records, UnexaminedRead,
     ::testing::Values(
         UnexaminedCase{"5 0.5\nnext\n", 5, 0.5f, "next", {}},
-        UnexaminedCase{"2147483648 0.5\nnext\n", -7, 2.5f, "next",
+        UnexaminedCase{"2147483648 0.5\nnext\n",
+                       -7,
+                       2.5f,
+                       "next",
                        {"Warning: counts.dat, line 1: the number of things could not be read "
                         "and is taken as -7"}},
-        UnexaminedCase{"1e20\nnext\n", -7, 2.5f, "next",
+        UnexaminedCase{"1e20\nnext\n",
+                       -7,
+                       2.5f,
+                       "next",
                        {"Warning: counts.dat, line 1: the number of things could not be read "
                         "and is taken as -7"}},
         // The read goes on over the next lines while it needs values.
-        UnexaminedCase{"\n4\n1e40 9\nnext\n", 4, 2.5f, "next",
+        UnexaminedCase{"\n4\n1e40 9\nnext\n",
+                       4,
+                       2.5f,
+                       "next",
                        {"Warning: counts.dat, line 3: the thing factor could not be read and "
                         "is taken as 2.5"}},
         UnexaminedCase{"5\n", 5, 2.5f, nullptr, {}}));
@@ -245,7 +254,9 @@ struct RecordCase {
 
 class FreeRecordLines : public ::testing::TestWithParam<RecordCase> {};
 
-TEST_P(FreeRecordLines, FollowTheRecordRule) { EXPECT_EQ(GetParam().got, GetParam().expect); }
+TEST_P(FreeRecordLines, FollowTheRecordRule) {
+  EXPECT_EQ(GetParam().got, GetParam().expect);
+}
 
 const std::string six_ones = std::string(11, ' ') + "1" + std::string(11, ' ') + "1" +
                              std::string(11, ' ') + "1" + std::string(11, ' ') + "1" +
@@ -256,11 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RecordCase{"title", free_record("==>Node Exit Time Point"), " ==>Node Exit Time Point"},
         RecordCase{"leading_integer", free_record(12), "          12"},
-        RecordCase{"text_number_text", free_record("link", 5, "to"),
-                   " link           5 to"},
+        RecordCase{"text_number_text", free_record("link", 5, "to"), " link           5 to"},
         RecordCase{"texts_side_by_side", free_record("ab", "cd"), " abcd"},
-        RecordCase{"narrow_integers",
-                   free_record(static_cast<int8_t>(3), static_cast<int16_t>(-4)),
+        RecordCase{"narrow_integers", free_record(static_cast<int8_t>(3), static_cast<int16_t>(-4)),
                    "    3     -4"},
         RecordCase{"bus_line", free_record("Statistics for bus number  ", 3, 1.5f),
                    " Statistics for bus number             3   1.500000    "},

@@ -1,6 +1,8 @@
 // Tables on their own huge-page mappings: the mapping must start on a huge-page
 // boundary and hold the whole table, come zeroed, and a container growing past
 // the threshold must keep its contents.
+#include "core/huge_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 
 #include "core/alloc.h"
 #include "core/farray.h"
-#include "core/huge_pages.h"
 #include "core/run_env.h"
 
 namespace mervalton {

@@ -49,9 +49,7 @@ bool fresh_lists(Model& m, int32_t n) {
 struct Lists : ::testing::Test {
   TestModel t;
   Model& m = t.m();
-  void SetUp() override {
-    ASSERT_TRUE(fresh_lists(m, 3));
-  }
+  void SetUp() override { ASSERT_TRUE(fresh_lists(m, 3)); }
   // A well-formed list: vehicles, then exactly one empty tail node.
   void expect_shape(int32_t head, const std::vector<int32_t>& want) {
     EXPECT_EQ(vehicles(m, head), want);
@@ -214,8 +212,8 @@ TEST_F(Lists, AppendsAfterEveryKindOfChangeLandBehindTheLastVehicle) {
     std::vector<int32_t> link1, link2;
     std::vector<std::string> lines;
   };
-  const ListOp a17{true, 1, 7}, a18{true, 1, 8}, a19{true, 1, 9}, a28{true, 2, 8},
-      r17{false, 1, 7}, r18{false, 1, 8};
+  const ListOp a17{true, 1, 7}, a18{true, 1, 8}, a19{true, 1, 9}, a28{true, 2, 8}, r17{false, 1, 7},
+      r18{false, 1, 8};
   const std::vector<Row> rows{
       {"on to the next link", {a17, a18, {true, 2, 7}, r17, {true, 2, 9}}, {8}, {7, 9}, {}},
       {"the only vehicle out and others in", {a17, r17, a18, a19}, {8, 9}, {}, {}},
@@ -224,11 +222,21 @@ TEST_F(Lists, AppendsAfterEveryKindOfChangeLandBehindTheLastVehicle) {
       {"the last out", {a17, a18, r18, a19}, {7, 9}, {}, {}},
       {"out of a link and into it again", {a17, a18, r18, a18}, {7, 8}, {}, {}},
       // Link 1 holds 7 then 8: the walk steps onto 8.
-      {"on two links, into one again", {a17, a18, a28, a18}, {7, 8, 8}, {8}, {" mtxj_insert error"}},
+      {"on two links, into one again",
+       {a17, a18, a28, a18},
+       {7, 8, 8},
+       {8},
+       {" mtxj_insert error"}},
       // Link 2 holds 7 then 8 when 8 comes again.
       {"out of one of two links, into the other again",
-       {a18, {true, 2, 7}, a28, r18, a28}, {}, {7, 8, 8}, {" mtxj_insert error"}},
-      {"a removal of a vehicle not listed", {a17, {false, 1, 9}, a18}, {7, 8}, {},
+       {a18, {true, 2, 7}, a28, r18, a28},
+       {},
+       {7, 8, 8},
+       {" mtxj_insert error"}},
+      {"a removal of a vehicle not listed",
+       {a17, {false, 1, 9}, a18},
+       {7, 8},
+       {},
        {" mtxj_remove error"}},
   };
   for (const Row& r : rows) {
@@ -332,8 +340,8 @@ std::vector<std::vector<int32_t>> seen_lists(Model& m, int32_t n) {
   for (int32_t l = 1; l <= n; ++l)
     for (int32_t h : {m.LINKVEHLIST(l), m.ENTQUEVEHLIST(l), m.TRIPCHAINLIST(l)})
       out.push_back(vehicles(m, h));
-  for (int32_t c : {m.MTXJ_CURSOR, m.MTXJ_TAIL, m.MTXJ_PREV, m.MTQJ_TAIL, m.MTQJ_FRONT,
-                    m.MTQJ_NEXT, m.MTQJ_CURSOR, m.TRIPCHAIN_CURSOR, m.TRIPCHAIN_TAIL}) {
+  for (int32_t c : {m.MTXJ_CURSOR, m.MTXJ_TAIL, m.MTXJ_PREV, m.MTQJ_TAIL, m.MTQJ_FRONT, m.MTQJ_NEXT,
+                    m.MTQJ_CURSOR, m.TRIPCHAIN_CURSOR, m.TRIPCHAIN_TAIL}) {
     std::vector<int32_t> from{c == 0 ? -1 : m.LISTNODE(c).VHCID};
     for (int32_t i = c, k = 0; i != 0 && k < 64; i = m.LISTNODE(i).NEXT, ++k)
       from.push_back(m.LISTNODE(i).VHCID);
@@ -373,9 +381,15 @@ TEST_F(Lists, LayoutChangesNoListNorWhatTheCursorsRead) {
         x->MTQJ_TAIL = 0;
         MTQJ_INSERT(*x, l, 1000 + op);
       } else if (kind == 8) {
-        if (op % 2 == 0) MTQJ_REMOVE(*x, l, 0); else MTQJ_INSFRONT(*x, l, 1000 + op);
+        if (op % 2 == 0)
+          MTQJ_REMOVE(*x, l, 0);
+        else
+          MTQJ_INSFRONT(*x, l, 1000 + op);
       } else {
-        if (op % 2 == 0) TRIPCHAIN_INSERT(*x, l, 1000 + op); else TRIPCHAIN_REMOVE(*x, l, dwelling);
+        if (op % 2 == 0)
+          TRIPCHAIN_INSERT(*x, l, 1000 + op);
+        else
+          TRIPCHAIN_REMOVE(*x, l, dwelling);
       }
     }
     if (op % 37 == 0) {

@@ -151,20 +151,20 @@ TEST(NumberFormat, FixedFieldsByHand) {
       // 99.995 is 99.99500000000000454747...: carries into a third digit.
       {99.995, 7, 2, " 100.00"},
       {99.995, 5, 2, "*****"},
-      {9999.994, 7, 2, "9999.99"},    // fills the field
-      {99999.5, 7, 0, "100000."},     // a true half up to six digits and the point
-      {999999.5, 7, 0, "*******"},    // up to 1000000, eight characters
-      {-999.99, 7, 2, "-999.99"},     // -999.99000000000000909...
-      {-1000.0, 7, 2, "*******"},     // "-1000.00" is eight characters
-      {-0.5, 4, 2, "-.50"},           // "-0.50" is one too many: the zero goes
+      {9999.994, 7, 2, "9999.99"},  // fills the field
+      {99999.5, 7, 0, "100000."},   // a true half up to six digits and the point
+      {999999.5, 7, 0, "*******"},  // up to 1000000, eight characters
+      {-999.99, 7, 2, "-999.99"},   // -999.99000000000000909...
+      {-1000.0, 7, 2, "*******"},   // "-1000.00" is eight characters
+      {-0.5, 4, 2, "-.50"},         // "-0.50" is one too many: the zero goes
       {0.5, 3, 2, ".50"},
       {0.5, 2, 2, "**"},
       {2.5, 3, 0, " 3."},
       {-2.5, 3, 0, "-3."},
       {0.4, 2, 0, "0."},
       {-0.4, 2, 0, "0."},
-      {0.0, 1, 0, "."},  // no room for the zero before the point
-      {1e15, 0, 2, "1000000000000000.00"},  // 10**17 scaled: past 32 bits
+      {0.0, 1, 0, "."},                        // no room for the zero before the point
+      {1e15, 0, 2, "1000000000000000.00"},     // 10**17 scaled: past 32 bits
       {1e18, 0, 2, "1000000000000000000.00"},  // 10**20 scaled: past 64 bits
       {-1e18, 25, 2, "  -1000000000000000000.00"},
       // 0.1 is 0.10000000000000000555...: the 17th decimal rounds up to 1.
@@ -254,7 +254,6 @@ TEST(NumberFormat, FixedFieldsOfEveryWidthAgreeWithExactExpansion) {
   }
 }
 
-
 // The two exponent fields, worked out from the exact binary value of each
 // literal: Ew.d as "0.ddddE+ee", its zero before the point dropped when the
 // field has no room for it, and ESw.d as "d.ddddE+ee", which keeps every
@@ -312,7 +311,6 @@ TEST(NumberFormat, ExponentFieldsByHand) {
         << (c.form == E ? "E " : "ES ") << c.x << " w=" << c.w << " d=" << c.d;
   }
 }
-
 
 // Gw.d in its two forms: the fixed form with four trailing blanks inside
 // 0.1 <= |x| < 10**d after rounding to d significant digits, else the

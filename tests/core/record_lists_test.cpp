@@ -160,15 +160,19 @@ TEST_F(PathLists, ANodeReadAgainSeesEveryChangeToThePath) {
       {"another position", [](Model& m) { VHCATT_INSERT(m, 1, 3, 1, 40.0f); }, 12.0f},
       {"another field", [](Model& m) { VHCATT_INSERT(m, 1, 2, 3, 40.0f); }, 12.0f},
       {"a new node there", [](Model& m) { VHCATT_INSERT(m, 1, 2, 1, 40.0f); }, 40.0f},
-      {"another vehicle's path", [](Model& m) {
+      {"another vehicle's path",
+       [](Model& m) {
          VHCATT_INSERT(m, 2, 2, 1, 40.0f);
          EXPECT_EQ(VHCATT_VALUE(m, 2, 2, 1), 40.0f);
-       }, 12.0f},
+       },
+       12.0f},
       {"cleared from 2", [](Model& m) { VHCATT_CLEAR(m, 1, 2); }, 0.0f},
-      {"removed and grown again", [](Model& m) {
+      {"removed and grown again",
+       [](Model& m) {
          VHCATT_REMOVE(m, 1);
          VHCATT_INSERT(m, 1, 5, 1, 40.0f);
-       }, 0.0f},
+       },
+       0.0f},
       {"shrunk to one record", [](Model& m) { VHCATT_SETUP(m, 1, 1); }, -1.0f},
       {"a new table", [](Model& m) { VHCATT_2DSETUP(m, 3); }, -1.0f},
   };

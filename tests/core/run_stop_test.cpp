@@ -111,7 +111,8 @@ TEST(RunStop, PauseGoesOnAtAnEmptyLineOrClosedInput) {
 TEST(Program, ExitsOneAfterAFatalStop) {
   testing::TempDir d;
   std::filesystem::create_directory(d / "ErrorLog.dat");
-  std::string cmd = "cd '" + d.path().string() + "' && '" MERVALTON_BINARY "' </dev/null >out.txt 2>&1";
+  std::string cmd =
+      "cd '" + d.path().string() + "' && '" MERVALTON_BINARY "' </dev/null >out.txt 2>&1";
   int rc = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc));
   EXPECT_EQ(WEXITSTATUS(rc), 1);

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "model/record_lists.h"
 #include "demand/demand.h"
+#include "model/record_lists.h"
 #include "paths/paths_fixture.h"
 
 namespace mervalton::testing {

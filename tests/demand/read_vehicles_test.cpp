@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "core/free_format.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
+#include "model/record_lists.h"
 #include "vehicle_file_fixture.h"
 
 namespace mervalton::testing {

@@ -18,10 +18,10 @@
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "driver/driver.h"
-#include "input/run_inputs.h"
-#include "model/unit_numbers.h"
 #include "driver_fixture.h"
 #include "exchange_fixture.h"
+#include "input/run_inputs.h"
+#include "model/unit_numbers.h"
 
 namespace mervalton {
 namespace {

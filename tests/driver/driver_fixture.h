@@ -13,13 +13,29 @@
 namespace mervalton::testing {
 
 inline const std::vector<std::string>& required_inputs() {
-  static const std::vector<std::string> files = {
-      "network.dat",    "demand.dat",         "scenario.dat",     "control.dat",
-      "ramp.dat",       "incident.dat",       "movement.dat",     "leftcap.dat",
-      "vms.dat",        "bus.dat",            "pricing.dat",      "origin.dat",
-      "destination.dat", "demand_truck.dat",  "demand_HOV.dat",   "TrafficFlowModel.dat",
-      "StopCap4Way.dat", "StopCap2Way.dat",   "YieldCap.dat",     "WorkZone.dat",
-      "GradeLengthPCE.dat", "system.dat",     "output_option.dat"};
+  static const std::vector<std::string> files = {"network.dat",
+                                                 "demand.dat",
+                                                 "scenario.dat",
+                                                 "control.dat",
+                                                 "ramp.dat",
+                                                 "incident.dat",
+                                                 "movement.dat",
+                                                 "leftcap.dat",
+                                                 "vms.dat",
+                                                 "bus.dat",
+                                                 "pricing.dat",
+                                                 "origin.dat",
+                                                 "destination.dat",
+                                                 "demand_truck.dat",
+                                                 "demand_HOV.dat",
+                                                 "TrafficFlowModel.dat",
+                                                 "StopCap4Way.dat",
+                                                 "StopCap2Way.dat",
+                                                 "YieldCap.dat",
+                                                 "WorkZone.dat",
+                                                 "GradeLengthPCE.dat",
+                                                 "system.dat",
+                                                 "output_option.dat"};
   return files;
 }
 

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "model/linklist.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "driver/driver.h"
 #include "driver_fixture.h"
+#include "model/linklist.h"
 #include "model/model.h"
+#include "model/record_lists.h"
 #include "model/storage.h"
 #include "test_support.h"
 #include "tiny_network.h"
@@ -23,7 +23,9 @@
 namespace mervalton::testing {
 
 // External node numbers of the fixture's nodes 1, 2, 3, ...
-inline int32_t external_node(int32_t internal) { return 10 + internal; }
+inline int32_t external_node(int32_t internal) {
+  return 10 + internal;
+}
 
 // The two logs, connected as the unit table connects them, for a step
 // tested without a network.
@@ -79,11 +81,31 @@ inline void allocate_link_model_state(Model& m) {
       ASSERT_TRUE(arr.allocate(extents...));
     }
   };
-  for (auto* arr : {&m.C, &m.CTMP, &m.VTMP, &m.CMAX, &m.PARTOTAL, &m.TRUCKPCT, &m.DYNPCE,
-                    &m.CAPTOT, &m.LEFT_CAPACITY, &m.RIGHT_CAPACITY, &m.AVEOUTFLOW,
-                    &m.AVEOUTLEFT, &m.VEHICLE_QUEUE_PCE, &m.STATMPT, &m.LINK_ENTRY_TIME, &m.TMP30,
-                    &m.TMP31, &m.TMP32, &m.TMP33, &m.TMP34, &m.TMP35, &m.TMP36, &m.TMP37,
-                    &m.TMP38, &m.TMP39})
+  for (auto* arr : {&m.C,
+                    &m.CTMP,
+                    &m.VTMP,
+                    &m.CMAX,
+                    &m.PARTOTAL,
+                    &m.TRUCKPCT,
+                    &m.DYNPCE,
+                    &m.CAPTOT,
+                    &m.LEFT_CAPACITY,
+                    &m.RIGHT_CAPACITY,
+                    &m.AVEOUTFLOW,
+                    &m.AVEOUTLEFT,
+                    &m.VEHICLE_QUEUE_PCE,
+                    &m.STATMPT,
+                    &m.LINK_ENTRY_TIME,
+                    &m.TMP30,
+                    &m.TMP31,
+                    &m.TMP32,
+                    &m.TMP33,
+                    &m.TMP34,
+                    &m.TMP35,
+                    &m.TMP36,
+                    &m.TMP37,
+                    &m.TMP38,
+                    &m.TMP39})
     fresh(*arr, a);
   for (auto* arr : {&m.VEHICLE_QUEUE, &m.OUTFLOW, &m.OUTLEFT, &m.ACCUVOL, &m.LINKVOLUME,
                     &m.OPP_LINKS, &m.OPP_LINKP, &m.SPEEDLIMIT, &m.VFADJUST, &m.ORIGINLINKINDEX})
@@ -94,8 +116,8 @@ inline void allocate_link_model_state(Model& m) {
   fresh(m.OPP_LANE, a);
   for (auto* arr : {&m.CAPACITY, &m.TURNVEH, &m.TURNVEHSO, &m.OPENALTY}) fresh(*arr, a, 11);
   for (auto* arr : {&m.DELAYSTEP, &m.DELAYLEFT, &m.OUTFLOW2}) fresh(*arr, a, 10);
-  for (auto* arr : {&m.GREEN, &m.SIGNALPREVENTFOR, &m.SIGNALPREVENTBACK, &m.GEOPREVENTFOR,
-                    &m.GEOPREVENTBACK})
+  for (auto* arr :
+       {&m.GREEN, &m.SIGNALPREVENTFOR, &m.SIGNALPREVENTBACK, &m.GEOPREVENTFOR, &m.GEOPREVENTBACK})
     fresh(*arr, a, 11);
   fresh(m.MOVE, a, 12);
   fresh(m.MOVEIN, a, 12);

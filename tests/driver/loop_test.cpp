@@ -200,10 +200,8 @@ TEST(Loop, SnowIsCheckedWhenAWeatherPeriodBringsSnow) {
     std::vector<float> periods;  // snow intensity of each network period
     bool checked;
   } cases[] = {
-      {"one period with snow", true, {5.0f}, true},
-      {"one period without", true, {0.0f}, false},
-      {"the second of two", true, {0.0f, 3.0f}, true},
-      {"none of two", true, {0.0f, 0.0f}, false},
+      {"one period with snow", true, {5.0f}, true},    {"one period without", true, {0.0f}, false},
+      {"the second of two", true, {0.0f, 3.0f}, true}, {"none of two", true, {0.0f, 0.0f}, false},
       {"no snow model", false, {5.0f}, false},
   };
   for (const auto& c : cases) {
@@ -292,9 +290,9 @@ TEST(Loop, SequentialLoadingLoadsInEveryInterval) {
   std::vector<std::string> loads;
   for (const auto& c : r.m().call_trace)
     if (c.rfind("VEHICLE_LOADING", 0) == 0) loads.push_back(c);
-  EXPECT_EQ(loads, (std::vector<std::string>{"VEHICLE_LOADING_SEQ(0)", "VEHICLE_LOADING_SEQ(0.5)",
-                                             "VEHICLE_LOADING_SEQ(1)",
-                                             "VEHICLE_LOADING_SEQ(1.5)"}));
+  EXPECT_EQ(loads,
+            (std::vector<std::string>{"VEHICLE_LOADING_SEQ(0)", "VEHICLE_LOADING_SEQ(0.5)",
+                                      "VEHICLE_LOADING_SEQ(1)", "VEHICLE_LOADING_SEQ(1.5)"}));
 }
 
 TEST(Loop, EndsEarlyWhenEveryTargetHasArrived) {
@@ -303,10 +301,9 @@ TEST(Loop, EndsEarlyWhenEveryTargetHasArrived) {
   EXPECT_EQ(r.run(1, 20), 3);
   EXPECT_EQ(r.dir.lines("sim_terminate.dat"),
             std::vector<std::string>{"    10.00000               3"});
-  const std::vector<std::string> box = {" " + std::string(50, '*'),
-                                        " The program reached the end of simulation because:",
-                                        " all target vehicles have reached their destinations",
-                                        " " + std::string(50, '*')};
+  const std::vector<std::string> box = {
+      " " + std::string(50, '*'), " The program reached the end of simulation because:",
+      " all target vehicles have reached their destinations", " " + std::string(50, '*')};
   // After the progress line of interval 1.
   auto tail = [&](std::vector<std::string> v) {
     return std::vector<std::string>(v.end() - 4, v.end());

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "core/free_format.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "driver/driver.h"
 #include "driver_fixture.h"
+#include "model/record_lists.h"
 
 namespace mervalton::testing {
 namespace {
@@ -37,9 +37,10 @@ TEST(Main, OneSimulationEndsWithItsPeriodAndNoMarker) {
   const auto mucs = r.dir.lines("OutMUC.dat");
   EXPECT_EQ(count_of(mucs, " **  Summaries for MUC Iteration Procedures  **"), 1);
   EXPECT_EQ(count_of(mucs, " Iteration Number                             0"), 1);
-  EXPECT_EQ(std::count_if(mucs.begin(), mucs.end(),
-                          [](const std::string& l) { return l.rfind(" Total Violation=", 0) == 0; }),
-            0);
+  EXPECT_EQ(
+      std::count_if(mucs.begin(), mucs.end(),
+                    [](const std::string& l) { return l.rfind(" Total Violation=", 0) == 0; }),
+      0);
   EXPECT_EQ(count_of(r.m().call_trace, "INPUT"), 1);
   EXPECT_EQ(r.m().LASTSIMINT, 2);
   // The banner on the console, its first line of asterisks.
@@ -122,10 +123,10 @@ TEST(Main, FatalStopInTheMiddleOfARunLeavesNoMarker) {
   EXPECT_EQ(run_program(r.m()), 1);
   EXPECT_FALSE(r.dir.exists("Executing"));
   EXPECT_FALSE(r.dir.exists("SimPeriod.opt"));
-  EXPECT_EQ(r.dir.lines("ErrorLog.dat"),
-            (std::vector<std::string>{" Do not consider snow accumulation",
-                                      " Do not consider snowplow",
-                                      " stopped at the third interval"}));
+  EXPECT_EQ(
+      r.dir.lines("ErrorLog.dat"),
+      (std::vector<std::string>{" Do not consider snow accumulation", " Do not consider snowplow",
+                                " stopped at the third interval"}));
   // What the run wrote before the stop is on disk.
   EXPECT_NE(r.dir.read("SummaryStat.dat").find("Loading Information"), std::string::npos);
 }
@@ -134,8 +135,8 @@ TEST(Main, FatalStopInTheMiddleOfARunLeavesNoMarker) {
 // link 2; both links 0.3 miles long.
 void make_vehicles(Model& m) {
   if (!m.STIME.allocated()) {
-    for (auto* a : {&m.ICURRNT, &m.ISEC, &m.VEHCLASS, &m.JDEST, &m.NNPATH, &m.VEHCLASS2,
-                    &m.JORIGIN})
+    for (auto* a :
+         {&m.ICURRNT, &m.ISEC, &m.VEHCLASS, &m.JDEST, &m.NNPATH, &m.VEHCLASS2, &m.JORIGIN})
       a->allocate(3);
     m.VEHCLASS2.fill(1);
     m.STIME.allocate(3);
@@ -220,19 +221,17 @@ TEST(Main, IteratesUntilTheLimitAndReentersStoredVehicles) {
       order.push_back("violation");
     }
   }
-  EXPECT_EQ(order, (std::vector<std::string>{" Iteration Number                             0",
-                                             "violation",
-                                             " Iteration Number                             1",
-                                             "violation",
-                                             " Iteration Number                             2"}));
+  EXPECT_EQ(order, (std::vector<std::string>{
+                       " Iteration Number                             0", "violation",
+                       " Iteration Number                             1", "violation",
+                       " Iteration Number                             2"}));
 
   // In each later run the stored vehicles enter at their start times: the
   // two of minute 0 on link 1 in interval 1, the third in interval 2, in
   // the middle of its 0.3-mile link.
-  EXPECT_EQ(r.loads, (std::vector<std::string>{"VEHICLE_LOADING(0): 1<-1 1<-2",
-                                               "VEHICLE_LOADING(0.5): 2<-3",
-                                               "VEHICLE_LOADING(0): 1<-1 1<-2",
-                                               "VEHICLE_LOADING(0.5): 2<-3"}));
+  EXPECT_EQ(r.loads, (std::vector<std::string>{
+                         "VEHICLE_LOADING(0): 1<-1 1<-2", "VEHICLE_LOADING(0.5): 2<-3",
+                         "VEHICLE_LOADING(0): 1<-1 1<-2", "VEHICLE_LOADING(0.5): 2<-3"}));
   EXPECT_FLOAT_EQ(r.xpar.back(), 0.15f);
   EXPECT_EQ(r.m().NEXTVEH, 4);
   EXPECT_EQ(r.m().NOOFTARGETS, 3);

@@ -34,19 +34,21 @@ TEST(Mervalton, LoadingSections) {
   EXPECT_EQ(from(sum, " VEHICLE LOADING MODE ", 3),
             (std::vector<std::string>{" VEHICLE LOADING MODE ", " --------------------",
                                       "    O-D Demand Table" + std::string(34, ' ')}));
-  EXPECT_EQ(from(sum, " MUC CLASS PERCENTAGES", 7),
-            (std::vector<std::string>{" MUC CLASS PERCENTAGES", " ---------------------",
-                                      "    Pre-Specified (Non-Responsive)           :    50.00 %",
-                                      "    Boundedly-Rational(En-route Information) :     0.00 %",
-                                      "    VMS Responsive                           :     0.00 %",
-                                      "    System Optimal                           :     0.00 %",
-                                      "    User Equilibrium                         :    50.00 %"}));
-  EXPECT_EQ(from(sum, " VEHICLE TYPE PERCENTAGES", 6),
-            (std::vector<std::string>{" VEHICLE TYPE PERCENTAGES", " ------------------------",
-                                      "    PC                                      :     100.0 %",
-                                      "    TRUCK                                   :       0.0 %",
-                                      "    HOV                                     :       0.0 %",
-                                      "    BUS                                     :       2 Buses"}));
+  EXPECT_EQ(
+      from(sum, " MUC CLASS PERCENTAGES", 7),
+      (std::vector<std::string>{" MUC CLASS PERCENTAGES", " ---------------------",
+                                "    Pre-Specified (Non-Responsive)           :    50.00 %",
+                                "    Boundedly-Rational(En-route Information) :     0.00 %",
+                                "    VMS Responsive                           :     0.00 %",
+                                "    System Optimal                           :     0.00 %",
+                                "    User Equilibrium                         :    50.00 %"}));
+  EXPECT_EQ(
+      from(sum, " VEHICLE TYPE PERCENTAGES", 6),
+      (std::vector<std::string>{" VEHICLE TYPE PERCENTAGES", " ------------------------",
+                                "    PC                                      :     100.0 %",
+                                "    TRUCK                                   :       0.0 %",
+                                "    HOV                                     :       0.0 %",
+                                "    BUS                                     :       2 Buses"}));
   // Not a system-optimal run: no best-solution block.
   EXPECT_EQ(r.dir.read("SummaryStat.dat").find("Best MUC Solution"), std::string::npos);
 }
@@ -63,10 +65,12 @@ TEST(Mervalton, BestSystemOptimalSolution) {
   };
   ASSERT_EQ(run_program(r.m()), 0);
   EXPECT_EQ(r.m().BESTITERATION, 0);
-  EXPECT_EQ(from(r.dir.lines("SummaryStat.dat"), " Best MUC Solution (Please refer to outMUC.dat)", 3),
-            (std::vector<std::string>{" Best MUC Solution (Please refer to outMUC.dat)",
-                                      " Best Iteration                                      :       0",
-                                      " Average Trip Time for vehicles reaching destinations:      12.5000"}));
+  EXPECT_EQ(
+      from(r.dir.lines("SummaryStat.dat"), " Best MUC Solution (Please refer to outMUC.dat)", 3),
+      (std::vector<std::string>{
+          " Best MUC Solution (Please refer to outMUC.dat)",
+          " Best Iteration                                      :       0",
+          " Average Trip Time for vehicles reaching destinations:      12.5000"}));
   // The first run's end-of-run statistics write the replay files too; the
   // best solution's call replaces them.
   EXPECT_EQ(std::count(r.m().call_trace.begin(), r.m().call_trace.end(), "WRITE_VEHICLES"), 2);

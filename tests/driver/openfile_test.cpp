@@ -53,8 +53,8 @@ TEST(OpenFile, OpensEveryRowAndWritesTheMarker) {
   r.dir.write("Warning.dat", "stale warning of an earlier execution\n");
   OPENFILE(r.m());
   Model& m = r.m();
-  for (int u : {911, 511, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 61, 55, 56, 57,
-                60, 58, 59, 95, 101, 500, 550, 18, 19, 188, 666, 180, 600, 700, 800, 900})
+  for (int u : {911, 511, 41, 42, 43, 44, 45,  46,  47,  48, 49, 50,  51,  52,  53,  54,  61,  55,
+                56,  57,  60, 58, 59, 95, 101, 500, 550, 18, 19, 188, 666, 180, 600, 700, 800, 900})
     EXPECT_TRUE(m.units.is_open(u)) << "unit " << u;
   EXPECT_FALSE(m.units.is_open(912));  // the marker is closed at once
   EXPECT_EQ(r.dir.lines("Executing"), std::vector<std::string>{" MERVALTON IS RUNNING...."});
@@ -64,9 +64,9 @@ TEST(OpenFile, OpensEveryRowAndWritesTheMarker) {
   // A stale warning log is emptied, so it cannot raise the end-of-input question.
   EXPECT_EQ(r.dir.read("Warning.dat"), "");
   m.units.close_all();
-  EXPECT_EQ(r.dir.lines("ErrorLog.dat"), (std::vector<std::string>{
-                                             " Do not consider snow accumulation",
-                                             " Do not consider snowplow"}));
+  EXPECT_EQ(r.dir.lines("ErrorLog.dat"),
+            (std::vector<std::string>{" Do not consider snow accumulation",
+                                      " Do not consider snowplow"}));
   EXPECT_EQ(m.MAXDENFLAG, 0);
   EXPECT_EQ(m.SHFLAG, 0);
   EXPECT_FALSE(m.SNOWACCUFLAG);
@@ -74,9 +74,9 @@ TEST(OpenFile, OpensEveryRowAndWritesTheMarker) {
 
 TEST(OpenFile, OptionalFilesSwitchTheirFeaturesOn) {
   DriverRun r;
-  for (const char* f : {"MaxDensity.dat", "vsl.dat", "WAF.dat", "weather.dat",
-                        "ReversibleLane.dat", "vms_reversible.dat", "shoulder.dat", "predict.dat",
-                        "Linkforobs_SH.dat", "SnowAccuFactor.dat", "SnowplowRoutes.dat"})
+  for (const char* f : {"MaxDensity.dat", "vsl.dat", "WAF.dat", "weather.dat", "ReversibleLane.dat",
+                        "vms_reversible.dat", "shoulder.dat", "predict.dat", "Linkforobs_SH.dat",
+                        "SnowAccuFactor.dat", "SnowplowRoutes.dat"})
     r.dir.write(f, "");
   OPENFILE(r.m());
   Model& m = r.m();
@@ -109,8 +109,8 @@ TEST(OpenFile, WeatherWithoutAdjustmentFactorsStops) {
   r.dir.write("weather.dat", "");
   EXPECT_THROW(OPENFILE(r.m()), RunStopped);
   r.m().units.close_all();
-  EXPECT_EQ(r.dir.lines("ErrorLog.dat"),
-            (std::vector<std::string>{" Error: Please specify WAF.dat", " to use the weather feature"}));
+  EXPECT_EQ(r.dir.lines("ErrorLog.dat"), (std::vector<std::string>{" Error: Please specify WAF.dat",
+                                                                   " to use the weather feature"}));
   EXPECT_TRUE(r.dir.exists("Executing"));
 }
 
@@ -122,8 +122,7 @@ TEST(OpenFile, OneReversibleLaneFileIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(r.m().REVLANEFLAG, 7);
   EXPECT_FALSE(r.m().units.is_open(499));
   r.m().units.close_all();
-  EXPECT_EQ(r.dir.lines("ErrorLog.dat").at(0),
-            " Missing ReversibleLane.dat or vms_reversible.dat");
+  EXPECT_EQ(r.dir.lines("ErrorLog.dat").at(0), " Missing ReversibleLane.dat or vms_reversible.dat");
 }
 
 TEST(OpenFile, MarkerThatCannotBeWrittenStops) {

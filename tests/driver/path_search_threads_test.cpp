@@ -24,9 +24,9 @@ struct Row {
 
 // The machine offers 6 processors in every row.
 const Row kRows[] = {
-    {std::nullopt, 6}, {"1", 1}, {"4", 4},   {"007", 7},  {"64", 64}, {"0", 0},
-    {"-3", 0},         {"+4", 0}, {"", 0},   {" 4", 0},   {"4 ", 0},  {"4x", 0},
-    {"2.5", 0},        {"four", 0}, {"99999999999", 0},
+    {std::nullopt, 6}, {"1", 1},  {"4", 4},   {"007", 7},  {"64", 64},
+    {"0", 0},          {"-3", 0}, {"+4", 0},  {"", 0},     {" 4", 0},
+    {"4 ", 0},         {"4x", 0}, {"2.5", 0}, {"four", 0}, {"99999999999", 0},
 };
 
 TEST(PathSearchThreads, APositiveWholeNumberOrTheProcessorsElseAStop) {

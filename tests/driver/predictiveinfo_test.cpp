@@ -13,8 +13,8 @@
 
 #include "core/fortran_math.h"
 #include "driver/driver.h"
-#include "input/run_inputs.h"
 #include "exchange_fixture.h"
+#include "input/run_inputs.h"
 
 namespace mervalton {
 namespace {

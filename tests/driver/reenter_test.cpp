@@ -7,8 +7,8 @@
 // Every vehicle is generated on L1; its path holds the nodes 2 3 4 5.
 #include <gtest/gtest.h>
 
-#include "model/record_lists.h"
 #include "driver/driver.h"
+#include "model/record_lists.h"
 #include "test_support.h"
 #include "tiny_network.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "input/run_inputs.h"
 #include "exchange_fixture.h"
+#include "input/run_inputs.h"
 
 namespace mervalton::testing {
 namespace {

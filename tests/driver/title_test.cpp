@@ -61,11 +61,11 @@ TEST(Title, TrajectoryAndLinkVolumeHeaders) {
             (std::vector<std::string>{"", "****  Output file for vehicles trajectories ****",
                                       "=================================================",
                                       "This file provides all the vehicles trajectories", " "}));
-  EXPECT_EQ(r.dir.lines("LinkVolume.dat"),
-            (std::vector<std::string>{" Output file for link volume ",
-                                      " =================================================",
-                                      " This file provides the number of veh.",
-                                      " on of each link every 10 sims ints", " "}));
+  EXPECT_EQ(
+      r.dir.lines("LinkVolume.dat"),
+      (std::vector<std::string>{
+          " Output file for link volume ", " =================================================",
+          " This file provides the number of veh.", " on of each link every 10 sims ints", " "}));
 }
 
 // Only a switch of exactly 1 gives a header; the period stands right-aligned
@@ -86,8 +86,7 @@ TEST(Title, LinkSeriesHeadersForSwitchesOfOne) {
   EXPECT_EQ(r.dir.lines("fort.30"),
             (std::vector<std::string>{" ******  Output file for vehicle generation ******", rule,
                                       " This file provides the average number of vehicles",
-                                      " per sim. int., averaged over          10 sim. int.",
-                                      " "}));
+                                      " per sim. int., averaged over          10 sim. int.", " "}));
   EXPECT_FALSE(r.dir.exists("fort.31"));
   // The density title is one blank shorter than the others.
   EXPECT_EQ(r.dir.lines("fort.34"),

@@ -20,7 +20,8 @@ struct WeatherFixture : ::testing::Test {
   void SetUp() override {
     testing::make_network(m, 3, {{1, 2}, {2, 3}, {3, 1}}, {5, 1, 99});
     ASSERT_TRUE(m.WAF.allocate(18, 6));
-    for (int32_t k = 1; k <= 18; ++k) set_row(k, {0.5f + 0.01f * k, -0.02f, 0.1f, 0.05f, 0.01f, -0.01f});
+    for (int32_t k = 1; k <= 18; ++k)
+      set_row(k, {0.5f + 0.01f * k, -0.02f, 0.1f, 0.05f, 0.01f, -0.01f});
   }
   void set_row(int32_t k, std::array<float, 6> c) {
     for (int32_t j = 1; j <= 6; ++j) m.WAF(k, j) = c[j - 1];
@@ -51,7 +52,9 @@ struct WeatherFixture : ::testing::Test {
 
 // Visibility 10, rain 1, snow 2 gives 0.5 + 0.01 k - 0.2 + 0.1 + 0.1 + 0.1
 // - 0.2 = 0.4 + 0.01 k.
-float clear_day(int32_t k) { return 0.4f + 0.01f * static_cast<float>(k); }
+float clear_day(int32_t k) {
+  return 0.4f + 0.01f * static_cast<float>(k);
+}
 
 TEST_F(WeatherFixture, NetworkWindowStartInclusiveEndExclusive) {
   network_period(10.0f, 1.0f, 2.0f, 10.0f, 20.0f);
@@ -59,8 +62,8 @@ TEST_F(WeatherFixture, NetworkWindowStartInclusiveEndExclusive) {
     float t0;
     bool active;
   };
-  for (const Case c : {Case{9.0f, false}, Case{10.0f, true}, Case{19.0f, true},
-                       Case{20.0f, false}}) {
+  for (const Case c :
+       {Case{9.0f, false}, Case{10.0f, true}, Case{19.0f, true}, Case{20.0f, false}}) {
     m.LINKWAF.fill(0.5f);  // nothing carries over from the previous interval
     loop_weather_update(m, c.t0);
     for (int32_t k = 1; k <= 18; ++k) {
@@ -110,7 +113,7 @@ TEST_F(WeatherFixture, LinkWeatherOverridesItsLinkOnly) {
   own.LW_UNODE = 2;
   own.LW_DNODE = 3;
   own.LW_NOOFPERIODS = 2;
-  own.WEATHERS[0] = {0.0f, 5.0f, 1.0f, 0.0f, 4.0f};   // over before t0 = 5
+  own.WEATHERS[0] = {0.0f, 5.0f, 1.0f, 0.0f, 4.0f};  // over before t0 = 5
   own.WEATHERS[1] = {5.0f, 10.0f, 1.0f, 0.0f, 4.0f};
   LINKWEATHERS_REC& conn = m.LINKWEATHERS(2);
   conn.LW_UNODE = 3;

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "model/constants.h"
 #include "events/events.h"
 #include "loading/hand_network.h"
+#include "model/constants.h"
 
 namespace mervalton::testing {
 
@@ -22,9 +22,9 @@ struct EventsNet : HandNetwork {
   static constexpr int32_t kIntervals = 12;
 
   explicit EventsNet(int32_t incidents = 0, int32_t workzones = 0)
-      : HandNetwork(4, {{1, 2, 3, 0.5f, 2}, {1, 2, 8, 0.5f, 1}, {2, 3, 1, 0.5f, 3}, {3, 4, 10},
-                        {4, 1, 6}},
-                    {1, 2}, 4, incidents, workzones) {
+      : HandNetwork(
+            4, {{1, 2, 3, 0.5f, 2}, {1, 2, 8, 0.5f, 1}, {2, 3, 1, 0.5f, 3}, {3, 4, 10}, {4, 1, 6}},
+            {1, 2}, 4, incidents, workzones) {
     m.SIMINTERVAL = 0.5f;
     m.AGGINTERVAL = 10;
     m.NOOFPATHINT = kIntervals;
@@ -59,7 +59,8 @@ struct EventsNet : HandNetwork {
     m.NOOFSNOWROWS = static_cast<int32_t>(rows.size());
     m.SAFACTOR.allocate(m.NOOFSNOWROWS, 3);
     for (int32_t r = 1; r <= m.NOOFSNOWROWS; ++r)
-      for (int32_t c = 1; c <= 3; ++c) m.SAFACTOR(r, c) = rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)];
+      for (int32_t c = 1; c <= 3; ++c)
+        m.SAFACTOR(r, c) = rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)];
     m.SNOWDEPTH.allocate(m.NOOFARCS, 10);
     m.LINKSERVEDTIME.allocate(m.NOOFARCS, 10);
     m.SPEEDREDUCTION.allocate(m.NOOFARCS);

@@ -42,8 +42,10 @@ TEST(Incidents, ActiveFromTheFirstCheckAtOrPastTheStartToTheFirstAtOrPastTheEnd)
       const int32_t l = n.m.INCIL(i);
       const bool on = active[i - 1][k - 1];
       EXPECT_EQ(n.m.INCISTARTFLAG(i), on) << "incident " << i << " interval " << k;
-      EXPECT_EQ(n.m.XL(l), on ? 0.5f * n.full_lane_miles(l) : n.full_lane_miles(l)) << i << " " << k;
-      EXPECT_EQ(n.m.MAXFLOWRATEORIG(l), (on ? 0.5f : 1.0f) * n.m.INPUT_FLOW_RATE_ORIG(l)) << i << " " << k;
+      EXPECT_EQ(n.m.XL(l), on ? 0.5f * n.full_lane_miles(l) : n.full_lane_miles(l))
+          << i << " " << k;
+      EXPECT_EQ(n.m.MAXFLOWRATEORIG(l), (on ? 0.5f : 1.0f) * n.m.INPUT_FLOW_RATE_ORIG(l))
+          << i << " " << k;
     }
   }
   EXPECT_EQ(n.m.NOOFACTINCIDENTS, 2);
@@ -69,7 +71,9 @@ TEST(Incidents, TheStrongestActiveIncidentGovernsItsLink) {
       // whose own end then restores the link
       {"two ending together", {{0.5f, 1.5f, 0.6f}, {0.5f, 1.5f, 0.2f}}, {{1, 0.4f}, {3, 1.0f}}},
       // a weak incident left alone does not govern the link
-      {"only a weak one left", {{0.5f, 1.5f, 0.6f}, {0.5f, 5.0f, 0.01f}}, {{2, 0.4f}, {3, 1.0f}, {9, 1.0f}}},
+      {"only a weak one left",
+       {{0.5f, 1.5f, 0.6f}, {0.5f, 5.0f, 0.01f}},
+       {{2, 0.4f}, {3, 1.0f}, {9, 1.0f}}},
       // three at once: whatever their numbers, the highest
       {"three active", {{0.5f, 5.0f, 0.2f}, {0.5f, 5.0f, 0.6f}, {0.5f, 5.0f, 0.3f}}, {{1, 0.4f}}},
       // capped so the link is never emptied; a negative severity adds room
@@ -112,8 +116,7 @@ TEST(Incidents, ANearTotalBlockOfAGenerationLinkIsReportedPerZone) {
   n.incident(2, 1, 0.5f, 5.0f, 0.99f);  // exactly 0.99: no report
   n.incident(3, 4, 0.5f, 5.0f, 1.0f);   // no generation link
   check_interval(n, 1);
-  const std::vector<std::string> block_zone = {"",
-                                               "The user completely blocked a generation link",
+  const std::vector<std::string> block_zone = {"", "The user completely blocked a generation link",
                                                free_line("Link", 102, "   -->", 103),
                                                "Please check incident.dat"};
   std::vector<std::string> expected = block_zone;

@@ -1,6 +1,8 @@
 // The link costs and risk factors are kept from one call to the next while
 // nothing they come from changes: whatever comes between two calls, each
 // leaves what a build from scratch would.
+#include "events/kept_cost_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "events/kept_cost_tables.h"
 #include "events_fixture.h"
 #include "input/event_fixture.h"
 #include "input/input_steps.h"
@@ -54,7 +55,7 @@ struct Change {
   const char* name;
   std::function<void(EventsNet&)> before;  // the state of the first call
   std::function<void(EventsNet&)> change;  // what comes between the two calls
-  Probe probe;  // an element the change moves, its new value by hand
+  Probe probe;                             // an element the change moves, its new value by hand
 };
 
 // The first call at minute 10 (t0 = 600 s) of the first run unless
@@ -62,29 +63,41 @@ struct Change {
 // p(x) = nint(x / 5) + 1, at most 12.
 const Change kChanges[] = {
     // The clock, in the first run: the tolls and signs in force at t0.
-    {"TheClockPassesTheEndOfAToll", nullptr,
+    {"TheClockPassesTheEndOfAToll",
+     nullptr,
      [](EventsNet& n) { n.interval_starting(3600.0f); },  // minute 60: it ends
      {false, 3, 2, 1, 0.0f}},
-    {"TheClockPassesTheEndOfASign", nullptr, [](EventsNet& n) { n.interval_starting(3600.0f); },
+    {"TheClockPassesTheEndOfASign",
+     nullptr,
+     [](EventsNet& n) { n.interval_starting(3600.0f); },
      {true, 3, 1, 1, 0.0f}},
-    {"TheClockReachesTheStartOfATollPeriod", nullptr,
+    {"TheClockReachesTheStartOfATollPeriod",
+     nullptr,
      [](EventsNet& n) { n.interval_starting(1200.0f); },  // minute 20: the l5 toll starts
      {false, 5, 1, 7, 5.0f}},
     // The assignment: periods over their path intervals, p(20) = 5.
-    {"AnIterationBegins", nullptr, [](EventsNet& n) { n.m.ITERATION = 1; },
-     {false, 5, 1, 5, 5.0f}},
-    {"AnIterationBeginsForTheSigns", nullptr, [](EventsNet& n) { n.m.ITERATION = 1; },
+    {"AnIterationBegins", nullptr, [](EventsNet& n) { n.m.ITERATION = 1; }, {false, 5, 1, 5, 5.0f}},
+    {"AnIterationBeginsForTheSigns",
+     nullptr,
+     [](EventsNet& n) { n.m.ITERATION = 1; },
      {true, 3, 2, 12, 10.0f}},
     // Intervals of 0.5 x 20 = 10 minutes: p(20) = 3.
-    {"ThePathIntervalsLengthen", [](EventsNet& n) { n.m.ITERATION = 1; },
-     [](EventsNet& n) { n.m.AGGINTERVAL = 20; }, {false, 5, 1, 3, 5.0f}},
+    {"ThePathIntervalsLengthen",
+     [](EventsNet& n) { n.m.ITERATION = 1; },
+     [](EventsNet& n) { n.m.AGGINTERVAL = 20; },
+     {false, 5, 1, 3, 5.0f}},
     // Steps of 1 minute, intervals of 10: p(20) = 3 again.
-    {"TheStepLengthens", [](EventsNet& n) { n.m.ITERATION = 1; },
-     [](EventsNet& n) { n.m.SIMINTERVAL = 1.0f; }, {false, 5, 1, 3, 5.0f}},
+    {"TheStepLengthens",
+     [](EventsNet& n) { n.m.ITERATION = 1; },
+     [](EventsNet& n) { n.m.SIMINTERVAL = 1.0f; },
+     {false, 5, 1, 3, 5.0f}},
     // The toll table.
-    {"AnotherValueOfTime", nullptr, [](EventsNet& n) { n.m.VALUEOFTIME = 24.0f; },
+    {"AnotherValueOfTime",
+     nullptr,
+     [](EventsNet& n) { n.m.VALUEOFTIME = 24.0f; },
      {false, 3, 1, 1, 5.0f}},  // 2.0 x 60 / 24
-    {"TheTollTableIsReadAgainIntoTheSameStorage", nullptr,
+    {"TheTollTableIsReadAgainIntoTheSameStorage",
+     nullptr,
      [](EventsNet& n) {
        // 4.0 on l3 now: 4.0 x 60 / 12 = 20 minutes.
        testing::put_file(n.t, PRICING_UNIT, "pricing.dat",
@@ -93,33 +106,41 @@ const Change kChanges[] = {
        input_tolls(n.m);
      },
      {false, 3, 2, 1, 20.0f}},
-    {"FewerTolledLinks", [](EventsNet& n) { n.interval_starting(1200.0f); },
-     [](EventsNet& n) { n.m.NOOFTOLLLINKS = 1; }, {false, 5, 1, 1, 0.0f}},
+    {"FewerTolledLinks",
+     [](EventsNet& n) { n.interval_starting(1200.0f); },
+     [](EventsNet& n) { n.m.NOOFTOLLLINKS = 1; },
+     {false, 5, 1, 1, 0.0f}},
     // Flat costs: 1.5 minutes on every ordinary link.
-    {"TheTollsGiveWayToFlatCosts", nullptr,
+    {"TheTollsGiveWayToFlatCosts",
+     nullptr,
      [](EventsNet& n) {
        n.m.TOLLFLAG = 0;
        n.m.TOLLTIME_ALL = 1.5f;
      },
      {false, 1, 2, 1, 1.5f}},
-    {"AnotherFlatCost", [](EventsNet& n) { n.m.TOLLFLAG = 0; },
-     [](EventsNet& n) { n.m.TOLLTIME_HOTHOV = 3.0f; }, {false, 5, 2, 1, 3.0f}},
+    {"AnotherFlatCost",
+     [](EventsNet& n) { n.m.TOLLFLAG = 0; },
+     [](EventsNet& n) { n.m.TOLLTIME_HOTHOV = 3.0f; },
+     {false, 5, 2, 1, 3.0f}},
     // The network, as the input writes it again: l1 becomes a
     // high-occupancy lane, closed to lone drivers.
-    {"ALinkBecomesAHighOccupancyLane", nullptr,
+    {"ALinkBecomesAHighOccupancyLane",
+     nullptr,
      [](EventsNet& n) {
        n.m.LINK_IDEN(1) = 8;
        ++n.m.network_version;  // as every writer of the link types does
      },
      {false, 1, 1, 1, kHov}},
     // The search arrays made again, zero-filled, wherever they now lie.
-    {"TheCostsAreMadeAgain", nullptr,
+    {"TheCostsAreMadeAgain",
+     nullptr,
      [](EventsNet& n) {
        n.m.COST.deallocate();
        n.m.COST.allocate(n.m.NOOFARCS, 1, 2, EventsNet::kIntervals);
      },
      {false, 2, 1, 1, kHov}},
-    {"TheFactorsAreMadeAgain", nullptr,
+    {"TheFactorsAreMadeAgain",
+     nullptr,
      [](EventsNet& n) {
        n.m.RISK.deallocate();
        n.m.RISK.allocate(n.m.NOOFARCS, 1, 2, EventsNet::kIntervals);
@@ -127,24 +148,39 @@ const Change kChanges[] = {
      {true, 3, 1, 1, 10.0f}},
     // The system-optimal searches clear the costs; the next call lays them
     // again, the high-occupancy penalty included.
-    {"TheSystemOptimalSearchClearsTheCosts", nullptr, [](EventsNet& n) { clear_link_costs(n.m); },
+    {"TheSystemOptimalSearchClearsTheCosts",
+     nullptr,
+     [](EventsNet& n) { clear_link_costs(n.m); },
      {false, 4, 1, 1, kHov}},
     // The signs: the shoulder schedule moves windows, the event reload
     // reads the table again.
-    {"ASignWindowMovesOn", nullptr, [](EventsNet& n) { n.m.VMS_START(1) = 20.0f; },
+    {"ASignWindowMovesOn",
+     nullptr,
+     [](EventsNet& n) { n.m.VMS_START(1) = 20.0f; },
      {true, 3, 1, 1, 0.0f}},
-    {"ASignFactorChanges", nullptr, [](EventsNet& n) { n.m.VMS(1, 3) = 40; },
+    {"ASignFactorChanges",
+     nullptr,
+     [](EventsNet& n) { n.m.VMS(1, 3) = 40; },
      {true, 3, 2, 1, 20.0f}},  // 50 x 40 / 100
-    {"ASignMovesToAnotherLink", nullptr, [](EventsNet& n) { n.m.VMS(1, 1) = 1; },
+    {"ASignMovesToAnotherLink",
+     nullptr,
+     [](EventsNet& n) { n.m.VMS(1, 1) = 1; },
      {true, 1, 1, 1, 10.0f}},
-    {"ASignIsNoLongerATravelRiskSign", nullptr, [](EventsNet& n) { n.m.VMSTYPE(1) = 1; },
+    {"ASignIsNoLongerATravelRiskSign",
+     nullptr,
+     [](EventsNet& n) { n.m.VMSTYPE(1) = 1; },
      {true, 3, 1, 1, 0.0f}},
-    {"TheSignsAreReadAgain", nullptr,
-     [](EventsNet& n) { n.signs({{1, 1, 50, 20, 0.0f, 60.0f}, {5, 6, 30, 1, 0.0f, 60.0f}}); },
+    {"TheSignsAreReadAgain",
+     nullptr,
+     [](EventsNet& n) {
+       n.signs({{1, 1, 50, 20, 0.0f, 60.0f}, {5, 6, 30, 1, 0.0f, 60.0f}});
+     },
      {true, 5, 2, 1, 0.3f}},  // 30 x 1 / 100
 };
 
-void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Change& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeptCostTablesChange : public ::testing::TestWithParam<Change> {};
 

@@ -79,8 +79,8 @@ TEST(LinkPricing, FirstRunTakesTheTollsInForceAtTheIntervalStartOverEveryInterva
 TEST(LinkPricing, TollsOfOneClassOnManagedLanesReplaceWhatLiesBelow) {
   EventsNet n;
   n.interval_starting(0.0f);
-  n.tolls({{4, {TOLLPERIOD{0.0f, 60.0f, 1, 2.0f}}},   // lone drivers pay to use the lane
-           {5, {TOLLPERIOD{0.0f, 60.0f, 2, 1.2f}}},   // sharers pay 6 minutes
+  n.tolls({{4, {TOLLPERIOD{0.0f, 60.0f, 1, 2.0f}}},    // lone drivers pay to use the lane
+           {5, {TOLLPERIOD{0.0f, 60.0f, 2, 1.2f}}},    // sharers pay 6 minutes
            {1, {TOLLPERIOD{0.0f, 60.0f, 3, 9.0f}}}});  // a code no class answers to
   LINK_PRICING(n.m);
   expect_all_intervals(n, 4, 1, 10.0f);
@@ -116,7 +116,8 @@ TEST(LinkPricing, AClassTollOnAnOrdinaryLinkStoresNothingAndWarnsAtEveryCall) {
   LINK_PRICING(n.m);
   LINK_PRICING(n.m);
   const std::string first = " HOT toll can apply only on either HOT/HOV lane";
-  EXPECT_EQ(n.warnings(), (std::vector<std::string>{first, hov, first, hot, first, hov, first, hot}));
+  EXPECT_EQ(n.warnings(),
+            (std::vector<std::string>{first, hov, first, hot, first, hov, first, hot}));
   expect_all_intervals(n, 3, 2, 0.0f);
   expect_all_intervals(n, 4, 1, 0.0f);
 
@@ -128,7 +129,8 @@ TEST(LinkPricing, AClassTollOnAnOrdinaryLinkStoresNothingAndWarnsAtEveryCall) {
   a.m.ITERATION = 1;
   a.interval_starting(0.0f);
   LINK_PRICING(a.m);
-  EXPECT_EQ(a.warnings(), (std::vector<std::string>{hov, " HOT toll can apply only on HOT/HOV lane", hot}));
+  EXPECT_EQ(a.warnings(),
+            (std::vector<std::string>{hov, " HOT toll can apply only on HOT/HOV lane", hot}));
 }
 
 TEST(LinkPricing, AssignmentSpreadsEachPeriodOverItsPathIntervals) {

@@ -21,8 +21,8 @@ namespace {
 
 struct Facility : HandNetwork {
   Facility()
-      : HandNetwork(5, {{1, 3, 3, 1.0f}, {2, 1, 3, 1.0f}, {3, 4, 3, 1.0f}, {4, 5, 99, 0.05f}},
-                    {5}, 1) {
+      : HandNetwork(5, {{1, 3, 3, 1.0f}, {2, 1, 3, 1.0f}, {3, 4, 3, 1.0f}, {4, 5, 99, 0.05f}}, {5},
+                    1) {
     m.SIMINTERVAL = 0.5f;
     m.AGGINTERVAL = 20;  // path intervals of 10 minutes, centred on 0, 10, 20
     m.NOOFVMS = 1;

@@ -44,8 +44,7 @@ struct SignNetwork : HandNetwork {
                 m.VMS_END.allocate(n));
   }
 
-  void sign(int32_t s, int32_t type, int32_t link, int32_t p1, int32_t p2, float start,
-            float end) {
+  void sign(int32_t s, int32_t type, int32_t link, int32_t p1, int32_t p2, float start, float end) {
     m.VMSTYPE(s) = static_cast<int8_t>(type);
     m.VMS(s, 1) = link;
     m.VMS(s, 2) = p1;

@@ -14,7 +14,8 @@ using testing::EventsNet;
 
 // Factor rows: up to depth 1 (0.9, 0.8), up to 2 (0.6, 0.5), and a last
 // row whose own bound is never looked at (0.3, 0.2).
-const std::vector<std::vector<float>> kRows = {{1.0f, 0.9f, 0.8f}, {2.0f, 0.6f, 0.5f}, {0.0f, 0.3f, 0.2f}};
+const std::vector<std::vector<float>> kRows = {
+    {1.0f, 0.9f, 0.8f}, {2.0f, 0.6f, 0.5f}, {0.0f, 0.3f, 0.2f}};
 
 TEST(Snow, EachUpdateAddsTheFallToEveryLaneAndLooksUpTheFactors) {
   // 60 an hour in 1-minute steps: 1.0 a step on each of l3's 3 lanes.
@@ -25,7 +26,7 @@ TEST(Snow, EachUpdateAddsTheFallToEveryLaneAndLooksUpTheFactors) {
   n.snow_period(2, 0.0f, 0.0f, 100.0f);
   const struct {
     float depth, speed, capacity;
-  } steps[] = {{1.0f, 0.9f, 0.8f},   // a depth equal to a bound takes that row
+  } steps[] = {{1.0f, 0.9f, 0.8f},  // a depth equal to a bound takes that row
                {2.0f, 0.6f, 0.5f},
                {3.0f, 0.3f, 0.2f}};  // past every other bound: the last row
   float t = 0.0f;
@@ -135,13 +136,14 @@ TEST(Snow, ThreeSlotsADayAndTheScheduleRepeatsNextDay) {
   const struct {
     float t;
     int32_t link;
-  } cases[] = {{0.0f, 1},    {479.9f, 1}, {480.0f, 3},  {959.0f, 3}, {960.0f, 4},
+  } cases[] = {{0.0f, 1},    {479.9f, 1},  {480.0f, 3},  {959.0f, 3}, {960.0f, 4},
                {1439.5f, 4}, {1440.0f, 1}, {1920.0f, 3}, {2400.0f, 4}};
   for (const auto& c : cases) {
     n.m.LINKSERVEDTIME.fill(-1.0f);
     for (int32_t l : {1, 3, 4}) SNOWACCU_IMPACT(n.m, l, c.t);
     for (int32_t l : {1, 3, 4})
-      EXPECT_EQ(n.m.LINKSERVEDTIME(l, 1), l == c.link ? c.t : -1.0f) << "t " << c.t << " link " << l;
+      EXPECT_EQ(n.m.LINKSERVEDTIME(l, 1), l == c.link ? c.t : -1.0f)
+          << "t " << c.t << " link " << l;
   }
 }
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "model/random.h"
 #include "events/events.h"
+#include "model/random.h"
 #include "movement/movement_fixture.h"
 
 namespace mervalton::testing {

@@ -37,7 +37,7 @@ TEST(VmsSpeed, RaisesOrLowersTheLinkSpeedOnOneSideOfTheThreshold) {
     VMS_SPEED(n.m, 1);
     EXPECT_NEAR(n.mph(2), c.after, 1e-4);
     EXPECT_EQ(n.m.VMS(1, 3), c.p2_after);
-    EXPECT_EQ(n.mph(1), 45.0f);  // no other link
+    EXPECT_EQ(n.mph(1), 45.0f);       // no other link
     EXPECT_TRUE(n.blocks().empty());  // interval 1 is no status interval
   }
 }
@@ -48,12 +48,10 @@ TEST(VmsWeatherSpeed, TakesWholeMphOffDownToTheMinimumSpeed) {
     float before, after;  // mph; the minimum speed is 10
   };
   const Case cases[] = {
-      {15, 45.0f, 30.0f},
-      {40, 45.0f, 10.0f},  // would pass the minimum
-      {35, 45.0f, 10.0f},  // reaches it exactly
-      {0, 45.0f, 45.0f},
-      {-5, 45.0f, 50.0f},  // a negative reduction raises the speed
-      {0, 8.0f, 10.0f},    // a link below the minimum is raised to it
+      {15, 45.0f, 30.0f}, {40, 45.0f, 10.0f},  // would pass the minimum
+      {35, 45.0f, 10.0f},                      // reaches it exactly
+      {0, 45.0f, 45.0f},  {-5, 45.0f, 50.0f},  // a negative reduction raises the speed
+      {0, 8.0f, 10.0f},                        // a link below the minimum is raised to it
       {20, 8.0f, 10.0f},
   };
   for (const Case& c : cases) {
@@ -84,8 +82,7 @@ TEST(VmsSpeed, EachSignAppendsItsBlockInAStatusInterval) {
   VMS_WEATHER_SPEED(n.m, 3);
   EXPECT_EQ(n.blocks(), (std::vector<std::string>{"", "     1.0", "   45.00   54.00   45.00", "",
                                                   "", "     1.0", "   45.00   48.60   45.00", "",
-                                                  "", "     1.0", "   30.00   48.60   45.00",
-                                                  ""}));
+                                                  "", "     1.0", "   30.00   48.60   45.00", ""}));
 }
 
 TEST(VmsSpeed, TheBlockCountsTheIntervalFromTheClock) {

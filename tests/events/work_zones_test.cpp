@@ -96,11 +96,10 @@ TEST(WorkZones, ANearTotalClosureOfAGenerationLinkIsReportedPerZone) {
   check_interval(n, 1);
   std::vector<std::string> expected;
   for (int32_t z : {1, 2}) {
-    const std::vector<std::string> b = {"",
-                                        free_line("The user completely blocked a generation link"),
-                                        free_line("Link", 102, "   -->", 103),
-                                        free_line("Please check workzone.dat"),
-                                        free_line("Please check origin.dat for zone", z)};
+    const std::vector<std::string> b = {
+        "", free_line("The user completely blocked a generation link"),
+        free_line("Link", 102, "   -->", 103), free_line("Please check workzone.dat"),
+        free_line("Please check origin.dat for zone", z)};
     expected.insert(expected.end(), b.begin(), b.end());
   }
   EXPECT_EQ(n.warnings(), expected);
@@ -123,13 +122,29 @@ TEST(WorkZones, AWorkZoneOverridesTheIncidentsOnItsLinkInEveryOrder) {
     float inci_start, inci_end, wz_start, wz_end;
     std::vector<Phase> phases;
   } cases[] = {
-      {"incident around the work zone", 1.0f, 5.0f, 2.0f, 3.0f,
+      {"incident around the work zone",
+       1.0f,
+       5.0f,
+       2.0f,
+       3.0f,
        {{2, incident}, {4, zone}, {6, incident}, {10, full}}},
-      {"incident first, ending first", 1.0f, 3.0f, 2.0f, 4.0f,
+      {"incident first, ending first",
+       1.0f,
+       3.0f,
+       2.0f,
+       4.0f,
        {{2, incident}, {4, zone}, {6, zone}, {8, full}}},
-      {"work zone first, ending first", 2.0f, 4.0f, 1.0f, 3.0f,
+      {"work zone first, ending first",
+       2.0f,
+       4.0f,
+       1.0f,
+       3.0f,
        {{2, zone}, {4, zone}, {6, incident}, {8, full}}},
-      {"work zone around the incident", 2.0f, 3.0f, 1.0f, 4.0f,
+      {"work zone around the incident",
+       2.0f,
+       3.0f,
+       1.0f,
+       4.0f,
        {{2, zone}, {4, zone}, {6, zone}, {8, full}}},
       {"both starting together", 1.0f, 3.0f, 1.0f, 2.0f, {{2, zone}, {4, incident}, {6, full}}},
   };

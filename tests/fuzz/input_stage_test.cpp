@@ -2,12 +2,13 @@
 // fuzzer mutates one file at a time, must read through unchanged, or every
 // fuzzed input would stop at the same early fault and the fuzzer would
 // explore nothing; and a stop must be told from a crash by its message.
+#include "fuzz/input_stage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fuzz/input_stage.h"
 #include "input/input_fixture.h"
 
 namespace mervalton::testing {
@@ -58,11 +59,14 @@ TEST_P(InputFuzzStops, NameTheirCause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, InputFuzzStops,
-    ::testing::Values(
-        Stop{"EmptyNetwork", "network.dat", "",
-             {" Error! End-of-file while reading", " network.dat         "}},
-        Stop{"HorizonNotANumber", "system.dat", "abc\n0 1\n10 10 1.0 1\n0\n0\n",
-             {"Read error in system.dat, line 1: expected the planning horizon"}}),
+    ::testing::Values(Stop{"EmptyNetwork",
+                           "network.dat",
+                           "",
+                           {" Error! End-of-file while reading", " network.dat         "}},
+                      Stop{"HorizonNotANumber",
+                           "system.dat",
+                           "abc\n0 1\n10 10 1.0 1\n0\n0\n",
+                           {"Read error in system.dat, line 1: expected the planning horizon"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Inputs the fuzzer found a fault with, each now a clean stop with its
@@ -74,17 +78,23 @@ INSTANTIATE_TEST_SUITE_P(
         // No network period, then a count of ten million link weather blocks
         // in a file of 20 bytes: the records were allocated (4.9 GB) and
         // cleared before the first block was read.
-        Stop{"WeatherBlocksBeyondTheFile", "weather.dat", "0\n 9999901\n81\n\n1",
+        Stop{"WeatherBlocksBeyondTheFile",
+             "weather.dat",
+             "0\n 9999901\n81\n\n1",
              {"INPUT ERROR : weather.dat", " number of link weather blocks               9999901",
               "is negative or more than the file holds"}},
         // The same for the network periods, five arrays of the count.
-        Stop{"WeatherPeriodsBeyondTheFile", "weather.dat", "2000000000\n8.0 0.1 0.0 0.0 30.0\n0\n",
-             {"INPUT ERROR : weather.dat", " number of network weather periods            2000000000",
+        Stop{"WeatherPeriodsBeyondTheFile",
+             "weather.dat",
+             "2000000000\n8.0 0.1 0.0 0.0 30.0\n0\n",
+             {"INPUT ERROR : weather.dat",
+              " number of network weather periods            2000000000",
               "is negative or more than the file holds"}},
         // A toll count of 21,474,601 (the slash ends the record) in a
         // 47-byte file: its records (8.5 GB) were asked for before the
         // first was read.
-        Stop{"TolledLinksBeyondTheFile", "pricing.dat",
+        Stop{"TolledLinksBeyondTheFile",
+             "pricing.dat",
              "7.0 .0 0.0 0.0 '0.0\n0.0 21474601/73 40.0..0..5\n",
              {"INPUT ERROR : pricing.dat", " number of tolled links              21474601",
               "is negative or more than the file holds"}},
@@ -94,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         // (39 MB) does not fit in the 32 MB the harness leaves. Under the
         // sanitizers, which hide how much memory is left, the lists were
         // made one heap block a vehicle until the fuzzer's time ran out.
-        Stop{"DemandBeyondTheMemoryLeft", "demand.dat",
+        Stop{"DemandBeyondTheMemoryLeft",
+             "demand.dat",
              "2 1.0\n0.0 10.0 20.0\nStart Time =   0.0\n    0.00009999990000\n"
              "   60.0000    0.0000\nStart Time =  10.0\n    0.0000  100.0000\n"
              "   70.0000    0.0000\n",

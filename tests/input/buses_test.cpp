@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "input/event_fixture.h"
 #include "input/input_steps.h"
 #include "input/input_tables.h"
+#include "model/record_lists.h"
 
 namespace mervalton {
 namespace {
@@ -39,7 +39,8 @@ struct Buses {
   }
   std::vector<std::pair<int, int>> route(int b) {
     std::vector<std::pair<int, int>> r;
-    for (int k = 1; k <= m.NOBUSNODE(b) + 1; ++k) r.emplace_back(BUSPATH(m, b, k), BUSSTOP(m, b, k));
+    for (int k = 1; k <= m.NOBUSNODE(b) + 1; ++k)
+      r.emplace_back(BUSPATH(m, b, k), BUSSTOP(m, b, k));
     return r;
   }
   std::vector<std::string> stop_lines(const std::string& body) {
@@ -82,16 +83,23 @@ TEST(BusRoutes, FatalPaths) {
     std::vector<std::string> log;
   };
   const std::vector<Row> rows = {
-      {"unknown node", "40 20 5.0 0.5 2\n50 20\n0 1\n",
+      {"unknown node",
+       "40 20 5.0 0.5 2\n50 20\n0 1\n",
        {head, free_line("node", 50, " doesnot exist"), free_line("for bus number", 1)}},
-      {"node out of range", "40 20 5.0 0.5 2\n20 1000000\n0 1\n",
+      {"node out of range",
+       "40 20 5.0 0.5 2\n20 1000000\n0 1\n",
        {head, free_line("node", 1000000, " doesnot exist"), free_line("for bus number", 1)}},
-      {"missing link", "40 20 5.0 0.5 3\n20 40 30\n0 0 1\n",  // 40 -> 30 does not exist
+      {"missing link",
+       "40 20 5.0 0.5 3\n20 40 30\n0 0 1\n",  // 40 -> 30 does not exist
        {head, free_line("link ", 40, "->", 30, " doesnot exist"), free_line(" for bus number", 1)}},
-      {"final node", "40 20 5.0 0.5 2\n20 30\n0 1\n",
+      {"final node",
+       "40 20 5.0 0.5 2\n20 30\n0 1\n",
        {head, free_line("final node ", 30, "for bus number", 1, " is not a destination node")}},
-      {"starting link", "30 10 5.0 0.5 1\n20\n1\n", {head, "check the starting link", free_line("for bus number", 1)}},
-      {"no route nodes", "40 20 5.0 0.5 0\n\n\n",
+      {"starting link",
+       "30 10 5.0 0.5 1\n20\n1\n",
+       {head, "check the starting link", free_line("for bus number", 1)}},
+      {"no route nodes",
+       "40 20 5.0 0.5 0\n\n\n",
        {free_line("INPUT ERROR : bus data file: number of route nodes", 0, "for bus number", 1,
                   "must be 1 to 1000")}},
   };

@@ -26,8 +26,12 @@ std::string fmt(const char* f, int v) {
 
 // Capacity of a cell, distinct for every index: with a bay c*1000+k*100+j,
 // without a bay c*1000+k*100+f*10+j.
-int wb(int c, int k, int j) { return c * 1000 + k * 100 + j; }
-int wob(int c, int k, int f, int j) { return c * 1000 + k * 100 + f * 10 + j; }
+int wb(int c, int k, int j) {
+  return c * 1000 + k * 100 + j;
+}
+int wob(int c, int k, int f, int j) {
+  return c * 1000 + k * 100 + f * 10 + j;
+}
 
 // Table 1 in descending ratio order (the 0.3 header written "  3", no
 // point); table 2 with all flow classes of each ratio except 0.3, whose
@@ -78,11 +82,11 @@ struct CapacityTables : ::testing::Test {
            const std::string& two_way = "2 3\n0 400 500 600\n300, 350, 420, 480\n") {
     testing::put_file(t, LEFTCAP_UNIT, "leftcap.dat", left);
     // seven columns: five on the first line, two on the next, each after a 12-column label
-    testing::put_after_counts(t, STOPCAP4W_UNIT, "StopCap4Way.dat",
-                              "2 7\nrow one     " + fmt("%7d", 11) + fmt("%7d", 12) + fmt("%7d", 13) +
-                                  fmt("%7d", 14) + fmt("%7d", 15) + "\nlabel       " + fmt("%7d", 16) +
-                                  fmt("%7d", 17) + "\nrow two     " + fmt("%7d", 21) +
-                                  "\n            " + fmt("%7d", 26) + "\n");
+    testing::put_after_counts(
+        t, STOPCAP4W_UNIT, "StopCap4Way.dat",
+        "2 7\nrow one     " + fmt("%7d", 11) + fmt("%7d", 12) + fmt("%7d", 13) + fmt("%7d", 14) +
+            fmt("%7d", 15) + "\nlabel       " + fmt("%7d", 16) + fmt("%7d", 17) + "\nrow two     " +
+            fmt("%7d", 21) + "\n            " + fmt("%7d", 26) + "\n");
     testing::put_after_counts(t, STOPCAP2W_UNIT, "StopCap2Way.dat", two_way);
     testing::put_after_counts(t, YIELDCAP_UNIT, "YieldCap.dat", "0 3\n");
   }
@@ -133,8 +137,8 @@ TEST_F(CapacityTables, StopsOnShortFilesAndValuesOutsideTheTables) {
 TEST_F(CapacityTables, StopsOnARatioThatIsNotInTheTable) {
   put(leftcap("    0.8\n"));
   // title 1, table 1 lines 2-21, title 22, header 0.3 at 23 and its rows 24-32: line 33
-  EXPECT_EQ(stop_lines(),
-            (std::vector<std::string>{free_line("INPUT ERROR : leftcap.dat line", 33, "green-to-cycle ratio", 0.8f)}));
+  EXPECT_EQ(stop_lines(), (std::vector<std::string>{free_line("INPUT ERROR : leftcap.dat line", 33,
+                                                              "green-to-cycle ratio", 0.8f)}));
 }
 
 TEST_F(CapacityTables, StopsOnALaneCountOutsideOneToThree) {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/run_stop.h"
-#include "model/record_lists.h"
 #include "input/event_fixture.h"
 #include "input/input_steps.h"
 #include "input/input_tables.h"
+#include "model/record_lists.h"
 
 namespace mervalton {
 namespace {
@@ -38,36 +38,52 @@ struct Reader {
 
 std::vector<Reader> readers() {
   return {
-      {"ramps", [](Model& m) { m.NOOFRAMPS = 2; },
+      {"ramps",
+       [](Model& m) { m.NOOFRAMPS = 2; },
        {{RAMP_UNIT, "ramp.dat",
-         "2 5\n7 40 20 2000 1500 30 20 0.5 0.2 0.5\n    1500   45.00\n8 40 20 900 100 10 20 0.5 0.2 0.5\n  6000.0  9000.0\n",
+         "2 5\n7 40 20 2000 1500 30 20 0.5 0.2 0.5\n    1500   45.00\n8 40 20 900 100 10 20 0.5 "
+         "0.2 0.5\n  6000.0  9000.0\n",
          true}},
        input_ramps},
-      {"signs", [](Model& m) { m.NOOFVMS = 2; m.NOOFVSL = 1; },
+      {"signs",
+       [](Model& m) {
+         m.NOOFVMS = 2;
+         m.NOOFVSL = 1;
+       },
        {{VMS_UNIT, "vms.dat", "2\n2 10 20 0 3 0.0 60.0\n20 30 40\n7 20 30 0 1 10 20\n", true},
         {VSL_UNIT, "vsl.dat", "1\n0 2\n10 5 0 1 0 0 10\n5 0 1 2 0 0 20\n", true}},
        input_message_signs},
-      {"incidents", [](Model& m) { m.NOOFINCIDENTS = 2; m.NOOFWORKZONES = 1; },
+      {"incidents",
+       [](Model& m) {
+         m.NOOFINCIDENTS = 2;
+         m.NOOFWORKZONES = 1;
+       },
        {{INCIDENT_UNIT, "incident.dat", "2\n10 20 5 25 0.5\n30 20 30 40 0.3\n", true},
         {WORKZONE_UNIT, "WorkZone.dat", "1\n10 20 10 20 0.5 30 1000\n", true}},
        [](Model& m) {
          input_incidents(m);
          input_work_zones(m);
        }},
-      {"tolls", [](Model&) {},
+      {"tolls",
+       [](Model&) {},
        {{PRICING_UNIT, "pricing.dat",
-         "1.0 2.0 3.0 12.0\n0.25 2\n1 10 20 2\n0 60 1 1.5\n30 90 3 0.5\n2 20 30 1\n0 120 2 1.0\n", false}},
+         "1.0 2.0 3.0 12.0\n0.25 2\n1 10 20 2\n0 60 1 1.5\n30 90 3 0.5\n2 20 30 1\n0 120 2 1.0\n",
+         false}},
        input_tolls},
-      {"weather", [](Model& m) { m.WEATHERFLAG = 1; },
-       {{WAF_UNIT, "WAF.dat", [] {
+      {"weather",
+       [](Model& m) { m.WEATHERFLAG = 1; },
+       {{WAF_UNIT, "WAF.dat",
+         [] {
            std::string s;
            for (int k = 1; k <= 18; ++k) s += std::to_string(k) + " 1 0 0 0 0 0\n";
            return s;
-         }(), false},
-        {WEATHER_UNIT, "weather.dat", "2\n10 0 0 0 60\n5 0.5 0 60 120\n1\n1 10 20 2\n0 30 8 0.1 0\n30 60 6 0.2 0\n",
-         false}},
+         }(),
+         false},
+        {WEATHER_UNIT, "weather.dat",
+         "2\n10 0 0 0 60\n5 0.5 0 60 120\n1\n1 10 20 2\n0 30 8 0.1 0\n30 60 6 0.2 0\n", false}},
        input_snow_weather},
-      {"snow", [](Model&) {},
+      {"snow",
+       [](Model&) {},
        {{SNOW_ACCU_FACTOR_UNIT, "SnowAccuFactor.dat", "2 1\n1.0 0.9 0.8\n3.0 0.5 0.4\n", false},
         {SNOWPLOW_ROUTES_UNIT, "SnowplowRoutes.dat", "1 1\n", false},
         {LINK_TO_BE_SERVED_UNIT, "LinkToBeServed.dat", "2 2\n1 3\n6 8\n", false}},
@@ -75,7 +91,8 @@ std::vector<Reader> readers() {
          input_snow_switch(m);
          input_snow_weather(m);
        }},
-      {"lane use", [](Model& m) { m.REVLANEFLAG = m.SHOULDERFLAG = m.PREDICTFLAG = m.SHFLAG = 1; },
+      {"lane use",
+       [](Model& m) { m.REVLANEFLAG = m.SHOULDERFLAG = m.PREDICTFLAG = m.SHFLAG = 1; },
        {{REVERSIBLE_LANE_UNIT, "ReversibleLane.dat", "     3\n     1\n     0\n     2\n", false},
         {SHOULDER_UNIT, "shoulder.dat", "2 3\n0 30\n60 90\n120 150\n", false},
         {PREDICT_UNIT, "predict.dat", "5\n12\n30\n", false},
@@ -136,7 +153,8 @@ TEST(EventFilesSweep, CutShortAtEveryLineAndEveryNumberSpoiled) {
       const auto lines = split(r.files[f].text);
       const size_t first = r.files[f].after_counts ? 1 : 0;
       for (size_t kept = first; kept < lines.size(); ++kept)
-        run_with(r, f, join(lines, kept), std::string(r.what) + " " + r.files[f].name + " cut to " + std::to_string(kept));
+        run_with(r, f, join(lines, kept),
+                 std::string(r.what) + " " + r.files[f].name + " cut to " + std::to_string(kept));
       for (size_t line = first; line < lines.size(); ++line) {
         for (size_t pos = 0; pos < lines[line].size(); ++pos) {
           const std::string& l = lines[line];
@@ -146,8 +164,8 @@ TEST(EventFilesSweep, CutShortAtEveryLineAndEveryNumberSpoiled) {
           auto spoiled = lines;
           spoiled[line][pos] = 'x';
           run_with(r, f, join(spoiled, spoiled.size()),
-                   std::string(r.what) + " " + r.files[f].name + " line " + std::to_string(line + 1) + " col " +
-                       std::to_string(pos + 1));
+                   std::string(r.what) + " " + r.files[f].name + " line " +
+                       std::to_string(line + 1) + " col " + std::to_string(pos + 1));
         }
       }
     }

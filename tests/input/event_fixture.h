@@ -33,7 +33,8 @@ inline void put_file(TestModel& t, int unit, const std::string& name, const std:
 }
 
 // The same, with record 1 already read by the counts pass.
-inline void put_after_counts(TestModel& t, int unit, const std::string& name, const std::string& text) {
+inline void put_after_counts(TestModel& t, int unit, const std::string& name,
+                             const std::string& text) {
   put_file(t, unit, name, text);
   FreeRead skip(t.m().units.at(unit));
 }
@@ -76,21 +77,24 @@ inline void build_network(Model& m) {
               m.NOOFGENLINKSPERZONE.allocate(1) && m.LINKNOINZONE.allocate(1, 1000));
   // event arrays: one row when a feature is absent
   const auto rows = [](int32_t c) { return rows_or_one(c); };
-  ASSERT_TRUE(m.DETECTOR.allocate(rows(m.NOOFRAMPS), 7) && m.RAMP_PAR.allocate(rows(m.NOOFRAMPS), 3) &&
-              m.RAMP_START.allocate(rows(m.NOOFRAMPS)) && m.RAMP_END.allocate(rows(m.NOOFRAMPS)) &&
-              m.DETECTOR_LENGTH.allocate(rows(m.NOOFRAMPS)) &&
-              m.DETECTOR_RAMP.allocate(rows(m.NOOFRAMPS)) && m.DET_LINK.allocate(rows(m.NOOFRAMPS)));
+  ASSERT_TRUE(
+      m.DETECTOR.allocate(rows(m.NOOFRAMPS), 7) && m.RAMP_PAR.allocate(rows(m.NOOFRAMPS), 3) &&
+      m.RAMP_START.allocate(rows(m.NOOFRAMPS)) && m.RAMP_END.allocate(rows(m.NOOFRAMPS)) &&
+      m.DETECTOR_LENGTH.allocate(rows(m.NOOFRAMPS)) &&
+      m.DETECTOR_RAMP.allocate(rows(m.NOOFRAMPS)) && m.DET_LINK.allocate(rows(m.NOOFRAMPS)));
   const int32_t signs = m.NOOFVMS + m.NOOFREVVMS;
   ASSERT_TRUE(m.VMSTYPE.allocate(rows(signs)) && m.VMS_START.allocate(rows(signs)) &&
               m.VMS_END.allocate(rows(signs)) && m.VMS.allocate(rows(signs), 4) &&
               m.VMSTYPETWOPATH.allocate(rows(m.NOOFVMS), 100));
   if (m.NOOFVSL >= 1) {
     ASSERT_TRUE(m.VSL_NUM_LINE.allocate(m.NOOFVSL));
-    for (auto* t : {&m.VSL_V_U, &m.VSL_V_L, &m.VSL_R_L, &m.VSL_R_U, &m.VSL_S_L, &m.VSL_S_U, &m.VSL_SPEED})
+    for (auto* t :
+         {&m.VSL_V_U, &m.VSL_V_L, &m.VSL_R_L, &m.VSL_R_U, &m.VSL_S_L, &m.VSL_S_U, &m.VSL_SPEED})
       ASSERT_TRUE(t->allocate(m.NOOFVSL, 10));
   }
   ASSERT_TRUE(m.INCI.allocate(rows(m.NOOFINCIDENTS), m.NOOFINCIDENTS >= 1 ? 4 : 3) &&
-              m.INCIL.allocate(rows(m.NOOFINCIDENTS)) && m.WORKZONE.allocate(rows(m.NOOFWORKZONES)));
+              m.INCIL.allocate(rows(m.NOOFINCIDENTS)) &&
+              m.WORKZONE.allocate(rows(m.NOOFWORKZONES)));
   ASSERT_TRUE(m.STOPCAP4W.allocate(m.STOPCAP4W_ROWS, m.STOPCAP4W_COLS) &&
               m.STOPCAP2WIND.allocate(m.STOPCAP2W_ROWS) &&
               m.STOPCAP2W.allocate(m.STOPCAP2W_ROWS, m.STOPCAP2W_COLS) &&

@@ -87,13 +87,15 @@ TEST(EventChecks, RepeatedLinksAreReportedUnlessJustReported) {
   e.m.VMS(2, 1) = 3;
   e.m.VMS(3, 1) = 4;
   e.zones("");
-  const std::string a = free_line("Link", 10, "       ->", 20), b = free_line("Link", 20, "       ->", 10);
+  const std::string a = free_line("Link", 10, "       ->", 20),
+                    b = free_line("Link", 20, "       ->", 10);
   EXPECT_EQ(e.log("Warning.dat"),
             cat({block(a, kIncidents), block(b, kIncidents), block(a, kIncidents),
                  block(free_line("Link", 20, "       ->", 30),
                        {"Has multiple VMS signs specified on it",
                         "The mandatory detour VMS will always govern, followed",
-                        "by the optional detour, and congestion warning", "when more than one VMS is active",
+                        "by the optional detour, and congestion warning",
+                        "when more than one VMS is active",
                         "Speed advisory VMS can coexist with any other VMS"})}));
 }
 
@@ -112,33 +114,50 @@ TEST(EventChecks, OpposingApproaches) {
 }
 
 TEST(EventChecks, FatalPaths) {
-  const std::vector<std::string> zones_together = {"Multiple work zones were found active on same link",
-                                                   "Please review workzone.dat and adjust start and end",
-                                                   "times for the workzones specified on same link"};
+  const std::vector<std::string> zones_together = {
+      "Multiple work zones were found active on same link",
+      "Please review workzone.dat and adjust start and end",
+      "times for the workzones specified on same link"};
   struct Row {
     const char* name;
     std::string incidents, zones;
     std::vector<std::string> log;
   };
   const std::vector<Row> rows = {
-      {"incident against the link's direction", "10 20 0 1 1\n40 30 0 1 1\n", "",
-       {"INPUT ERROR : incident data file", "check the incident link", free_line("for incident number", 2)}},
-      {"incident node out of range", "10 20 0 1 1\n10 -3 0 1 1\n", "",
-       {"INPUT ERROR : incident data file", "check the incident link", free_line("for incident number", 2)}},
+      {"incident against the link's direction",
+       "10 20 0 1 1\n40 30 0 1 1\n",
+       "",
+       {"INPUT ERROR : incident data file", "check the incident link",
+        free_line("for incident number", 2)}},
+      {"incident node out of range",
+       "10 20 0 1 1\n10 -3 0 1 1\n",
+       "",
+       {"INPUT ERROR : incident data file", "check the incident link",
+        free_line("for incident number", 2)}},
       {"zones overlap", "", "10 20 10 20 0.5 30 1000\n10 20 15 30 0.5 30 1000\n", zones_together},
       {"zones identical", "", "10 20 10 20 0.5 30 1000\n10 20 10 20 0.5 30 1000\n", zones_together},
-      {"zones start together", "", "10 20 10 20 0.5 30 1000\n10 20 10 30 0.5 30 1000\n", zones_together},
-      {"zone on no link", "", "10 20 10 20 0.5 30 1000\n40 30 10 20 0.5 30 1000\n",
+      {"zones start together", "", "10 20 10 20 0.5 30 1000\n10 20 10 30 0.5 30 1000\n",
+       zones_together},
+      {"zone on no link",
+       "",
+       "10 20 10 20 0.5 30 1000\n40 30 10 20 0.5 30 1000\n",
        {free_line("INPUT ERROR : WorkZone.dat: no link", 40, "->", 30, "for work zone number", 2)}},
       // more than the whole link taken away; 1 itself closes the link
-      {"zone takes more than the link", "", "10 20 10 20 1.0 30 1000\n20 30 10 20 1.01 30 1000\n",
-       {free_line("INPUT ERROR : WorkZone.dat: capacity reduction", 1.01f, "above 1 for work zone number", 2)}},
+      {"zone takes more than the link",
+       "",
+       "10 20 10 20 1.0 30 1000\n20 30 10 20 1.01 30 1000\n",
+       {free_line("INPUT ERROR : WorkZone.dat: capacity reduction", 1.01f,
+                  "above 1 for work zone number", 2)}},
       // 10->20 has a free-flow adjustment of -5 mph: a 5 mph limit leaves it
       // standing, 6 mph leaves 1 mph
-      {"zone leaves no free-flow speed", "", "20 30 10 20 0.5 0 1000\n10 20 10 20 0.5 6 1000\n",
+      {"zone leaves no free-flow speed",
+       "",
+       "20 30 10 20 0.5 0 1000\n10 20 10 20 0.5 6 1000\n",
        {free_line("INPUT ERROR : WorkZone.dat: speed limit", 0, "gives link", 20, "->", 30,
                   "a free-flow speed below 1 mph for work zone number", 1)}},
-      {"zone speed limit below the adjustment", "", "10 20 10 20 0.5 6 1000\n10 20 30 40 0.5 5 1000\n",
+      {"zone speed limit below the adjustment",
+       "",
+       "10 20 10 20 0.5 6 1000\n10 20 30 40 0.5 5 1000\n",
        {free_line("INPUT ERROR : WorkZone.dat: speed limit", 5, "gives link", 10, "->", 20,
                   "a free-flow speed below 1 mph for work zone number", 2)}},
   };

@@ -23,13 +23,28 @@ inline std::filesystem::path example_dir(const std::string& name) {
 
 // Every required input file, in the order of their units below.
 inline const std::vector<std::string>& reader_input_files() {
-  static const std::vector<std::string> names = {
-      "network.dat",   "demand.dat",       "scenario.dat",     "control.dat",
-      "ramp.dat",      "incident.dat",     "movement.dat",     "leftcap.dat",
-      "vms.dat",       "bus.dat",          "pricing.dat",      "origin.dat",
-      "destination.dat", "demand_truck.dat", "demand_HOV.dat", "TrafficFlowModel.dat",
-      "StopCap4Way.dat", "StopCap2Way.dat", "YieldCap.dat",    "WorkZone.dat",
-      "GradeLengthPCE.dat", "output_option.dat"};
+  static const std::vector<std::string> names = {"network.dat",
+                                                 "demand.dat",
+                                                 "scenario.dat",
+                                                 "control.dat",
+                                                 "ramp.dat",
+                                                 "incident.dat",
+                                                 "movement.dat",
+                                                 "leftcap.dat",
+                                                 "vms.dat",
+                                                 "bus.dat",
+                                                 "pricing.dat",
+                                                 "origin.dat",
+                                                 "destination.dat",
+                                                 "demand_truck.dat",
+                                                 "demand_HOV.dat",
+                                                 "TrafficFlowModel.dat",
+                                                 "StopCap4Way.dat",
+                                                 "StopCap2Way.dat",
+                                                 "YieldCap.dat",
+                                                 "WorkZone.dat",
+                                                 "GradeLengthPCE.dat",
+                                                 "output_option.dat"};
   return names;
 }
 

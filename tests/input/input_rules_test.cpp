@@ -104,7 +104,7 @@ TEST(InputRules, GradeAndLengthClasses) {
     int grade_class, length_class;
   };
   const Row rows[] = {{1, 0.3f, 1, 1}, {3, 0.75f, 2, 2}, {4, 1.0f, 3, 3},
-                      {7, 2.0f, 3, 3}, {0, 0.3f, 3, 1}, {-2, 0.6f, 3, 2}};
+                      {7, 2.0f, 3, 3}, {0, 0.3f, 3, 1},  {-2, 0.6f, 3, 2}};
   for (const Row& r : rows) {
     m.LGRADE(1) = static_cast<int8_t>(r.grade);
     m.S(1) = r.miles;
@@ -153,9 +153,9 @@ TEST(InputRules, NodeWithMoreOutboundLinksThanSuccessorSlotsStops) {
   for (int k = 0; k < 12; ++k) net.push_back(link_record(10, 60, 5280, 1, 45));
   run.write_lines("network.dat", net);
   EXPECT_FALSE(run.run());
-  EXPECT_EQ(run.error_log(),
-            std::vector<std::string>{free_line("Node", 10, "has", 15,
-                                               "outbound links; a link may have at most 11 successor links")});
+  EXPECT_EQ(run.error_log(), std::vector<std::string>{free_line(
+                                 "Node", 10, "has", 15,
+                                 "outbound links; a link may have at most 11 successor links")});
 }
 
 }  // namespace

@@ -15,10 +15,11 @@ namespace {
 
 // Files whose every record the input reads now.
 const std::vector<std::string> kReadFiles = {
-    "network.dat", "scenario.dat", "destination.dat", "origin.dat", "demand.dat",
-    "demand_truck.dat", "demand_HOV.dat", "TrafficFlowModel.dat", "GradeLengthPCE.dat",
-    "output_option.dat", "control.dat", "ramp.dat", "incident.dat", "vms.dat", "bus.dat",
-    "StopCap4Way.dat", "StopCap2Way.dat", "YieldCap.dat", "WorkZone.dat"};
+    "network.dat",        "scenario.dat",      "destination.dat", "origin.dat",
+    "demand.dat",         "demand_truck.dat",  "demand_HOV.dat",  "TrafficFlowModel.dat",
+    "GradeLengthPCE.dat", "output_option.dat", "control.dat",     "ramp.dat",
+    "incident.dat",       "vms.dat",           "bus.dat",         "StopCap4Way.dat",
+    "StopCap2Way.dat",    "YieldCap.dat",      "WorkZone.dat"};
 
 // Where a cut-short file lets the run go on: the truck-equivalent body and
 // the plan start times are read without examining their status, the plan
@@ -59,15 +60,32 @@ TEST(InputSweep, EveryFileCutShortAtEveryLine) {
 // variable as it was and the run may go on. The label lines of the demand
 // slices are skipped unread.
 bool status_ignored(const std::string& file, size_t line) {
-  static const std::set<std::pair<std::string, size_t>> ignored = {
-      {"network.dat", 1},      {"scenario.dat", 1}, {"scenario.dat", 2}, {"scenario.dat", 3},
-      {"scenario.dat", 4},     {"scenario.dat", 5}, {"demand.dat", 1},   {"demand.dat", 2},
-      {"demand.dat", 3},       {"demand.dat", 6},
-      {"demand_truck.dat", 1}, {"demand_HOV.dat", 1}, {"control.dat", 1}, {"control.dat", 2},
-      {"ramp.dat", 1},         {"incident.dat", 1}, {"vms.dat", 1},      {"bus.dat", 1},
-      {"WorkZone.dat", 1},     {"StopCap4Way.dat", 1}, {"StopCap2Way.dat", 1},
-      {"YieldCap.dat", 1},     {"TrafficFlowModel.dat", 1}, {"GradeLengthPCE.dat", 1},
-      {"destination.dat", 1},  {"destination.dat", 2}};
+  static const std::set<std::pair<std::string, size_t>> ignored = {{"network.dat", 1},
+                                                                   {"scenario.dat", 1},
+                                                                   {"scenario.dat", 2},
+                                                                   {"scenario.dat", 3},
+                                                                   {"scenario.dat", 4},
+                                                                   {"scenario.dat", 5},
+                                                                   {"demand.dat", 1},
+                                                                   {"demand.dat", 2},
+                                                                   {"demand.dat", 3},
+                                                                   {"demand.dat", 6},
+                                                                   {"demand_truck.dat", 1},
+                                                                   {"demand_HOV.dat", 1},
+                                                                   {"control.dat", 1},
+                                                                   {"control.dat", 2},
+                                                                   {"ramp.dat", 1},
+                                                                   {"incident.dat", 1},
+                                                                   {"vms.dat", 1},
+                                                                   {"bus.dat", 1},
+                                                                   {"WorkZone.dat", 1},
+                                                                   {"StopCap4Way.dat", 1},
+                                                                   {"StopCap2Way.dat", 1},
+                                                                   {"YieldCap.dat", 1},
+                                                                   {"TrafficFlowModel.dat", 1},
+                                                                   {"GradeLengthPCE.dat", 1},
+                                                                   {"destination.dat", 1},
+                                                                   {"destination.dat", 2}};
   if (file == "GradeLengthPCE.dat" || file == "control.dat") return true;
   if (file == "StopCap4Way.dat" || file == "StopCap2Way.dat" || file == "YieldCap.dat")
     return true;  // their rows are read with the capacity tables

@@ -41,7 +41,7 @@ struct Signs {
 const std::string kSigns =
     "4\n"
     "2 10 20 0 3 0.0 60.0\n20 30 40\n"  // mandatory detour 20 -> 30 -> 40
-    "3 30 20 100 1\n 5.0 25.0\n"          // a sign record over two lines
+    "3 30 20 100 1\n 5.0 25.0\n"        // a sign record over two lines
     "6 40 20 0 50 0 90\n"
     "7 20 30 0 2 10 20\n";
 const std::string kTables = "2\n0 2\n10 5 0 1 0 0 10\n5 0 1 2 0 0 20\n0.0 0\n";
@@ -85,8 +85,8 @@ TEST(MessageSigns, ASecondRunReadsTheSameSigns) {
 TEST(MessageSigns, SpeedAdvicePercentagesThatKeepTheLinkMovingAreAccepted) {
   // Reduce mode caps its cut at 99 % when it acts; raise mode may cut by
   // less than 100 %.
-  for (const char* rec : {"1 10 20 -40 -100 0 60\n", "1 10 20 40 -99 0 60\n",
-                          "1 10 20 0 150 0 60\n"}) {
+  for (const char* rec :
+       {"1 10 20 -40 -100 0 60\n", "1 10 20 40 -99 0 60\n", "1 10 20 0 150 0 60\n"}) {
     SCOPED_TRACE(rec);
     Signs s(1, 0);
     EXPECT_NO_THROW(s.read(std::string("1\n") + rec));
@@ -103,40 +103,91 @@ TEST(MessageSigns, FatalPaths) {
   };
   const std::string one = "1\n";
   const std::vector<Row> rows = {
-      {"subpath start", 0, one + "2 10 20 0 2 0 60\n30 40\n", "",
+      {"subpath start",
+       0,
+       one + "2 10 20 0 2 0 60\n30 40\n",
+       "",
        {free_line("error in", 1, "th  VMS"), "error in Type 2 VMS subpath specification"}},
-      {"empty optional detour", 0, one + "4 10 20 0 0 0 60\n\n", "",
+      {"empty optional detour",
+       0,
+       one + "4 10 20 0 0 0 60\n\n",
+       "",
        {free_line("error in", 1, "th  VMS"), "error in Type 2 VMS subpath specification"}},
-      {"subpath too long", 0, one + "2 10 20 0 101 0 60\n20\n", "",
-       {" INPUT ERROR : vms.dat subpath of VMS number           1 has more than 100 nodes:         101"}},
+      {"subpath too long",
+       0,
+       one + "2 10 20 0 101 0 60\n20\n",
+       "",
+       {" INPUT ERROR : vms.dat subpath of VMS number           1 has more than 100 nodes:         "
+        "101"}},
       // A detour goes on along the stored path entered over its last link.
-      {"detour of one node", 0, one + "2 10 20 0 1 0 60\n20\n", "",
-       {" INPUT ERROR : vms.dat subpath of VMS number           1 has fewer than 2 nodes:           1"}},
-      {"last two nodes not joined", 0, one + "4 10 20 0 3 0 60\n20 40 30\n", "",
-       {" INPUT ERROR : vms.dat subpath of VMS number           1 ends with two nodes that no link joins"}},
-      {"response above 100", 0, one + "3 10 20 101 1 0 60\n", "",
+      {"detour of one node",
+       0,
+       one + "2 10 20 0 1 0 60\n20\n",
+       "",
+       {" INPUT ERROR : vms.dat subpath of VMS number           1 has fewer than 2 nodes:          "
+        " 1"}},
+      {"last two nodes not joined",
+       0,
+       one + "4 10 20 0 3 0 60\n20 40 30\n",
+       "",
+       {" INPUT ERROR : vms.dat subpath of VMS number           1 ends with two nodes that no link "
+        "joins"}},
+      {"response above 100",
+       0,
+       one + "3 10 20 101 1 0 60\n",
+       "",
        {"Error in vms.dat type 3", free_line("Check vms(i,2) for response percentage", 1)}},
-      {"response below 0", 0, one + "3 10 20 -1 1 0 60\n", "",
+      {"response below 0",
+       0,
+       one + "3 10 20 -1 1 0 60\n",
+       "",
        {"Error in vms.dat type 3", free_line("Check vms(i,2) for response percentage", 1)}},
-      {"diversion mode", 0, one + "3 10 20 50 2 0 60\n", "",
+      {"diversion mode",
+       0,
+       one + "3 10 20 50 2 0 60\n",
+       "",
        {"Error in vms.dat type 3", "Diversion Mode shoule be either 1 or 0"}},
-      {"risk factor", 0, one + "6 10 20 -1 0 0 60\n", "",
+      {"risk factor",
+       0,
+       one + "6 10 20 -1 0 0 60\n",
+       "",
        {"Error in vms.dat type 6", free_line("Check vms(i,2) for weather VMS type", 1)}},
       // A raise of 100 % or more off the speed stops or reverses the link.
-      {"raise to a stop", 0, one + "1 10 20 40 -100 0 60\n", "",
+      {"raise to a stop",
+       0,
+       one + "1 10 20 40 -100 0 60\n",
+       "",
        {"Error in vms.dat type 1", free_line("Check vms(i,3) for speed advisory percentage", 1)}},
       // a negative second factor would lower link costs below travel time
-      {"second risk factor", 0, one + "6 10 20 5 -1 0 60\n", "",
+      {"second risk factor",
+       0,
+       one + "6 10 20 5 -1 0 60\n",
+       "",
        {"Error in vms.dat type 6", free_line("Check vms(i,3) for weather VMS type", 1)}},
-      {"no tables", 0, one + "7 10 20 0 1 0 60\n", "",
+      {"no tables",
+       0,
+       one + "7 10 20 0 1 0 60\n",
+       "",
        {"Error in vms.dat type 7", "Please specify look-up table in vsl.dat"}},
-      {"table number above", 1, one + "7 10 20 0 2 0 60\n", "1\n0 0\n", {"Error in vms.dat type 7"}},
+      {"table number above",
+       1,
+       one + "7 10 20 0 2 0 60\n",
+       "1\n0 0\n",
+       {"Error in vms.dat type 7"}},
       {"table number 0", 1, one + "7 10 20 0 0 0 60\n", "1\n0 0\n", {"Error in vms.dat type 7"}},
-      {"no sign link", 0, one + "1 10 40 55 10 0 60\n", "",
+      {"no sign link",
+       0,
+       one + "1 10 40 55 10 0 60\n",
+       "",
        {"INPUT ERROR : VMS data file", "check the VMS link", free_line("for VMS number", 1)}},
-      {"sign node out of range", 0, one + "1 10 1000000 55 10 0 60\n", "",
+      {"sign node out of range",
+       0,
+       one + "1 10 1000000 55 10 0 60\n",
+       "",
        {"INPUT ERROR : VMS data file", "check the VMS link", free_line("for VMS number", 1)}},
-      {"table too long", 1, one + "7 10 20 0 1 0 60\n",
+      {"table too long",
+       1,
+       one + "7 10 20 0 1 0 60\n",
        "1\n0 11\n" + std::string(11 * 14, '1'),
        {"INPUT ERROR: VSL look-up table", "# of lines for one table exceeds 10"}},
   };

@@ -30,13 +30,13 @@ std::string rec(std::initializer_list<int> fields) {
 // One record per link of "network.dat" (links 1-4 and 6-8), out of order.
 std::vector<std::string> valid_records() {
   return {
-      rec({10, 20, 30, 40, 0, 0, 0, 1}),   // left onto 3, through onto 4, U-turn onto 2
-      rec({20, 10, 0, 0, 0, 0, 0, 0}),     // U-turn prohibited
-      rec({20, 30, 0, 0, 0, 0, 0, 1}),     // U-turn onto 6
+      rec({10, 20, 30, 40, 0, 0, 0, 1}),  // left onto 3, through onto 4, U-turn onto 2
+      rec({20, 10, 0, 0, 0, 0, 0, 0}),    // U-turn prohibited
+      rec({20, 30, 0, 0, 0, 0, 0, 1}),    // U-turn onto 6
       rec({20, 40, 0, 0, 0, 0, 0, 0}),
-      rec({30, 20, 0, 0, 10, 40, 0, 0}),   // generation link: U-turn forced on (block G)
-      rec({30, 40, 0, 0, 0, 0, 0, 1}),     // no reverse link (block N)
-      rec({40, 20, 10, 0, 30, 0, 0, 1}),   // freeway: U-turn refused (block F)
+      rec({30, 20, 0, 0, 10, 40, 0, 0}),  // generation link: U-turn forced on (block G)
+      rec({30, 40, 0, 0, 0, 0, 0, 1}),    // no reverse link (block N)
+      rec({40, 20, 10, 0, 30, 0, 0, 1}),  // freeway: U-turn refused (block F)
   };
 }
 
@@ -109,14 +109,15 @@ TEST_F(Movements, CodesProhibitionsAndUturns) {
   EXPECT_EQ(m.UTURNFLAG(7), 0);
   EXPECT_EQ(m.UTURNFLAG(8), 0);
   m.units.flush_all();
-  EXPECT_EQ(t.dir.lines("Warning.dat"),
-            (std::vector<std::string>{
-                "", "The user prohibited u-turn on a generation link", free_line("link", 30, "   -->", 20),
-                "The u-turn has been internally allowed", "",
-                "", "A u-turn has been specified on a link where", "a u-turn does not physically exist",
-                free_line("Link", 30, "   -->", 40), "The u-turn has been internally prohibited", "",
-                "", "A u-turn has been specified on a freeway", free_line("link", 40, "   -->", 20),
-                "The u-turn has been internally prohibited", ""}));
+  EXPECT_EQ(
+      t.dir.lines("Warning.dat"),
+      (std::vector<std::string>{
+          "", "The user prohibited u-turn on a generation link",
+          free_line("link", 30, "   -->", 20), "The u-turn has been internally allowed", "", "",
+          "A u-turn has been specified on a link where", "a u-turn does not physically exist",
+          free_line("Link", 30, "   -->", 40), "The u-turn has been internally prohibited", "", "",
+          "A u-turn has been specified on a freeway", free_line("link", 40, "   -->", 20),
+          "The u-turn has been internally prohibited", ""}));
 }
 
 TEST_F(Movements, ASecondRunGivesTheSameTables) {
@@ -156,25 +157,53 @@ struct FatalRow {
 TEST_F(Movements, FatalPaths) {
   const std::string head = "INPUT ERROR : movement data file";
   const std::vector<FatalRow> rows = {
-      {"short file", -1, "", {free_line("Error! End-of-file while reading"), testing::eof_line("movement.dat")}},
+      {"short file",
+       -1,
+       "",
+       {free_line("Error! End-of-file while reading"), testing::eof_line("movement.dat")}},
       {"letter", 0, "     10     2x", {"Error when reading movement.dat"}},
-      {"no inbound link", 2, rec({20, 50, 0, 0, 0, 0, 0, 0}),
-       {head, "check the upstream and down stream", free_line("nodes for line number", 3), free_line(2, 3)}},
-      {"blank line", 0, "\n",
-       {head, "check the upstream and down stream", free_line("nodes for line number", 1), free_line(1, 2)}},
-      {"left", 0, rec({10, 20, 50, 0, 0, 0, 0, 0}),
-       {head, "check the left turning movement", free_line("for line number", 1), free_line(0, 50)}},
-      {"through", 0, rec({10, 20, 0, 9999999, 0, 0, 0, 0}),
-       {head, "check the through movement", free_line("for line number", 1), free_line(0, 9999999)}},
-      {"right", 0, rec({10, 20, 0, 0, 900001, 0, 0, 0}),  // a connector is a link, so no error...
+      {"no inbound link",
+       2,
+       rec({20, 50, 0, 0, 0, 0, 0, 0}),
+       {head, "check the upstream and down stream", free_line("nodes for line number", 3),
+        free_line(2, 3)}},
+      {"blank line",
+       0,
+       "\n",
+       {head, "check the upstream and down stream", free_line("nodes for line number", 1),
+        free_line(1, 2)}},
+      {"left",
+       0,
+       rec({10, 20, 50, 0, 0, 0, 0, 0}),
+       {head, "check the left turning movement", free_line("for line number", 1),
+        free_line(0, 50)}},
+      {"through",
+       0,
+       rec({10, 20, 0, 9999999, 0, 0, 0, 0}),
+       {head, "check the through movement", free_line("for line number", 1),
+        free_line(0, 9999999)}},
+      {"right",
+       0,
+       rec({10, 20, 0, 0, 900001, 0, 0, 0}),  // a connector is a link, so no error...
        {}},
-      {"right missing", 5, rec({30, 40, 0, 0, 10, 0, 0, 0}),
-       {head, "check the right turning movement", free_line("for line number", 6), free_line(0, 10)}},
-      {"other", 0, rec({10, 20, 0, 0, 0, -5, 0, 0}),
-       {head, "check the other movement", free_line("for line number", 1), free_line(10, 20, 0, -5)}},
-      {"other_i1", 6, rec({40, 20, 0, 0, 0, 0, 50, 0}),
-       {head, "check the other_i1 movement", free_line("for line number", 7), free_line(40, 20, 0, 50)}},
-      {"u-turn switch too big", 1, rec({20, 10, 0, 0, 0, 0, 0, 300}),
+      {"right missing",
+       5,
+       rec({30, 40, 0, 0, 10, 0, 0, 0}),
+       {head, "check the right turning movement", free_line("for line number", 6),
+        free_line(0, 10)}},
+      {"other",
+       0,
+       rec({10, 20, 0, 0, 0, -5, 0, 0}),
+       {head, "check the other movement", free_line("for line number", 1),
+        free_line(10, 20, 0, -5)}},
+      {"other_i1",
+       6,
+       rec({40, 20, 0, 0, 0, 0, 50, 0}),
+       {head, "check the other_i1 movement", free_line("for line number", 7),
+        free_line(40, 20, 0, 50)}},
+      {"u-turn switch too big",
+       1,
+       rec({20, 10, 0, 0, 0, 0, 0, 300}),
        {head, "check the u-turn switch", free_line("for line number", 2), free_line(20, 10, 300)}},
   };
   for (const auto& row : rows) {

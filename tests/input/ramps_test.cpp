@@ -80,30 +80,44 @@ TEST(RampMeters, FatalPaths) {
     std::vector<std::string> log;
   };
   const std::vector<Row> rows = {
-      {"no record", "", {free_line("Error! End-of-file while reading"), testing::eof_line("ramp.dat")}},
-      {"letter", "7 40 20 2000 15x0 30 20 0.5 0.2 0.5\n" + kValidB, {"Error when reading ramp.dat"}},
+      {"no record",
+       "",
+       {free_line("Error! End-of-file while reading"), testing::eof_line("ramp.dat")}},
+      {"letter",
+       "7 40 20 2000 15x0 30 20 0.5 0.2 0.5\n" + kValidB,
+       {"Error when reading ramp.dat"}},
       {"record ends early", "7 40 20 2000 1500 30 20 0.5\n", {"Error when reading ramp.dat"}},
-      {"detector upstream node", "7 50 20 2000 1500 30 20 0.5 0.2 0.5\n" + kValidB,
+      {"detector upstream node",
+       "7 50 20 2000 1500 30 20 0.5 0.2 0.5\n" + kValidB,
        {"INPUT ERROR: RAMP.DAT", free_line("node", 50, nodeline)}},
-      {"detector downstream node", "7 40 1000000 2000 1500 30 20 0.5 0.2 0.5\n" + kValidB,
+      {"detector downstream node",
+       "7 40 1000000 2000 1500 30 20 0.5 0.2 0.5\n" + kValidB,
        {"INPUT ERROR: RAMP.DAT ", free_line("node", 1000000, nodeline)}},
-      {"ramp downstream node", "7 40 20 2000 1500 30 0 0.5 0.2 0.5\n" + kValidB,
+      {"ramp downstream node",
+       "7 40 20 2000 1500 30 0 0.5 0.2 0.5\n" + kValidB,
        {"INPUT ERROR: RAMP.DAT", free_line("node", 0, nodeline)}},
-      {"equal edges", "7 40 20 1500 1500 30 20 0.5 0.2 0.5\n" + kValidB,
+      {"equal edges",
+       "7 40 20 1500 1500 30 20 0.5 0.2 0.5\n" + kValidB,
        {"INPUT ERROR : Ramp metering data", "detector length is less than zero",
-        "The detector location for edge 1 must be", "greater than that for edge 2", "Please check the input file"}},
-      {"no detector link", "7 40 30 2000 1500 30 20 0.5 0.2 0.5\n" + kValidB,
+        "The detector location for edge 1 must be", "greater than that for edge 2",
+        "Please check the input file"}},
+      {"no detector link",
+       "7 40 30 2000 1500 30 20 0.5 0.2 0.5\n" + kValidB,
        {"INPUT ERROR!: ramp.dat input file",
         free_line("Check the detector link \t\t\t\t\tfor metered ramp number", 1),
         free_line("Link", 40, "   -->", 30, "    does not exist in network.dat")}},
-      {"same link", "7 40 20 2000 1500 40 20 0.5 0.2 0.5\n" + kValidB,
+      {"same link",
+       "7 40 20 2000 1500 40 20 0.5 0.2 0.5\n" + kValidB,
        {"INPUT ERROR!: RAMP.DAT", "The freeway detector link and \t\t\tramp link are the same"}},
-      {"edge beyond the link", "7 40 20 2641 1500 30 10 0.5 0.2 0.5\n" + kValidB,
+      {"edge beyond the link",
+       "7 40 20 2641 1500 30 10 0.5 0.2 0.5\n" + kValidB,
        {"INPUT ERROR: Ramp metering data", "Location of detectors are out of range",
-        "The value entered is larger than the length of the", free_line("freeway link", 40, "   -->", 20),
-        free_line("Which is", 2640.0f, "feet")}},
-      {"no ramp link", "7 40 20 2000 1500 30 10 0.5 0.2 0.5\n" + kValidB,
-       {"INPUT ERROR!: ramp.dat input file", free_line("Check the ramp link for metered ramp number", 1),
+        "The value entered is larger than the length of the",
+        free_line("freeway link", 40, "   -->", 20), free_line("Which is", 2640.0f, "feet")}},
+      {"no ramp link",
+       "7 40 20 2000 1500 30 10 0.5 0.2 0.5\n" + kValidB,
+       {"INPUT ERROR!: ramp.dat input file",
+        free_line("Check the ramp link for metered ramp number", 1),
         free_line("Ramp", 30, "   -->", 10, "    does not exist in network.dat")}},
   };
   for (const auto& row : rows) {
@@ -117,7 +131,8 @@ TEST(RampMeters, NodesOfEveryMeterAreCheckedBeforeAnyLink) {
   Ramps r(2);
   EXPECT_EQ(r.stop_lines("7 40 30 2000 1500 30 20 0.5 0.2 0.5\n" + kValidB +
                          "8 40 20 900 100 77 20 0.5 0.2 0.5\n" + kValidB),
-            (std::vector<std::string>{"INPUT ERROR: RAMP.DAT", free_line("node", 77, "   does not exist in network.dat")}));
+            (std::vector<std::string>{"INPUT ERROR: RAMP.DAT",
+                                      free_line("node", 77, "   does not exist in network.dat")}));
 }
 
 }  // namespace

@@ -65,17 +65,19 @@ TEST(Tolls, NoTolledLinksLeavesTheTableAlone) {
   p.read("0.5 0 0 0\n1 0\n");
   EXPECT_EQ(p.m.TOLLFLAG, 0);
   EXPECT_FALSE(p.m.LINKTOLLS.allocated());
-  EXPECT_EQ(p.m.VALUEOFTIME, 1.0f);   // a zero value of time works as 1
+  EXPECT_EQ(p.m.VALUEOFTIME, 1.0f);    // a zero value of time works as 1
   EXPECT_EQ(p.m.TOLLTIME_ALL, 30.0f);  // 0.5 x 60 / 1
 }
 
 TEST(Tolls, RejectedPeriodCountsWarnAndLeaveTheRecordEmpty) {
   Tolls p;
   std::string many;
-  for (int k = 0; k < 25; ++k) many += std::to_string(k * 10) + " " + std::to_string(k * 10 + 5) + " 0 1\n";
+  for (int k = 0; k < 25; ++k)
+    many += std::to_string(k * 10) + " " + std::to_string(k * 10 + 5) + " 0 1\n";
   p.read("0 0 0 1\n0 3\n1 10 20 0\n2 20 10 25\n" + many + "3 20 30 1\n0 10 0 1\n");
-  EXPECT_EQ(p.log("Warning.dat"), (std::vector<std::string>{"input error: array bound exceeds in pricing",
-                                                            "input error: array bound exceeds in pricing"}));
+  EXPECT_EQ(p.log("Warning.dat"),
+            (std::vector<std::string>{"input error: array bound exceeds in pricing",
+                                      "input error: array bound exceeds in pricing"}));
   EXPECT_EQ(p.m.LINKTOLLS(1).TOLL_NOOFPERIODS, 0);
   EXPECT_EQ(p.m.LINKTOLLS(2).TOLL_NOOFPERIODS, 0);
   // the periods of the rejected link were passed over, not read as headers
@@ -101,23 +103,40 @@ TEST(Tolls, FatalPaths) {
     std::vector<std::string> log;
   };
   const std::vector<Row> rows = {
-      {"negative value of time", "0 0 0 -1\n0 0\n",
+      {"negative value of time",
+       "0 0 0 -1\n0 0\n",
        {bad, "Negative toll cost or value of time", "is not allowed in this version."}},
-      {"bias above 1", "0 0 0 1\n1.01 0\n",
-       {bad, "Freeway bias is greater than 1 or less than zero", "Freeway bias must be between  0 and 1"}},
-      {"bias below 0", "0 0 0 1\n-0.1 0\n",
-       {bad, "Freeway bias is greater than 1 or less than zero", "Freeway bias must be between  0 and 1"}},
-      {"zero value of time", "0 0 0.5 0\n1 0\n", {"Error in Pricing.dat", "The time value cannot be zero!"}},
-      {"end before start", "0 0 0 1\n0 1\n1 10 20 1\n60 30 0 1\n",
-       {"End time of a link toll is earlier than its start time", free_line("Please check link:", 10, 20)}},
-      {"negative amount", "0 0 0 1\n0 1\n1 10 20 1\n0 30 0 -1\n", {bad, "Negative toll cost is not allowed."}},
-      {"overlap", "0 0 0 1\n0 1\n1 10 20 2\n0 60 0 1\n30 90 0 1\n",
+      {"bias above 1",
+       "0 0 0 1\n1.01 0\n",
+       {bad, "Freeway bias is greater than 1 or less than zero",
+        "Freeway bias must be between  0 and 1"}},
+      {"bias below 0",
+       "0 0 0 1\n-0.1 0\n",
+       {bad, "Freeway bias is greater than 1 or less than zero",
+        "Freeway bias must be between  0 and 1"}},
+      {"zero value of time",
+       "0 0 0.5 0\n1 0\n",
+       {"Error in Pricing.dat", "The time value cannot be zero!"}},
+      {"end before start",
+       "0 0 0 1\n0 1\n1 10 20 1\n60 30 0 1\n",
+       {"End time of a link toll is earlier than its start time",
+        free_line("Please check link:", 10, 20)}},
+      {"negative amount",
+       "0 0 0 1\n0 1\n1 10 20 1\n0 30 0 -1\n",
+       {bad, "Negative toll cost is not allowed."}},
+      {"overlap",
+       "0 0 0 1\n0 1\n1 10 20 2\n0 60 0 1\n30 90 0 1\n",
        {"Overlapping toll periods are found in link", "      10->      20"}},
-      {"zero-length inside", "0 0 0 1\n0 1\n1 10 20 2\n0 60 1 1\n30 30 2 1\n",
+      {"zero-length inside",
+       "0 0 0 1\n0 1\n1 10 20 2\n0 60 1 1\n30 30 2 1\n",
        {"Overlapping toll periods are found in link", "      10->      20"}},
-      {"no link", "0 0 0 1\n0 1\n1 40 30 1\n0 60 0 1\n",
-       {free_line("INPUT ERROR : pricing.dat: no link", 40, "->", 30, "for tolled link number", 1)}},
-      {"allocation", "0 0 0 1\n0 1\n1 10 20 1\n0 60 0 1\n", {"allocate LinkTolls error-insufficient memory"}},
+      {"no link",
+       "0 0 0 1\n0 1\n1 40 30 1\n0 60 0 1\n",
+       {free_line("INPUT ERROR : pricing.dat: no link", 40, "->", 30, "for tolled link number",
+                  1)}},
+      {"allocation",
+       "0 0 0 1\n0 1\n1 10 20 1\n0 60 0 1\n",
+       {"allocate LinkTolls error-insufficient memory"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -42,14 +42,15 @@ struct Optional {
 std::string waf(int bad_record = 0) {
   std::string s;
   for (int k = 1; k <= 18; ++k)
-    s += std::to_string(k == bad_record ? k + 1 : k) + " 1.0 0.01 -0.02 -0.03 0 0." + std::to_string(k % 10) + "\n";
+    s += std::to_string(k == bad_record ? k + 1 : k) + " 1.0 0.01 -0.02 -0.03 0 0." +
+         std::to_string(k % 10) + "\n";
   return s;
 }
 
 const std::string kWeather =
-    "2\n10 0 0 0 60\n5 0.5 0 60 120\n"   // two network periods: visibility, rain, snow, start, end
+    "2\n10 0 0 0 60\n5 0.5 0 60 120\n"  // two network periods: visibility, rain, snow, start, end
     "2\n1 10 20 2\n0 30 8 0.1 0\n30 60 6 0.2 0.05\n"
-    "2 20 30 0\n";                        // an empty block
+    "2 20 30 0\n";  // an empty block
 
 struct Weather : Optional {
   void read(const std::string& weather, const std::string& factors = waf()) {
@@ -107,15 +108,25 @@ TEST_F(WeatherTest, FatalPaths) {
   };
   const std::vector<Row> rows = {
       {"factor number", kWeather, waf(5), {"read WAF.dat error!"}},
-      {"end before start", "0\n1\n1 10 20 1\n30 20 10 0 0\n", waf(),
+      {"end before start",
+       "0\n1\n1 10 20 1\n30 20 10 0 0\n",
+       waf(),
        {"End time of a link weather is earlier than              its start time",
         free_line("Please check link:", 10, 20)}},
-      {"overlap", "0\n1\n1 10 20 2\n0 60 10 0 0\n59 120 10 0 0\n", waf(),
+      {"overlap",
+       "0\n1\n1 10 20 2\n0 60 10 0 0\n59 120 10 0 0\n",
+       waf(),
        {"Overlapping weather periods are found", free_line(10, "->", 20)}},
-      {"too many periods", "0\n1\n1 10 20 30\n", waf(),
-       {free_line("INPUT ERROR : weather.dat: link", 10, "->", 20, "has", 30, "weather periods, more than 24")}},
-      {"no link", "0\n1\n1 40 30 1\n0 60 10 0 0\n", waf(),
-       {free_line("INPUT ERROR : weather.dat: no link", 40, "->", 30, "for link weather number", 1)}},
+      {"too many periods",
+       "0\n1\n1 10 20 30\n",
+       waf(),
+       {free_line("INPUT ERROR : weather.dat: link", 10, "->", 20, "has", 30,
+                  "weather periods, more than 24")}},
+      {"no link",
+       "0\n1\n1 40 30 1\n0 60 10 0 0\n",
+       waf(),
+       {free_line("INPUT ERROR : weather.dat: no link", 40, "->", 30, "for link weather number",
+                  1)}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -128,7 +139,8 @@ TEST_F(WeatherTest, FatalPaths) {
   const std::string in = "Read error in weather.dat, line ";
   const std::pair<std::string, std::string> unread[] = {
       {"", in + "1: expected the number of network weather periods (the file ends first)"},
-      {"2\n10 0 0 0 60\n", in + "3: expected visibility, rain, snow, start and end (the file ends first)"},
+      {"2\n10 0 0 0 60\n",
+       in + "3: expected visibility, rain, snow, start and end (the file ends first)"},
       {"0\n1\n1 10 20 2\n0 60 10 0 0\n",
        in + "5: expected start, end, visibility, rain and snow (the file ends first)"},
       {"0\nx\n", in + "2: expected the number of link weather blocks"},
@@ -196,15 +208,17 @@ TEST_F(SnowTest, WithoutPlowRoutesTheScheduleIsEmptyAndWithoutFactorsNothingExis
 TEST_F(SnowTest, ATableWithoutRowsOrALinkOfMoreThanTenLanesStops) {
   t.dir.write("SnowAccuFactor.dat", "0 1\n");
   EXPECT_THROW(run(), RunStopped);
-  EXPECT_EQ(log(), (std::vector<std::string>{free_line("INPUT ERROR : SnowAccuFactor.dat has", 0,
-                                                       "rows of snow factors, at least 1 is needed")}));
+  EXPECT_EQ(log(),
+            (std::vector<std::string>{free_line("INPUT ERROR : SnowAccuFactor.dat has", 0,
+                                                "rows of snow factors, at least 1 is needed")}));
   Snow s;
   s.files(false);
   s.m.NLANES(8) = 11;
   EXPECT_THROW(s.run(), RunStopped);
-  EXPECT_EQ(s.log(), (std::vector<std::string>{free_line("INPUT ERROR : network.dat: link", 40, "->", 20,
-                                                         "has", 11, "lanes, snow is kept for", 10,
-                                                         "at most")}));
+  EXPECT_EQ(
+      s.log(),
+      (std::vector<std::string>{free_line("INPUT ERROR : network.dat: link", 40, "->", 20, "has",
+                                          11, "lanes, snow is kept for", 10, "at most")}));
 }
 
 TEST_F(SnowTest, AnEmptyLinkToBeServedIsAReadError) {
@@ -262,27 +276,30 @@ TEST_F(LaneUseTest, FatalPaths) {
   files();
   put(PREDICT_UNIT, "predict.dat", "0\n12\n30\n");
   EXPECT_THROW(run(), RunStopped);
-  EXPECT_EQ(log(), (std::vector<std::string>{free_line(
-                       "INPUT ERROR : predict.dat: the prediction step must be at least 1 minute, not", 0)}));
+  EXPECT_EQ(
+      log(),
+      (std::vector<std::string>{free_line(
+          "INPUT ERROR : predict.dat: the prediction step must be at least 1 minute, not", 0)}));
   LaneUse other;
   other.files();
   other.put(LINKFOROBS_SH_UNIT, "Linkforobs_SH.dat", "1.5\n0.5\n2\n3 0\n99 1\n");
   EXPECT_THROW(other.run(), RunStopped);
-  EXPECT_EQ(other.log(), (std::vector<std::string>{free_line("INPUT ERROR : Linkforobs_SH.dat line", 5, ": link",
-                                                             99, "does not exist")}));
+  EXPECT_EQ(other.log(), (std::vector<std::string>{free_line("INPUT ERROR : Linkforobs_SH.dat line",
+                                                             5, ": link", 99, "does not exist")}));
   LaneUse allocation;
   allocation.files();
   allocation.m.fail_allocation = [](std::string_view a) { return a == "LINKS_FOR_SH"; };
   EXPECT_THROW(allocation.run(), RunStopped);
-  EXPECT_EQ(allocation.log(), (std::vector<std::string>{"links_for_SH error - insufficient memory"}));
+  EXPECT_EQ(allocation.log(),
+            (std::vector<std::string>{"links_for_SH error - insufficient memory"}));
   // The schedule may name no more signs than "vms.dat" holds.
   LaneUse too_many;
   too_many.files();
   too_many.m.NOOFVMS = 1;
   EXPECT_THROW(too_many.run(), RunStopped);
-  EXPECT_EQ(too_many.log(), (std::vector<std::string>{free_line(
-                                "INPUT ERROR : shoulder.dat names", 2,
-                                "shoulder signs, more than the", 1, "signs of vms.dat")}));
+  EXPECT_EQ(too_many.log(), (std::vector<std::string>{free_line("INPUT ERROR : shoulder.dat names",
+                                                                2, "shoulder signs, more than the",
+                                                                1, "signs of vms.dat")}));
   LaneUse enough;
   enough.files();
   enough.m.NOOFVMS = 2;

@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "model/constants.h"
 #include "linkmodel/link_fixture.h"
 #include "linkmodel/linkmodel.h"
+#include "model/constants.h"
 
 namespace mervalton {
 namespace {
@@ -57,10 +57,10 @@ TEST(FlowModelUpdate, SpeedFollowsTheCurveInEachRegime) {
   };
   const float vf = 55.0f / 60.0f;
   const Case cases[] = {
-      {0.0f, vf},                         // empty
-      {7.5f, vf},                         // exactly at the breakpoint 30
-      {25.0f, congested(100.0f)},         // 100: 22.5 mph
-      {50.0f, 10.0f / 60.0f},             // exactly at jam
+      {0.0f, vf},                  // empty
+      {7.5f, vf},                  // exactly at the breakpoint 30
+      {25.0f, congested(100.0f)},  // 100: 22.5 mph
+      {50.0f, 10.0f / 60.0f},      // exactly at jam
   };
   for (const Case& c : cases) {
     FlowLink j;
@@ -132,17 +132,17 @@ TEST(FlowModelUpdate, BlockedLinksFreewayBiasAndSnow) {
     float xl;      // usable lane-miles of 0.25
     int32_t type;  // LINK_IDEN
     float bias;
-    float snow;    // 0: not modelled
+    float snow;  // 0: not modelled
     float speed, time;
   };
   const float vf = 55.0f / 60.0f;
   const float big = BIGPENALTY * 10.0f;
   const Case cases[] = {
-      {0.025f, 3, 0.0f, 0.0f, vf, big},                     // ratio 0.1: blocked
-      {0.026f, 3, 0.0f, 0.0f, vf, 0.25f / vf},              // just usable, still a quarter mile
-      {0.025f, 1, 0.2f, 0.0f, vf, big * 0.8f},              // bias on the closed time too
+      {0.025f, 3, 0.0f, 0.0f, vf, big},         // ratio 0.1: blocked
+      {0.026f, 3, 0.0f, 0.0f, vf, 0.25f / vf},  // just usable, still a quarter mile
+      {0.025f, 1, 0.2f, 0.0f, vf, big * 0.8f},  // bias on the closed time too
       {0.25f, 2, 0.2f, 0.0f, vf, 0.25f / vf * 0.8f},
-      {0.25f, 3, 0.2f, 0.0f, vf, 0.25f / vf},               // no bias off freeways
+      {0.25f, 3, 0.2f, 0.0f, vf, 0.25f / vf},  // no bias off freeways
       {0.25f, 3, 0.0f, 0.5f, vf / 2.0f, 0.25f / (vf / 2.0f)},
   };
   for (const Case& c : cases) {
@@ -178,11 +178,11 @@ TEST(FlowModelUpdate, ACutInLaneSpaceNarrowsTheLinkAndNeverShortensIt) {
     float miles;  // length of the moving part
   };
   const Case cases[] = {
-      {0.5f, 0, 0.25f},    // uncut: 0.25 / (11/12) = 0.2727 minutes
-      {0.25f, 0, 0.25f},   // half cut, one lane left: the same, not 0.1364
-      {0.4f, 0, 0.25f},    // a fifth cut: 1.6 lanes left of the same length
-      {0.5f, 5, 0.24f},    // 0.02 lane-miles of queue over 2 lanes: 0.01 mile
-      {0.25f, 5, 0.23f},   // the same queue on the one lane left: 0.02 mile
+      {0.5f, 0, 0.25f},   // uncut: 0.25 / (11/12) = 0.2727 minutes
+      {0.25f, 0, 0.25f},  // half cut, one lane left: the same, not 0.1364
+      {0.4f, 0, 0.25f},   // a fifth cut: 1.6 lanes left of the same length
+      {0.5f, 5, 0.24f},   // 0.02 lane-miles of queue over 2 lanes: 0.01 mile
+      {0.25f, 5, 0.23f},  // the same queue on the one lane left: 0.02 mile
   };
   const float vf = 55.0f / 60.0f;
   for (const Case& c : cases) {
@@ -233,7 +233,7 @@ TEST(FlowModelUpdate, AnUnknownModelTypeIsLoggedAndTheLinkSpeedKept) {
   EXPECT_EQ(j.m.VTMP(kL), 0.0f);
   EXPECT_EQ(j.time(), BIGPENALTY * 10.0f);
   EXPECT_EQ(j.error_log(), (std::vector<std::string>{" error in flow_model_update",
-                                                      " error in flow_model_update"}));
+                                                     " error in flow_model_update"}));
 }
 
 TEST(FlowModelUpdate, HarmonisationEventsFireOnceWithinTheirMargin) {

@@ -26,8 +26,10 @@ TEST(StochasticRounding, FractionAboveTheThresholdRoundsUpWithItsOwnProbability)
   };
   // 2.3 rounds up when the draw is at most 0.3; 2.00005 and 4.0 are kept
   // exactly, without a draw.
-  const Case cases[] = {{2.3f, true, 3.0f, 1},     {2.3f, false, 2.0f, 1},
-                        {2.00005f, false, 2.00005f, 0}, {4.0f, false, 4.0f, 0},
+  const Case cases[] = {{2.3f, true, 3.0f, 1},
+                        {2.3f, false, 2.0f, 1},
+                        {2.00005f, false, 2.00005f, 0},
+                        {4.0f, false, 4.0f, 0},
                         {0.0f, false, 0.0f, 0}};
   for (const Case& c : cases) {
     Junction j;
@@ -95,8 +97,7 @@ TEST(LinkCapacityFrame, UncontrolledMovementsRoundByTheirOwnDrawsAndTheTotalByNe
   const auto mark = mark_draws(j.m);
   GET_LINK_CAPACITY(j.m);
   const float f = 6.0f * 0.55f - 3.0f;
-  for (int32_t k = 1; k <= 4; ++k)
-    EXPECT_EQ(j.m.CAPACITY(1, k), f >= u[k - 1] ? 4.0f : 3.0f) << k;
+  for (int32_t k = 1; k <= 4; ++k) EXPECT_EQ(j.m.CAPACITY(1, k), f >= u[k - 1] ? 4.0f : 3.0f) << k;
   EXPECT_EQ(j.m.CAPTOT(1), 3.0f);
   EXPECT_EQ(j.m.LEFT_CAPACITY(1), 0.0f);
   // l6 draws next: 6 x 0.5 = 3.0 on each movement takes no draw.
@@ -262,8 +263,9 @@ TEST(FourWayStopCapacity, ALinkWithoutMovementsEndsEmptyAndASmallTableIsRefused)
 
   j.m.STOPCAP4W_ROWS = 3;
   EXPECT_THROW(GET_LINK_CAPACITY(j.m), RunStopped);
-  EXPECT_EQ(j.error_log(), std::vector<std::string>{
-                               " Error in StopCap4Way.dat: a four-way stop needs 4 rows of 3 columns"});
+  EXPECT_EQ(j.error_log(),
+            std::vector<std::string>{
+                " Error in StopCap4Way.dat: a four-way stop needs 4 rows of 3 columns"});
 }
 
 }  // namespace

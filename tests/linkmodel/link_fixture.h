@@ -16,18 +16,16 @@
 
 #include <vector>
 
-#include "model/random.h"
 #include "core/run_stop.h"
 #include "loading/hand_network.h"
+#include "model/random.h"
 
 namespace mervalton::testing {
 
 struct Junction : HandNetwork {
   static constexpr int32_t kCentre = 2;
   explicit Junction(int32_t vehicles = 40)
-      : HandNetwork(5,
-                    {{1, 2}, {2, 1}, {2, 3}, {2, 4}, {2, 5}, {3, 2}},
-                    {1}, vehicles) {
+      : HandNetwork(5, {{1, 2}, {2, 1}, {2, 3}, {2, 4}, {2, 5}, {3, 2}}, {1}, vehicles) {
     const int8_t from_l1[4] = {6, 2, 1, 3};  // to l2, l3, l4, l5
     const int8_t from_l6[4] = {2, 6, 3, 1};
     for (int32_t k = 1; k <= 4; ++k) {
@@ -99,7 +97,9 @@ inline std::vector<float> next_second_draws(Model& m, int n) {
 struct DrawMark {
   int32_t s1, s2;
 };
-inline DrawMark mark_draws(const Model& m) { return {m.CMG_S1, m.CMG_S2}; }
+inline DrawMark mark_draws(const Model& m) {
+  return {m.CMG_S1, m.CMG_S2};
+}
 inline int draws_since(Model& m, DrawMark from) {
   const DrawMark now = mark_draws(m);
   m.CMG_S1 = from.s1;

@@ -15,8 +15,19 @@ using Lines = std::vector<std::string>;
 struct Corridor : testing::HandNetwork {
   Corridor()
       : HandNetwork(14,
-                    {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10},
-                     {10, 11}, {11, 12}, {12, 13}, {13, 14, 99, 0.05f, 10}},
+                    {{1, 2},
+                     {2, 3},
+                     {3, 4},
+                     {4, 5},
+                     {5, 6},
+                     {6, 7},
+                     {7, 8},
+                     {8, 9},
+                     {9, 10},
+                     {10, 11},
+                     {11, 12},
+                     {12, 13},
+                     {13, 14, 99, 0.05f, 10}},
                     {14}, 1) {
     m.NOOFARCS_FILE = 12;
     for (int32_t l = 1; l <= 12; ++l) m.ORIGINLINKINDEX(l) = 13 - l;
@@ -53,10 +64,11 @@ TEST(LinkPerformance, BlocksListTheFileLinksInFileOrderTenToALine) {
   for (int32_t l = 1; l <= 12; ++l) c.m.VOLUME(l) = l;
   c.m.VOLUME(13) = 100;
   c.steps(1, 50);
-  EXPECT_EQ(c.file("OutLinkVeh.dat"),
-            (Lines{"", "     5.0",
-                   "   12.00   11.00   10.00    9.00    8.00    7.00    6.00    5.00    4.00    3.00",
-                   "    2.00    1.00", ""}));
+  EXPECT_EQ(
+      c.file("OutLinkVeh.dat"),
+      (Lines{"", "     5.0",
+             "   12.00   11.00   10.00    9.00    8.00    7.00    6.00    5.00    4.00    3.00",
+             "    2.00    1.00", ""}));
 }
 
 TEST(LinkPerformance, SeriesAverageOverTheirPeriodsAndOnlySwitchOneWrites) {
@@ -79,7 +91,8 @@ TEST(LinkPerformance, SeriesAverageOverTheirPeriodsAndOnlySwitchOneWrites) {
   const Lines speeds = c.file("OutLinkSpeedAll.dat");
   ASSERT_EQ(speeds.size(), 10u);
   EXPECT_EQ(speeds[1], "     0.2");
-  EXPECT_EQ(speeds[2], "   45.00   45.00   45.00   45.00   45.00   45.00   45.00   45.00   45.00   45.00");
+  EXPECT_EQ(speeds[2],
+            "   45.00   45.00   45.00   45.00   45.00   45.00   45.00   45.00   45.00   45.00");
   EXPECT_EQ(speeds[6], "     0.4");
   EXPECT_EQ(c.file("OutLinkQue.dat"), Lines{});
   EXPECT_EQ(c.file("OutLinkDent.dat"), Lines{});
@@ -99,8 +112,9 @@ TEST(LinkPerformance, LinkVolumeFollowsTheOutflowPeriodWithOutflowOffAndStartsAg
   const Lines v = c.file("LinkVolume.dat");
   ASSERT_EQ(v.size(), 10u);
   EXPECT_EQ(v[1], "     0.5");
-  EXPECT_EQ(v[2], "      5.00      0.00      0.00      0.00      0.00      0.00      0.00      0.00"
-                  "      0.00      0.00");
+  EXPECT_EQ(v[2],
+            "      5.00      0.00      0.00      0.00      0.00      0.00      0.00      0.00"
+            "      0.00      0.00");
   EXPECT_EQ(v[3], "      0.00      0.00");
   EXPECT_EQ(v[6], "     1.0");
   EXPECT_EQ(v[7].substr(0, 10), "      5.00");

@@ -158,7 +158,8 @@ TEST(MajorMinorCapacity, TablesThatCannotServeTheLookUpAreRefused) {
       {2, 2, 2, false,
        " Error in YieldCap.dat: the table needs at least one row of 3 columns, with rising keys"},
       {6, 2, 3, true,
-       " Error in StopCap2Way.dat: the table needs at least one row of 3 columns, with rising keys"},
+       " Error in StopCap2Way.dat: the table needs at least one row of 3 columns, with rising "
+       "keys"},
   };
   for (const Case& c : cases) {
     Junction j;

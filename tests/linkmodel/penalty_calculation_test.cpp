@@ -3,10 +3,10 @@
 // (into zone 1's destination node 1).
 #include <gtest/gtest.h>
 
-#include "model/record_lists.h"
-#include "model/constants.h"
 #include "linkmodel/link_fixture.h"
 #include "linkmodel/linkmodel.h"
+#include "model/constants.h"
+#include "model/record_lists.h"
 
 namespace mervalton {
 namespace {
@@ -82,8 +82,8 @@ TEST(PenaltyCalculation, QueueDelaysFromTheWindowMeansCappedOnlyInThePenalties) 
     EXPECT_FLOAT_EQ(j.m.TURNVEHSO(1, 1), static_cast<float>(c.left_turners));
     EXPECT_NEAR(j.m.TURNVEH(1, 1), c.left_delay, 1e-4f);
     EXPECT_NEAR(j.m.TURNVEH(1, 11), c.delay, 1e-5f);
-    EXPECT_NEAR(j.m.OPENALTY(1, 3), c.left_penalty, 1e-4f);   // left
-    EXPECT_NEAR(j.m.OPENALTY(1, 1), c.left_penalty, 1e-4f);   // U-turn
+    EXPECT_NEAR(j.m.OPENALTY(1, 3), c.left_penalty, 1e-4f);  // left
+    EXPECT_NEAR(j.m.OPENALTY(1, 1), c.left_penalty, 1e-4f);  // U-turn
     EXPECT_NEAR(j.m.OPENALTY(1, 2), c.through_penalty, 1e-5f);
     EXPECT_NEAR(j.backward(4, 1), c.left_penalty, 1e-4f);
   }

@@ -22,10 +22,8 @@ TEST(AdjustSaturation, SharedLanesLoseFivePercentPerShareOfQueuedLeftTurnersABay
   // 20 vehicles with 4 queued left turners: P = 0.2, factor 1 / 1.01.
   // Left turners still moving do not count, nor do queued through vehicles.
   const Case cases[] = {
-      {0, 4, 3, 2, 11, 1, 0.5f / 1.01f},
-      {1, 4, 3, 2, 11, 1, 0.95f * 0.5f},
-      {0, 0, 0, 0, 0, 1, 0.5f},
-      {0, 4, 0, 0, 0, 0, 0.5f},
+      {0, 4, 3, 2, 11, 1, 0.5f / 1.01f}, {1, 4, 3, 2, 11, 1, 0.95f * 0.5f},
+      {0, 0, 0, 0, 0, 1, 0.5f},          {0, 4, 0, 0, 0, 0, 0.5f},
       {0, 4, 0, 0, 0, 2, -1.0f},  // any other mode leaves the rate
   };
   for (const Case& c : cases) {
@@ -61,7 +59,8 @@ void fill_left_tables(Model& m) {
     for (int32_t n = 1; n <= 3; ++n)
       for (int32_t q = 1; q <= 7; ++q) {
         m.LEFTCAPWB(k, n, q) = 1000 * k + 100 * n + q;
-        for (int32_t f = 1; f <= 7; ++f) m.LEFTCAPWOB(k, n, f, q) = 10000 * k + 1000 * n + 100 * f + q;
+        for (int32_t f = 1; f <= 7; ++f)
+          m.LEFTCAPWOB(k, n, f, q) = 10000 * k + 1000 * n + 100 * f + q;
       }
 }
 
@@ -69,8 +68,8 @@ TEST(LeftCapacity, OpposedTurnsLookUpGreenShareLanesAndFlowClasses) {
   struct Case {
     float gc;
     int8_t opp_lanes;
-    float opp_value;   // C x V x 60 / (lanes x 100) of the opposing link
-    float own_value;   // the same of the turning link (no bay only)
+    float opp_value;  // C x V x 60 / (lanes x 100) of the opposing link
+    float own_value;  // the same of the turning link (no bay only)
     int8_t bay;
     int32_t k, n, q, f;
   };
@@ -95,11 +94,13 @@ TEST(LeftCapacity, OpposedTurnsLookUpGreenShareLanesAndFlowClasses) {
     j.m.BAY(1) = c.bay;
     j.m.LINKWAF(1, 9) = 0.5f;
     GET_LEFT_CAPACITY(j.m, 1, 1);
-    const float table = c.bay > 0 ? static_cast<float>(1000 * c.k + 100 * c.n + c.q) * 0.5f * 1.0f
-                                  : static_cast<float>(10000 * c.k + 1000 * c.n + 100 * c.f + c.q) * 0.5f;
+    const float table = c.bay > 0
+                            ? static_cast<float>(1000 * c.k + 100 * c.n + c.q) * 0.5f * 1.0f
+                            : static_cast<float>(10000 * c.k + 1000 * c.n + 100 * c.f + c.q) * 0.5f;
     const float per_hour = table / 3600.0f;
     const float expected = c.gc > 0.0f ? per_hour / c.gc : per_hour;
-    EXPECT_FLOAT_EQ(j.m.LEFT_CAPACITY(1), expected) << c.gc << " " << c.opp_value << " " << c.own_value;
+    EXPECT_FLOAT_EQ(j.m.LEFT_CAPACITY(1), expected)
+        << c.gc << " " << c.opp_value << " " << c.own_value;
   }
 }
 

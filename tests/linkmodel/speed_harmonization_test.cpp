@@ -16,13 +16,12 @@ TEST(SpeedHarmonization, WalksUpTheChainUntilTheDistanceOrABreak) {
     std::vector<int32_t> changed;
   };
   const Case cases[] = {
-      {2.0f, 4, {4, 6, 5}},  // d = 1.0, 1.8, then past the break of row 1
-      {2.0f, 6, {6, 5}},
-      {1.5f, 4, {4, 6}},     // d = 1.8 after l6
-      {1.8f, 4, {4, 6}},     // exactly the distance ends the walk
-      {0.0f, 4, {}},         // nothing, not even the trigger
-      {2.0f, 5, {5}},        // its row holds the break
-      {2.0f, 2, {}},         // a link no row holds
+      {2.0f, 4, {4, 6, 5}},                     // d = 1.0, 1.8, then past the break of row 1
+      {2.0f, 6, {6, 5}},    {1.5f, 4, {4, 6}},  // d = 1.8 after l6
+      {1.8f, 4, {4, 6}},                        // exactly the distance ends the walk
+      {0.0f, 4, {}},                            // nothing, not even the trigger
+      {2.0f, 5, {5}},                           // its row holds the break
+      {2.0f, 2, {}},                            // a link no row holds
   };
   for (const Case& c : cases) {
     testing::Junction j;

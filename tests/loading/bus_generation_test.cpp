@@ -13,9 +13,9 @@
 
 #include "core/free_format.h"
 #include "core/run_stop.h"
-#include "model/vehicle_index.h"
 #include "loading/bus_policy_fixture.h"
 #include "loading/loading.h"
+#include "model/vehicle_index.h"
 
 namespace mervalton {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "model/record_lists.h"
 #include "model/model.h"
+#include "model/record_lists.h"
 #include "model/storage.h"
 #include "model/storage_fixture.h"
 #include "paths/paths.h"

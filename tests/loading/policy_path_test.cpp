@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "model/random.h"
 #include "draw_script.h"
 #include "loading/bus_policy_fixture.h"
 #include "loading/loading.h"
 #include "loading/policy_tables.h"
+#include "model/random.h"
 
 namespace mervalton {
 namespace {

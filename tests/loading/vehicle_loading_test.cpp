@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "model/linklist.h"
 #include "core/run_stop.h"
 #include "demand/demand.h"
 #include "draw_script.h"
 #include "loading/bus_policy_fixture.h"
 #include "loading/hand_network.h"
 #include "loading/loading.h"
+#include "model/linklist.h"
 
 namespace mervalton {
 namespace {

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "core/memory_check.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
+#include "model/record_lists.h"
 #include "storage_fixture.h"
 
 namespace mervalton {

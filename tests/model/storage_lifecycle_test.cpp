@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/run_stop.h"
 #include "model/linklist.h"
 #include "model/record_lists.h"
-#include "core/run_stop.h"
 #include "storage_fixture.h"
 
 namespace mervalton {

@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "model/linklist.h"
-#include "model/random.h"
-#include "model/record_lists.h"
 #include "core/run_stop.h"
 #include "input/input.h"
+#include "model/linklist.h"
 #include "model/model.h"
+#include "model/random.h"
+#include "model/record_lists.h"
 #include "model/storage.h"
 #include "model/storage_fixture.h"
 #include "movement/movement.h"

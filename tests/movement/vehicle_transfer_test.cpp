@@ -348,8 +348,8 @@ TEST(VehicleTransferRecount, TheTurnCountFollowsAListChangedAfterTheRecount) {
     const char* change;
     float through;
   };
-  for (const Case& cs : {Case{"none", 3.0f}, Case{"b leaves", 2.0f}, Case{"b leaves, d enters", 3.0f},
-                         Case{"d enters", 4.0f}}) {
+  for (const Case& cs : {Case{"none", 3.0f}, Case{"b leaves", 2.0f},
+                         Case{"b leaves, d enters", 3.0f}, Case{"d enters", 4.0f}}) {
     SCOPED_TRACE(cs.change);
     MoveNet n(spec_of(kNoneServed));
     Model& m = n.m;
@@ -367,7 +367,8 @@ TEST(VehicleTransferRecount, TheTurnCountFollowsAListChangedAfterTheRecount) {
       m.NPAR(1) -= 1;
       m.VOLUME(1) -= 1;
     }
-    if (change.find("d enters") != std::string::npos) m.NEXLINK(n.add_vehicle(1, 0.3f, {1, 3, 4})) = 2;
+    if (change.find("d enters") != std::string::npos)
+      m.NEXLINK(n.add_vehicle(1, 0.3f, {1, 3, 4})) = 2;
     PENALTY_CALCULATION(m, 2);
     EXPECT_FLOAT_EQ(m.TURNVEHSO(1, 2), cs.through);
     EXPECT_FLOAT_EQ(m.TURNVEHSO(1, 1), 0.0f);

@@ -167,7 +167,8 @@ struct Lists {
   }
   std::vector<int32_t> chain() {
     std::vector<int32_t> out;
-    for (int32_t s = m.FIRSTLABEL(1, 1, 1); s != 0; s = m.LABELPOINTER(1, 1, s, 1)) out.push_back(s);
+    for (int32_t s = m.FIRSTLABEL(1, 1, 1); s != 0; s = m.LABELPOINTER(1, 1, s, 1))
+      out.push_back(s);
     return out;
   }
   void offer(float cost, bool tracked = true, KspForm form = KspForm::Full) {
@@ -191,8 +192,9 @@ TEST(KspInsertion, ListWithAFreeSlotTakesEveryCandidateInSlotFour) {
     float cost;
     std::vector<int32_t> order;
     KspForm form = KspForm::Full;
-  } cases[] = {{9.5f, {4, 2, 3, 1}}, {9.0f, {4, 2, 3, 1}}, {8.0f, {2, 4, 3, 1}},
-               {7.0f, {2, 4, 3, 1}}, {5.0f, {2, 3, 4, 1}}, {2.0f, {2, 3, 1, 4}},
+  } cases[] = {{9.5f, {4, 2, 3, 1}}, {9.0f, {4, 2, 3, 1}},
+               {8.0f, {2, 4, 3, 1}}, {7.0f, {2, 4, 3, 1}},
+               {5.0f, {2, 3, 4, 1}}, {2.0f, {2, 3, 1, 4}},
                {kNaN, {2, 4, 3, 1}}, {kNaN, {2, 3, 1, 4}, KspForm::Rolling}};
   for (const auto& c : cases) {
     Lists l(4);
@@ -214,8 +216,9 @@ TEST(KspInsertion, FullListReplacesItsWorstLabelOnlyWhenStrictlyCheaper) {
     bool taken;
     std::vector<int32_t> order;
     KspForm form = KspForm::Full;
-  } cases[] = {{9.0f, false, {2, 3, 1}}, {8.0f, true, {2, 3, 1}}, {7.0f, true, {2, 3, 1}},
-               {5.0f, true, {3, 2, 1}},  {4.0f, true, {3, 2, 1}}, {2.0f, true, {3, 1, 2}},
+  } cases[] = {{9.0f, false, {2, 3, 1}}, {8.0f, true, {2, 3, 1}},
+               {7.0f, true, {2, 3, 1}},  {5.0f, true, {3, 2, 1}},
+               {4.0f, true, {3, 2, 1}},  {2.0f, true, {3, 1, 2}},
                {kNaN, false, {2, 3, 1}}, {kNaN, false, {2, 3, 1}, KspForm::Rolling}};
   for (const auto& c : cases) {
     Lists l(3);

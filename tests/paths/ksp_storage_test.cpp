@@ -185,8 +185,8 @@ TEST_F(Storage, TablesThatCannotHoldTheNetworkStopFirst) {
   x.NOOFKPATHS = 1;
   EXPECT_THROW(ALLOCATE_KSP(x, 0), RunStopped);
   EXPECT_EQ(local.dir.lines("ErrorLog.dat"),
-            (std::vector<std::string>{
-                free_line("Node", 113, "has", 12, "entering links; the path search allows at most", 11)}));
+            (std::vector<std::string>{free_line(
+                "Node", 113, "has", 12, "entering links; the path search allows at most", 11)}));
 }
 
 // The numbering lists name labels by their place in a tree; the place's

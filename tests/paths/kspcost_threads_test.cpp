@@ -101,8 +101,7 @@ TEST_P(PathComputationOnThreads, LeavesEveryTableAsOneThreadDoes) {
     m.threads_asked = true;
     KSPCOST_MAIN(m, 0);
     expect_same_results(m, one);
-    EXPECT_EQ(static_cast<int32_t>(m.ksp_contexts.size()) + 1,
-              std::min(threads, m.NOOFDEST_KSP));
+    EXPECT_EQ(static_cast<int32_t>(m.ksp_contexts.size()) + 1, std::min(threads, m.NOOFDEST_KSP));
   }
 
   // The same on both sides from here: a re-costing round on changed link

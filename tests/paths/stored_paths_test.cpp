@@ -48,7 +48,9 @@ TEST_F(FiveNodes, RecostingFollowsTheCurrentTimesAndResortsTheRanks) {
   EXPECT_FLOAT_EQ(cost(3, 2, 1), 3000000.0f);  // no successor: kept
   // Stored times are the last full search's.
   EXPECT_FLOAT_EQ(m.LABELOUT(1, 1, 1, 1, 1, 1, 1), 3.0f);
-  auto rank = [&](int32_t n, int32_t r, int32_t a) { return m.LABELPOINTEROUT(1, 1, 1, n, 1, r, a); };
+  auto rank = [&](int32_t n, int32_t r, int32_t a) {
+    return m.LABELPOINTEROUT(1, 1, 1, n, 1, r, a);
+  };
   EXPECT_EQ(rank(1, 1, 1), 1);  // 6 before 9: swapped
   EXPECT_EQ(rank(1, 2, 1), 2);
   EXPECT_EQ(rank(2, 1, 1), 2);  // 5 before 100005: unchanged
@@ -98,7 +100,6 @@ struct OneLabelTree : ::testing::Test {
 };
 
 TEST_F(OneLabelTree, RecostingFollowsTheNumberingAndKeepsTheLastLabelsTerms) {
-
   // Walked by hand: (1,1) -> (2,1) -> (3,2) -> destination pop as 2, 3, 4;
   // node 2's start slot ends on (3,2); node 3's two other slots are chains
   // of one.
@@ -151,13 +152,13 @@ TEST_F(OneLabelTree, ARoundTakesTheLinkTermsOfItsFirstCall) {
   EXPECT_FLOAT_EQ(cost(1, 1), 4.75f);  // (2 + 0.25) + (1 + 0.5) + 1
   end_recost_round(m);
 
-  begin_recost_round(m);  // the next round forms its own
+  begin_recost_round(m);         // the next round forms its own
   m.TTIMEOFBACKLINK(b5) = 4.0f;  // as the round's first pricing may close a link
   KSPCOST_UPDATE(m, 1);
   EXPECT_FLOAT_EQ(cost(3, 2), 4.25f);  // 0 + 4 + 0.25
   EXPECT_FLOAT_EQ(cost(2, 1), 5.75f);  // 4.25 + 1 + 0.5
   EXPECT_FLOAT_EQ(cost(1, 1), 6.75f);  // 5.75 + 1
-  KSPCOST_UPDATE(m, 1);  // the round's next call, nothing changed
+  KSPCOST_UPDATE(m, 1);                // the round's next call, nothing changed
   EXPECT_FLOAT_EQ(cost(1, 1), 6.75f);
   EXPECT_FLOAT_EQ(m.KSP_LINKTIME, 4.0f);  // the last label numbered, (3,3), leaves by l5
 #ifdef MERVALTON_CHECK_BOUNDS
@@ -170,7 +171,7 @@ TEST_F(OneLabelTree, ARoundTakesTheLinkTermsOfItsFirstCall) {
   end_recost_round(m);
 
   m.TTIMEOFBACKLINK(b3) = 3.0f;
-  KSPCOST_UPDATE(m, 1);  // after the round: the terms as they are now
+  KSPCOST_UPDATE(m, 1);                // after the round: the terms as they are now
   EXPECT_FLOAT_EQ(cost(2, 1), 7.75f);  // 4.25 + 3 + 0.5
   EXPECT_FLOAT_EQ(cost(1, 1), 8.75f);  // 7.75 + 1
 }
@@ -342,9 +343,9 @@ TEST(StoredIntervals, TheLastIntervalATreeHoldsIsStoredAndNumbered) {
   const int32_t n = m.PRIORITY(1, 32767, 1, 1);
   ASSERT_GE(n, 2);
   ASSERT_LE(n, m.TOTALPRIORITY(1, 1, 1));
-  EXPECT_EQ((Label{m.PP(1, 1, 1, n, 1), m.PP(1, 1, 1, n, 2), m.PP(1, 1, 1, n, 3),
-                   m.PP(1, 1, 1, n, 4)}),
-            (Label{1, 1, 1, 32767}));
+  EXPECT_EQ(
+      (Label{m.PP(1, 1, 1, n, 1), m.PP(1, 1, 1, n, 2), m.PP(1, 1, 1, n, 3), m.PP(1, 1, 1, n, 4)}),
+      (Label{1, 1, 1, 32767}));
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST(BlockProportions, ObservedLinksAndModes) {
 // A configuration that gives no sizes ends the run before any count.
 struct ConfigCase {
   const char* name;
-  const char* config;  // nullptr: no file
+  const char* config;   // nullptr: no file
   std::string log;      // the error log's line
   std::string console;  // the line the console ends with, when a read failed
   friend void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }

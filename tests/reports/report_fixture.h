@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "input/input_fixture.h"
 #include "model/record_lists.h"
 #include "model/vehicle_index.h"
-#include "input/input_fixture.h"
 #include "scenarios/events_fixture.h"
 
 namespace mervalton::testing {

@@ -66,7 +66,8 @@ TEST(AssignRun, SmallExampleListsEveryCarInItsCellAndItsPolicies) {
           ++seen[v];
           EXPECT_EQ(m.JORIGIN(v), z);
           EXPECT_EQ(m.MASTERDEST(m.JDEST(v)), d);
-          const float q = static_cast<float>(static_cast<double>(m.STIME(v)) / m.SIMINTERVAL / 10.0);
+          const float q =
+              static_cast<float>(static_cast<double>(m.STIME(v)) / m.SIMINTERVAL / 10.0);
           EXPECT_EQ(std::lround(q) + 1, h) << v;
         }
   int32_t cars = 0;
@@ -80,9 +81,9 @@ TEST(AssignRun, SmallExampleListsEveryCarInItsCellAndItsPolicies) {
   // The policy file: one block per interval, destination and origin; the
   // cell counts are the tables', the share lines add up to each cell's
   // count, the node lists follow roads of the example.
-  const std::set<std::pair<int64_t, int64_t>> roads = {
-      {1, 10},  {10, 20}, {20, 40}, {10, 30}, {30, 40},
-      {50, 40}, {40, 20}, {20, 10}, {40, 30}, {30, 10}};
+  const std::set<std::pair<int64_t, int64_t>> roads = {{1, 10},  {10, 20}, {20, 40}, {10, 30},
+                                                       {30, 40}, {50, 40}, {40, 20}, {20, 10},
+                                                       {40, 30}, {30, 10}};
   const auto lines = t.dir.lines("RPUELOV.dat");
   size_t i = 0;
   int64_t listed = 0;

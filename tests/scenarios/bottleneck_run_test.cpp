@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "model/network_lookups.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "model/network_lookups.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"
 

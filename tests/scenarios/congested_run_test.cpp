@@ -34,10 +34,10 @@
 
 #include "assignment/label_trace.h"
 #include "core/fortran_math.h"
-#include "model/network_lookups.h"
-#include "model/record_lists.h"
 #include "driver/driver.h"
 #include "example_run.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "test_support.h"
 #include "two_roads.h"
 
@@ -59,7 +59,9 @@ int cell_of(double stime) {
   return static_cast<int>(std::lround(q)) + 1;
 }
 
-Road road_of(const Trajectory& t) { return t.nodes.size() > 1 && t.nodes[1] == 20 ? kA : kB; }
+Road road_of(const Trajectory& t) {
+  return t.nodes.size() > 1 && t.nodes[1] == 20 ? kA : kB;
+}
 
 struct Interval {
   int n[2] = {0, 0};
@@ -152,12 +154,11 @@ Road target_road(Model& m, int32_t ioc, int32_t c) {
 void run_congested(Congested& r, int uc, int iterations) {
   TestModel& t = r.t;
   copy_example(t, "small");
-  t.dir.write("network.dat", edit_links(t.dir.read("network.dat"),
-                                        {{10, 20, 10560, 1, 60, 600},
-                                         {20, 40, 10560, 0, 60},
-                                         {10, 30, 10560, 0, 40},
-                                         {30, 40, 10560, 0, 40},
-                                         kHovLane}));
+  t.dir.write("network.dat", edit_links(t.dir.read("network.dat"), {{10, 20, 10560, 1, 60, 600},
+                                                                    {20, 40, 10560, 0, 60},
+                                                                    {10, 30, 10560, 0, 40},
+                                                                    {30, 40, 10560, 0, 40},
+                                                                    kHovLane}));
   t.dir.write("system.dat", iterative_system(30, iterations, 2, kAggInterval, kAssignInterval));
   const std::vector<Trip> all = trips(uc);
   t.dir.write("vehicle.dat", vehicle_file(all));
@@ -172,7 +173,8 @@ void run_congested(Congested& r, int uc, int iterations) {
   int32_t assigning = 0;
   auto snapshot = [&](Model& mm) {
     before.assign(static_cast<size_t>(mm.NOOFGENERATED) + 1, kA);
-    for (int32_t v = 1; v <= mm.NOOFGENERATED; ++v) before[static_cast<size_t>(v)] = road_of_vehicle(mm, v);
+    for (int32_t v = 1; v <= mm.NOOFGENERATED; ++v)
+      before[static_cast<size_t>(v)] = road_of_vehicle(mm, v);
   };
   auto close_step = [&](Model& mm) {
     if (assigning == 0) return;
@@ -204,7 +206,8 @@ void run_congested(Congested& r, int uc, int iterations) {
         float most = 0.0f;
         for (int32_t k = 1; k <= mm.PENALTYMG.size(1); ++k)
           for (int32_t b = 1; b <= mm.PENALTYMG.size(2); ++b)
-            for (int32_t a = 1; a <= mm.PENALTYMG.size(3); ++a) most = std::max(most, mm.PENALTYMG(k, b, a));
+            for (int32_t a = 1; a <= mm.PENALTYMG.size(3); ++a)
+              most = std::max(most, mm.PENALTYMG(k, b, a));
         r.largest_marginal.push_back(most);
       }
       snapshot(mm);
@@ -367,7 +370,8 @@ TEST(CongestedRun, SystemOptimalUsersWithoutLeftTurnsSeeNoMarginalCost) {
   run_congested(r, 2, kIterations);
   if (::testing::Test::HasFatalFailure()) return;
   ASSERT_EQ(r.largest_marginal.size(), static_cast<size_t>(kIterations));
-  for (size_t k = 0; k < r.largest_marginal.size(); ++k) EXPECT_EQ(r.largest_marginal[k], 0.0f) << k + 1;
+  for (size_t k = 0; k < r.largest_marginal.size(); ++k)
+    EXPECT_EQ(r.largest_marginal[k], 0.0f) << k + 1;
   check_violations(r, kIterations);
   check_policy_files(r, "RPSOLOV.dat", "RPSOHOV.dat");
 }

@@ -19,9 +19,9 @@
 #include <tuple>
 #include <vector>
 
-#include "model/network_lookups.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "model/network_lookups.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"
 

@@ -13,13 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "model/network_lookups.h"
 #include "driver/driver.h"
+#include "model/network_lookups.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"
 
@@ -164,7 +164,8 @@ TEST(EventsControlRun, ApproachFrom50MovesOnlyOnItsGreen) {
     return out;
   };
   m.on_call = [&](Model& mm, const std::string& call) {
-    if (call.rfind("INTERSECTION_CONTROL(", 0) == 0) on.push_back(vehicles_on(mm, link_of(mm, 50, 40)));
+    if (call.rfind("INTERSECTION_CONTROL(", 0) == 0)
+      on.push_back(vehicles_on(mm, link_of(mm, 50, 40)));
   };
   ASSERT_EQ(run_program(m), 0) << t.dir.read("ErrorLog.dat");
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "model/network_lookups.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "model/network_lookups.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"
 
@@ -72,7 +72,9 @@ struct EventsRun {
   }
 };
 
-std::string block(int32_t minute) { return std::to_string(minute) + ".0"; }
+std::string block(int32_t minute) {
+  return std::to_string(minute) + ".0";
+}
 
 // The work zone on 30->40 for minutes 0 to 10 sets a 25 mph limit there:
 // every block wholly inside it stays at or below 25 mph.

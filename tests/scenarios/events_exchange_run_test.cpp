@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "core/free_format.h"
-#include "model/network_lookups.h"
 #include "driver/driver.h"
 #include "driver/exchange_fixture.h"
+#include "model/network_lookups.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"
 
@@ -177,8 +177,7 @@ void expect_tables(const Tables& t, const Measured& measured, const TimeAt& time
       EXPECT_EQ(t.TTIME(b, p), it != times.end() ? it->second : measured.time.at(b - 1));
       for (int32_t s = 1; s <= 4; ++s) {
         auto pt = penalties.find({l, p, s});
-        const float expected =
-            pt != penalties.end() ? pt->second : measured.penalty.at({b, s});
+        const float expected = pt != penalties.end() ? pt->second : measured.penalty.at({b, s});
         EXPECT_EQ(t.TTPENALTY(b, p, s), expected) << "slot " << s;
       }
     }
@@ -365,8 +364,7 @@ TEST(EventsExchangeRun, TakesEveryExchangeFileWithoutWaiting) {
   {
     SCOPED_TRACE("interval 10, minute 1");
     expect_tables(tables_at[10], measured_at.at(10),
-                  {{{kLink1020, 1}, 4.5f}, {{kLink1030, 3}, 6.25f}},
-                  {{{kLink1030, 2, 1}, 0.75f}});
+                  {{{kLink1020, 1}, 4.5f}, {{kLink1030, 3}, 6.25f}}, {{{kLink1030, 2, 1}, 0.75f}});
   }
   const TimeAt minute2_times = {{{kLink1030, 1}, 5.5f}, {{kLink1020, 3}, 3.25f}};
   const PenaltyAt minute2_penalties = {{{kLink1020, 2, 1}, 1.25f}};

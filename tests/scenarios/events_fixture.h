@@ -15,8 +15,7 @@ inline bool read_events(InputRun& run) {
   Model& m = run.m();
   m.WEATHERFLAG = 1;
   EXPECT_TRUE(m.units.open(WAF_UNIT, "WAF.dat", OpenStatus::Unknown, UnitUse::Input));
-  EXPECT_TRUE(
-      m.units.open(WEATHER_UNIT, "weather.dat", OpenStatus::Unknown, UnitUse::Input));
+  EXPECT_TRUE(m.units.open(WEATHER_UNIT, "weather.dat", OpenStatus::Unknown, UnitUse::Input));
   run.start_run();
   try {
     INPUT(m);

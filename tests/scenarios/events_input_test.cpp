@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "model/record_lists.h"
 #include "driver/driver.h"
 #include "input/input_tables.h"
+#include "model/record_lists.h"
 #include "model/storage.h"
 #include "scenarios/events_fixture.h"
 

@@ -63,9 +63,9 @@ inline std::vector<Trajectory> trajectories(const std::vector<std::string>& line
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& h = lines[i];
     if (h.rfind("Veh #", 0) != 0) continue;
-    Trajectory t{static_cast<int>(after(h, " UstmN=")), static_cast<int>(after(h, " DownN=")),
+    Trajectory t{static_cast<int>(after(h, " UstmN=")),  static_cast<int>(after(h, " DownN=")),
                  static_cast<int>(after(h, " VehType")), after(h, " STime="),
-                 after(h, " Total Travel Time="), {}};
+                 after(h, " Total Travel Time="),        {}};
     t.user_class = static_cast<int>(after(h, " Class="));
     t.occupancy = static_cast<int>(after(h, " LOO"));
     const auto n = static_cast<size_t>(after(h, " # of Nodes="));

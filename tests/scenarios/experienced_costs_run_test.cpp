@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "model/network_lookups.h"
-#include "model/record_lists.h"
 #include "driver/driver.h"
 #include "example_run.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "test_support.h"
 
 namespace mervalton::testing {
@@ -198,7 +198,8 @@ LinkSeries record_of(const Model& m, int32_t l) {
     r.d[i] = m.DIFFMG_SIM(l, t);
     r.x1[i] = m.MOVETURNMG_SIM(l, t, 1);
     r.x2[i] = m.MOVETURNMG_SIM(l, t, 2);
-    for (int32_t k = 1; k <= 11; ++k) r.penalty[i][static_cast<size_t>(k)] = m.OPENALTYMG_SIM(l, t, k);
+    for (int32_t k = 1; k <= 11; ++k)
+      r.penalty[i][static_cast<size_t>(k)] = m.OPENALTYMG_SIM(l, t, k);
   }
   return r;
 }
@@ -226,8 +227,9 @@ std::vector<std::array<double, 2>> worked_penalties(const Model& m, int32_t l,
     std::array<double, 2> sum{0.0, 0.0};
     std::array<int32_t, 2> count{0, 0};
     for (int32_t k = 1; k <= 11; ++k) {
-      const double v = static_cast<double>(r.time[static_cast<size_t>(t)] +
-                                           r.penalty[static_cast<size_t>(t)][static_cast<size_t>(k)]);
+      const double v =
+          static_cast<double>(r.time[static_cast<size_t>(t)] +
+                              r.penalty[static_cast<size_t>(t)][static_cast<size_t>(k)]);
       if (!(v > 0.001)) continue;
       const int g = m.MOVE(l, k) == 1 || m.MOVE(l, k) == 6 ? 0 : 1;
       sum[g] += v;
@@ -240,7 +242,9 @@ std::vector<std::array<double, 2>> worked_penalties(const Model& m, int32_t l,
     double ll = 0, ls = 0, sl = 0, ss = 0;
   };
   std::vector<Slopes> slope(static_cast<size_t>(n) + 1);
-  auto x = [&](int32_t t) { return std::array<double, 2>{r.x1[static_cast<size_t>(t)], r.x2[static_cast<size_t>(t)]}; };
+  auto x = [&](int32_t t) {
+    return std::array<double, 2>{r.x1[static_cast<size_t>(t)], r.x2[static_cast<size_t>(t)]};
+  };
   for (int32_t t = 2; t <= n - 1; ++t) {
     Slopes s = slope[static_cast<size_t>(t) - 1];
     const auto xa = x(t - 1), xt = x(t), xb = x(t + 1);

@@ -58,8 +58,8 @@ std::vector<FileLink> file_links(const TempDir& d) {
   std::vector<FileLink> out;
   for (int i = 0; i < links; ++i) {
     const std::string& s = lines.at(static_cast<size_t>(1 + nodes + i));
-    out.push_back({std::stoi(s.substr(0, 7)), std::stoi(s.substr(7, 7)),
-                   std::stoi(s.substr(31, 3)), std::stoi(s.substr(24, 7)),
+    out.push_back({std::stoi(s.substr(0, 7)), std::stoi(s.substr(7, 7)), std::stoi(s.substr(31, 3)),
+                   std::stoi(s.substr(24, 7)),
                    std::stoi(s.substr(45, 4)) + std::stoi(s.substr(41, 4)),
                    std::stoi(s.substr(34, 7))});
   }
@@ -94,7 +94,8 @@ struct FlowModel {
   double breakpoint, intercept, minimum, jam, alpha;
   double mph(double k, double limit) const {
     if (k <= breakpoint) return limit;
-    if (k <= jam) return std::min(limit, (intercept - minimum) * std::pow(1.0 - k / jam, alpha) + minimum);
+    if (k <= jam)
+      return std::min(limit, (intercept - minimum) * std::pow(1.0 - k / jam, alpha) + minimum);
     return std::min(limit, minimum);
   }
 };
@@ -228,13 +229,15 @@ struct Case {
   const char* name;
   const char* example;  // or nullptr for a generated network
   GenLayout layout;
-  bool all_arrive;          // the run ends with every vehicle out
-  double least_fill;        // the fullest link reaches this share of its storage
+  bool all_arrive;                         // the run ends with every vehicle out
+  double least_fill;                       // the fullest link reaches this share of its storage
   void (*edit)(const TempDir&) = nullptr;  // changes to the generated files
-  int drawn_types = 1;      // vehicle types drawn from "demand.dat", one draw each
+  int drawn_types = 1;                     // vehicle types drawn from "demand.dat", one draw each
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WholeRunProperties : public ::testing::TestWithParam<Case> {};
 
@@ -461,8 +464,8 @@ TEST(GeneratedRun, AnEmptyNetworkIsDrivenAtFreeFlowSpeed) {
       metered_ramps += metered.count(link) ? 1 : 0;
     }
     on_freeway += freeway ? 1 : 0;
-    EXPECT_NEAR(car.travel, expected, step) << "car starting at " << car.start << " from node "
-                                            << car.first_up;
+    EXPECT_NEAR(car.travel, expected, step)
+        << "car starting at " << car.start << " from node " << car.first_up;
   }
   EXPECT_GT(on_freeway, 0);
   EXPECT_GT(metered_ramps, 0);

@@ -185,8 +185,7 @@ struct CountCase {
   friend void PrintTo(const CountCase& c, std::ostream* os) { *os << c.file; }
 };
 
-class UnreadableCount
-    : public ::testing::TestWithParam<std::tuple<CountCase, const char*>> {};
+class UnreadableCount : public ::testing::TestWithParam<std::tuple<CountCase, const char*>> {};
 
 // The count keeps the 0 it held, so the run is the run with a count of 0,
 // file by file, except for the one warning that names file, line and
@@ -197,8 +196,7 @@ TEST_P(UnreadableCount, DropsItsFeatureAsZeroDoesWithOneWarning) {
   const WholeRun zero = run_events(c.file, with_first_line(original, "0"));
   const WholeRun bad = run_events(c.file, with_first_line(original, value));
   EXPECT_EQ(bad.status, zero.status);
-  std::vector<std::string> warnings = {std::string("Warning: ") + c.file +
-                                       ", line 1: " + c.field +
+  std::vector<std::string> warnings = {std::string("Warning: ") + c.file + ", line 1: " + c.field +
                                        " could not be read and is taken as 0"};
   for (const auto& l : zero.lines("Warning.dat")) warnings.push_back(l);
   EXPECT_EQ(bad.lines("Warning.dat"), warnings);
@@ -223,9 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values("2147483648", "1e20")),
     [](const auto& info) {
       std::string f = std::get<0>(info.param).file;
-      return f.substr(0, f.find('.')) + (std::string(std::get<1>(info.param)) == "1e20"
-                                             ? "_1e20"
-                                             : "_2147483648");
+      return f.substr(0, f.find('.')) +
+             (std::string(std::get<1>(info.param)) == "1e20" ? "_1e20" : "_2147483648");
     });
 
 }  // namespace

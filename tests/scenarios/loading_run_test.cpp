@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "core/fortran_math.h"
-#include "model/network_lookups.h"
-#include "model/record_lists.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "model/network_lookups.h"
+#include "model/record_lists.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"
 
@@ -52,7 +52,9 @@ LinkSnapshot snapshot(const Model& m, int32_t l) {
   return s;
 }
 
-int32_t node_at(Model& m, int32_t v, int32_t k) { return NINT(VHCATT_VALUE(m, v, k, 1)); }
+int32_t node_at(Model& m, int32_t v, int32_t k) {
+  return NINT(VHCATT_VALUE(m, v, k, 1));
+}
 
 // Checks one step of one generation link: the listed vehicles joined the
 // queue with their paths, and the queue's head entered within the entry
@@ -93,9 +95,7 @@ struct Watch {
   int32_t max_on_1 = 0, max_on_2 = 0;
   int32_t steps = 0;
 
-  explicit Watch(const std::string& example) {
-    copy_example(t, example);
-  }
+  explicit Watch(const std::string& example) { copy_example(t, example); }
 };
 
 TEST(LoadingRun, SmallQueuesEachVehicleWithItsPathAndAdmitsWithinTheEntryRate) {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/fortran_math.h"
-#include "model/record_lists.h"
 #include "driver/driver.h"
+#include "model/record_lists.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"
 
@@ -88,8 +88,9 @@ TEST(MovementRun, SmallExampleDeliversEveryTripAndEndsWhenAllHaveArrived) {
   EXPECT_GT(acc.most_in_network, 0);
   EXPECT_LT(m.LASTSIMINT, 300);
   EXPECT_EQ(acc.intervals, m.LASTSIMINT);
-  EXPECT_NE(t.dir.read("SummaryStat.dat").find("all target vehicles have reached their destinations"),
-            std::string::npos);
+  EXPECT_NE(
+      t.dir.read("SummaryStat.dat").find("all target vehicles have reached their destinations"),
+      std::string::npos);
 }
 
 // The same input and seed give the same run: every output file is
@@ -213,7 +214,8 @@ TEST(MovementRun, TripChainDwellsAtItsStopThenGoesHome) {
   for (const char* link : {"     40     30", "     30     10"}) {
     const std::string was = std::string(link) + "    0    0   3960  1      1   0  35";
     ASSERT_NE(net.find(was), std::string::npos) << link;
-    net.replace(net.find(was), was.size(), std::string(link) + "    0    0   3960  1      1   0  25");
+    net.replace(net.find(was), was.size(),
+                std::string(link) + "    0    0   3960  1      1   0  25");
   }
   t.dir.write("network.dat", net);
   // One path node only: the run finds the path itself.

@@ -56,13 +56,12 @@ struct ClassTables {
 };
 
 ClassTables ue_lov(const Model& m) {
-  return {&m.NUMUEPATH_LOV, &m.UEPOLICY_LOV, &m.UEPATH_LOV, &m.UEACCUPROB_LOV, &m.UENXZ_LOV,
-          &m.MUCPATH_LOV_ARRAY};
+  return {&m.NUMUEPATH_LOV,  &m.UEPOLICY_LOV, &m.UEPATH_LOV,
+          &m.UEACCUPROB_LOV, &m.UENXZ_LOV,    &m.MUCPATH_LOV_ARRAY};
 }
 
 // Cell t's cars are those leaving before minute 5 (t = 1) or after it.
-CellState cell_state(Model& m, const ClassTables& c, int32_t t, int32_t vehclass,
-                     int32_t ioc) {
+CellState cell_state(Model& m, const ClassTables& c, int32_t t, int32_t vehclass, int32_t ioc) {
   CellState s;
   s.vehicles = (*c.nxz)(1, 2, t);
   for (int32_t e = 1; e <= (*c.num)(1, 2, t); ++e) {
@@ -121,8 +120,8 @@ OriginPick origin_pick(const Model& m, int32_t t) {
 }
 
 // Iteration k moved the cell from `before` to `after`: the entry of the
-// road the search found cheaper (added when new, from 0) took the step's share of the cars and of the
-// probability, every other entry kept the rest of its own.
+// road the search found cheaper (added when new, from 0) took the step's share of the cars and of
+// the probability, every other entry kept the rest of its own.
 void check_step(const CellState& before, const CellState& after, int32_t k,
                 const OriginPick& pick) {
   ASSERT_LT(pick.cost, 2000000.0f);
@@ -140,8 +139,8 @@ void check_step(const CellState& before, const CellState& after, int32_t k,
     EXPECT_EQ(after.entries[e].nodes, expect[e].nodes);
     EXPECT_NEAR(after.entries[e].prob, (1.0 - step) * expect[e].prob + step * gains, 1e-6);
     // The counts are truncated: what each iteration cuts off stays lost.
-    const float cars = static_cast<float>((1.0 - step) * expect[e].numveh +
-                                          step * (gains ? after.vehicles : 0));
+    const float cars =
+        static_cast<float>((1.0 - step) * expect[e].numveh + step * (gains ? after.vehicles : 0));
     EXPECT_EQ(after.entries[e].numveh, static_cast<int32_t>(cars));
   }
   EXPECT_EQ(after.cumulative.back(), 1.0f);
@@ -153,9 +152,8 @@ void check_draws(const CellState& s) {
   int drawn = 0;
   for (size_t e = 0; e < s.entries.size(); ++e) {
     const double p = s.entries[e].prob, n = s.vehicles;
-    const int got = s.picks.count(static_cast<int32_t>(e + 1))
-                        ? s.picks.at(static_cast<int32_t>(e + 1))
-                        : 0;
+    const int got =
+        s.picks.count(static_cast<int32_t>(e + 1)) ? s.picks.at(static_cast<int32_t>(e + 1)) : 0;
     drawn += got;
     EXPECT_LE(std::fabs(got - n * p), 4.0 * std::sqrt(n * p * (1.0 - p)) + 0.5) << e;
   }
@@ -275,9 +273,9 @@ TEST(PolicyIterationRun, AllFourMembersRunEveryIterationOnTheirOwnCells) {
        &m.MUCPATH_HOV_ARRAY},
   };
   const std::vector<std::string> files = {"RPUELOV.dat", "RPUEHOV.dat", "RPSOLOV.dat",
-                                         "RPSOHOV.dat"};
+                                          "RPSOHOV.dat"};
   const std::vector<std::string> names = {"UEASSIGN_LOV_GPS", "UEASSIGN_HOV_GPS",
-                                         "SOASSIGN_LOV_GPS", "SOASSIGN_HOV_GPS"};
+                                          "SOASSIGN_LOV_GPS", "SOASSIGN_HOV_GPS"};
   // As a member starts, its file shows what its call of the iteration
   // before wrote (its class's policies have not changed since, while the
   // other members rewrote their own files, two of them on its unit); at

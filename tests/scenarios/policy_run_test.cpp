@@ -14,9 +14,9 @@
 #include <tuple>
 #include <vector>
 
-#include "model/network_lookups.h"
 #include "driver/driver.h"
 #include "input/input_fixture.h"
+#include "model/network_lookups.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"
 
@@ -53,8 +53,7 @@ void check_first_run(TestModel& t, Model& m, int32_t ai, int32_t last_first_run)
   for (int32_t v = 1; v <= m.NOOFGENERATED; ++v) {
     ASSERT_EQ(m.VEHCLASS(v), 3);
     if (m.IOC(v) != 1) continue;
-    const float q =
-        static_cast<float>(static_cast<double>(m.STIME(v)) / m.SIMINTERVAL / ai);
+    const float q = static_cast<float>(static_cast<double>(m.STIME(v)) / m.SIMINTERVAL / ai);
     ++cars[{m.JORIGIN(v), m.MASTERDEST(m.JDEST(v)), std::lround(q) + 1}];
   }
 

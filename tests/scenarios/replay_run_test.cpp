@@ -60,7 +60,9 @@ RunFiles run_copy(const Edit& edit, const RunFiles* replay) {
 }
 
 // The first number of the header of "output_vehicle.dat".
-int32_t header_count(const std::string& text) { return std::stoi(text.substr(0, text.find('\n'))); }
+int32_t header_count(const std::string& text) {
+  return std::stoi(text.substr(0, text.find('\n')));
+}
 
 struct Variant {
   const char* name;
@@ -83,12 +85,12 @@ TEST(ReplayRun, ARunReplaysToTheSameFiles) {
          d.write("origin.dat", "1 1 0\n1 10 1.0\n2 1 0\n50 40 1.0\n3 1 0\n50 40 1.0\n");
          // Zone 1 sends half its trips to each of zones 2 and 3.
          d.write("demand.dat",
-               "2 1.0\n0.0 10.0 20.0\nStart Time =   0.0\n"
-               "    0.0000   40.0000   40.0000\n   60.0000    0.0000    0.0000\n"
-               "    0.0000    0.0000    0.0000\n"
-               "Start Time =  10.0\n"
-               "    0.0000   50.0000   50.0000\n   70.0000    0.0000    0.0000\n"
-               "    0.0000    0.0000    0.0000\n");
+                 "2 1.0\n0.0 10.0 20.0\nStart Time =   0.0\n"
+                 "    0.0000   40.0000   40.0000\n   60.0000    0.0000    0.0000\n"
+                 "    0.0000    0.0000    0.0000\n"
+                 "Start Time =  10.0\n"
+                 "    0.0000   50.0000   50.0000\n   70.0000    0.0000    0.0000\n"
+                 "    0.0000    0.0000    0.0000\n");
        },
        1},
       {"a bus after the horizon",

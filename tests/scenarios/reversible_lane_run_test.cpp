@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "model/network_lookups.h"
 #include "driver/driver.h"
+#include "model/network_lookups.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"
 
@@ -82,10 +82,10 @@ FacilityRun run_facility(TestModel& t, int32_t window_start, int32_t window_end)
     if (mm.ITERATION == 0)
       for (int32_t l : {in[0], in[1], out[0], out[1]})
         for (int32_t p = 1; p <= mm.NOOFPATHINT; ++p) {
-        const float tt = mm.TTIME(mm.FORTOBACKLINK(l), p);
-        r.slowest_link_time = std::max(r.slowest_link_time, tt);
-        r.quickest_link_time = std::min(r.quickest_link_time, tt);
-      }
+          const float tt = mm.TTIME(mm.FORTOBACKLINK(l), p);
+          r.slowest_link_time = std::max(r.slowest_link_time, tt);
+          r.quickest_link_time = std::min(r.quickest_link_time, tt);
+        }
     const float t0 = static_cast<float>(i - 1) * mm.SIMINTERVAL;
     const int32_t si = mm.NOOFVMS + 1, so = mm.NOOFVMS + 2;
     Seen s;
@@ -141,7 +141,7 @@ TEST(ReversibleLaneRun, TheLanesChangeDirectionOnScheduleAndWaitForTheLastCar) {
   };
   const int32_t end = static_cast<int32_t>(r.seen.size()) - 1;
   const Span spans[] = {
-      {1, 1, 1, false, false},  {2, 30, 1, false, true},     {31, 100, 2, true, false},
+      {1, 1, 1, false, false},    {2, 30, 1, false, true},    {31, 100, 2, true, false},
       {101, 115, 0, true, false}, {116, end, 1, false, true},
   };
   for (const Span& s : spans)

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "model/network_lookups.h"
 #include "driver/driver.h"
+#include "model/network_lookups.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"
 
@@ -205,8 +205,8 @@ TEST(SignsRun, ACongestionWarningSplitsTheWarnedThreeToOneOverTheirTwoPaths) {
   EXPECT_EQ(none.north + none.south, none.zone1);
   EXPECT_EQ(all.north + all.south, all.zone1);
   // The bus, via 20, is left out.
-  const float fewer = static_cast<float>(std::min(all.north - 1, all.south)) /
-                      static_cast<float>(all.zone1 - 1);
+  const float fewer =
+      static_cast<float>(std::min(all.north - 1, all.south)) / static_cast<float>(all.zone1 - 1);
   EXPECT_GT(fewer, 0.15f) << all.north << " " << all.south << " of " << all.zone1;
   EXPECT_LT(fewer, 0.35f) << all.north << " " << all.south << " of " << all.zone1;
 }

@@ -83,7 +83,9 @@ struct Case {
   bool policy_form = false;  // the routing-policy form of the assignment
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 struct RunFiles {
   std::map<std::string, std::string> files;
@@ -125,14 +127,15 @@ TEST_P(ThreadsRun, EveryFileIsTheSameOnAnyNumberOfThreads) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, ThreadsRun,
-    ::testing::Values(Case{"events_example", "events", {}},
-                      Case{"grid_three_paths_tolls_stops", nullptr, three_paths_tolls_stops()},
-                      Case{"grid_every_class_iterated", nullptr, every_class(), iterate_every_class},
-                      Case{"grid_every_class_iterated_policies", nullptr, every_class(),
-                           iterate_every_class, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, ThreadsRun,
+                         ::testing::Values(Case{"events_example", "events", {}},
+                                           Case{"grid_three_paths_tolls_stops", nullptr,
+                                                three_paths_tolls_stops()},
+                                           Case{"grid_every_class_iterated", nullptr, every_class(),
+                                                iterate_every_class},
+                                           Case{"grid_every_class_iterated_policies", nullptr,
+                                                every_class(), iterate_every_class, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mervalton::testing

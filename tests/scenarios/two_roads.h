@@ -47,7 +47,9 @@ inline std::string edit_links(const std::string& network, const std::vector<Link
       p = e;
     }
     if (f.size() == 13) {
-      auto field = [&](size_t i) { return std::stoi(l.substr(f[i].first, f[i].second - f[i].first)); };
+      auto field = [&](size_t i) {
+        return std::stoi(l.substr(f[i].first, f[i].second - f[i].first));
+      };
       auto put = [&](size_t i, int v) {
         if (v == 0) return;
         std::string s = std::to_string(v);
@@ -141,9 +143,8 @@ inline std::string path_file(const std::vector<Trip>& trips) {
 // assignment intervals in steps, and both thresholds 0, so that every flow
 // change counts and only a violation of 0 ends the iterations early.
 inline std::string iterative_system(int minutes, int iterations, int mode, int agg, int ai) {
-  return std::to_string(minutes) + "\n" + std::to_string(iterations) + " " +
-         std::to_string(mode) + "\n" + std::to_string(agg) + " " + std::to_string(ai) +
-         " 0.0 0\n0\n0\n";
+  return std::to_string(minutes) + "\n" + std::to_string(iterations) + " " + std::to_string(mode) +
+         "\n" + std::to_string(agg) + " " + std::to_string(ai) + " 0.0 0\n0\n0\n";
 }
 
 // TOTVIOLATION of every iteration, from the lines of ITERATION and the
