@@ -13,6 +13,10 @@
 
 namespace mervalton {
 
+// The fewest links worth a further thread in a per-link loop of a step:
+// below it, waking the thread costs more than its share of the loop saves.
+inline constexpr int32_t LINKS_PER_THREAD = 2500;
+
 // The turn a vehicle was last counted by in the turn penalties, kept
 // because what decides it stays the same over most of the vehicle's steps
 // on a link: the link, the next link it names, and (for a vehicle that
@@ -76,6 +80,9 @@ struct LinkModelState {
   uint64_t kept_penalties_made = 0;
   const float* penalties_written_into[2] = {nullptr, nullptr};
   std::vector<char> penalties_changed;
+  // The fewest links a further thread takes in the per-link loops (tests
+  // lower it, so that small networks run them on several threads too).
+  int32_t links_per_thread = LINKS_PER_THREAD;
 };
 
 // Drops what the turn penalties kept of vehicle v's turn.

@@ -10,6 +10,7 @@
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "linkmodel/capacity_branches.h"
+#include "linkmodel/link_ranges.h"
 #include "linkmodel/linkmodel.h"
 #include "model/call_trace.h"
 #include "model/constants.h"
@@ -313,11 +314,12 @@ bool approaches_changed(const Model& m, int32_t l, const std::vector<char>& chan
 }
 #endif
 
-// Rewrites the rows of links whose penalties, or whose inputs besides them,
-// changed since the last call of the run; every other row holds what the
-// tables' filling and rewriting would give it again. The first call of a
-// run, a run that keeps nothing and tables made anew since write every row.
-void write_penalties(Model& m, const std::vector<LinkPenalties>& of_link) {
+// Whether this call rewrites only the rows of links whose penalties, or
+// whose inputs besides them, changed since the last call of the run; every
+// other row holds what the tables' filling and rewriting would give it
+// again. The first call of a run, a run that keeps nothing and tables made
+// anew since write every row.
+bool keeping_penalties(Model& m) {
   const int32_t n = m.NOOFARCS;
   std::vector<LinkPenalties>& kept = m.kept_penalties;
   const bool fresh = kept.size() != static_cast<size_t>(std::max(n, 0)) + 1 ||
@@ -326,56 +328,57 @@ void write_penalties(Model& m, const std::vector<LinkPenalties>& of_link) {
                            m.penalties_written_into[1] == m.PENALTY.data();
   const bool keeping = keep_per_link(m, n, kept, &m.kept_penalties_made) && !fresh && same_tables &&
                        m.OPENALTY.ubound(2) >= 11 && m.PENALTY.ubound(2) >= 11;
-  if (!keeping) {
-    write_all_penalties(m, of_link);
-    m.penalties_written_into[0] = m.OPENALTY.data();
-    m.penalties_written_into[1] = m.PENALTY.data();
-    if (kept.size() == of_link.size()) kept = of_link;
-    for (int32_t l = 1; l <= n; ++l) link_work_done(m, l, LINKPASS_PENALTY_TABLES);
+  if (keeping) m.penalties_changed.assign(static_cast<size_t>(n) + 1, 0);
+  return keeping;
+}
+
+void write_every_penalty(Model& m, const std::vector<LinkPenalties>& of_link) {
+  write_all_penalties(m, of_link);
+  m.penalties_written_into[0] = m.OPENALTY.data();
+  m.penalties_written_into[1] = m.PENALTY.data();
+  if (m.kept_penalties.size() == of_link.size()) m.kept_penalties = of_link;
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l) link_work_done(m, l, LINKPASS_PENALTY_TABLES);
+}
+
+// Link l's movement penalties, when its penalties or its marks changed.
+void write_movement_penalties(Model& m, int32_t l, const LinkPenalties& p) {
+  LinkPenalties& was = m.kept_penalties[static_cast<size_t>(l)];
+  const bool changed = (link_marks_of(m, l) & LINKPASS_PENALTY_TABLES) != 0 ||
+                       !same_bits(p.left, was.left) || !same_bits(p.other, was.other);
+  m.penalties_changed[static_cast<size_t>(l)] = changed;
+  was = p;
+  const int32_t columns = static_cast<int32_t>(m.OPENALTY.ubound(2));
+  const int32_t moves = m.MOVE(l, 12);
+  if (!changed) {
+#ifdef MERVALTON_CHECK_BOUNDS
+    for (int32_t k = 1; k <= columns; ++k)
+      if (!same_bits(m.OPENALTY(l, k), k <= moves ? movement_penalty(m, l, k, p) : BIGPENALTY))
+        kept_penalty_differs("movement penalties", l);
+#endif
     return;
   }
-  std::vector<char>& changed = m.penalties_changed;
-  changed.assign(static_cast<size_t>(n) + 1, 0);
-  for (int32_t l = 1; l <= n; ++l) {
-    const LinkPenalties& now = of_link[static_cast<size_t>(l)];
-    LinkPenalties& was = kept[static_cast<size_t>(l)];
-    changed[static_cast<size_t>(l)] = (link_marks_of(m, l) & LINKPASS_PENALTY_TABLES) != 0 ||
-                                      !same_bits(now.left, was.left) ||
-                                      !same_bits(now.other, was.other);
-    was = now;
-  }
-  const int32_t columns = static_cast<int32_t>(m.OPENALTY.ubound(2));
-  for (int32_t l = 1; l <= n; ++l) {
-    const LinkPenalties& p = of_link[static_cast<size_t>(l)];
-    const int32_t moves = m.MOVE(l, 12);
-    if (changed[static_cast<size_t>(l)] == 0) {
-#ifdef MERVALTON_CHECK_BOUNDS
-      for (int32_t k = 1; k <= columns; ++k)
-        if (!same_bits(m.OPENALTY(l, k), k <= moves ? movement_penalty(m, l, k, p) : BIGPENALTY))
-          kept_penalty_differs("movement penalties", l);
-#endif
-      continue;
-    }
-    for (int32_t k = 1; k <= columns; ++k)
-      m.OPENALTY(l, k) = k <= moves ? movement_penalty(m, l, k, p) : BIGPENALTY;
-  }
+  for (int32_t k = 1; k <= columns; ++k)
+    m.OPENALTY(l, k) = k <= moves ? movement_penalty(m, l, k, p) : BIGPENALTY;
+}
+
+// Link l's approach penalties, when they follow from penalties that
+// changed; the movement penalties of every link are written first.
+void write_approach_penalties(Model& m, int32_t l, const std::vector<LinkPenalties>& of_link) {
   const int32_t slots = static_cast<int32_t>(m.PENALTY.ubound(2));
-  for (int32_t l = 1; l <= n; ++l) {
-    const int32_t b = m.FORTOBACKLINK(l);
-    const int32_t approaches = m.INLINK(l, TURN_COUNT);
-    if (!approaches_changed(m, l, changed)) {
-#ifdef MERVALTON_CHECK_BOUNDS
-      for (int32_t a = 1; a <= slots; ++a)
-        if (!same_bits(m.PENALTY(b, a),
-                       a <= approaches ? approach_penalty(m, l, b, a, of_link) : BIGPENALTY))
-          kept_penalty_differs("approach penalties", l);
-#endif
-      continue;
-    }
+  const int32_t b = m.FORTOBACKLINK(l);
+  const int32_t approaches = m.INLINK(l, TURN_COUNT);
+  if (approaches_changed(m, l, m.penalties_changed)) {
     for (int32_t a = 1; a <= slots; ++a)
       m.PENALTY(b, a) = a <= approaches ? approach_penalty(m, l, b, a, of_link) : BIGPENALTY;
+  } else {
+#ifdef MERVALTON_CHECK_BOUNDS
+    for (int32_t a = 1; a <= slots; ++a)
+      if (!same_bits(m.PENALTY(b, a),
+                     a <= approaches ? approach_penalty(m, l, b, a, of_link) : BIGPENALTY))
+        kept_penalty_differs("approach penalties", l);
+#endif
   }
-  for (int32_t l = 1; l <= n; ++l) link_work_done(m, l, LINKPASS_PENALTY_TABLES);
+  link_work_done(m, l, LINKPASS_PENALTY_TABLES);
 }
 
 }  // namespace
@@ -391,10 +394,26 @@ void PENALTY_CALCULATION(Model& m, int32_t i) {
   keep_counts(m);
   m.DELAYSLOT = m.DELAYSLOT + 1;
   if (m.DELAYSLOT == 11) m.DELAYSLOT = 1;
-  for (int32_t l = 1; l <= m.NOOFARCS; ++l) window_and_delays(m, l, m.DELAYSLOT, s);
+  const int32_t slot = m.DELAYSLOT;
   std::vector<LinkPenalties> of_link(static_cast<size_t>(std::max(m.NOOFARCS, 0)) + 1);
-  for (int32_t l = 1; l <= m.NOOFARCS; ++l) of_link[static_cast<size_t>(l)] = link_penalties(m, l);
-  write_penalties(m, of_link);
+  const bool keeping = keeping_penalties(m);
+  // Each link's window, delays, penalties and movement penalties are its
+  // own; its approach penalties read the penalties of the links before it.
+  for_link_ranges(m, m.NOOFARCS, [&](int32_t first, int32_t last) {
+    for (int32_t l = first; l <= last; ++l) {
+      window_and_delays(m, l, slot, s);
+      LinkPenalties& p = of_link[static_cast<size_t>(l)];
+      p = link_penalties(m, l);
+      if (keeping) write_movement_penalties(m, l, p);
+    }
+  });
+  if (!keeping) {
+    write_every_penalty(m, of_link);
+    return;
+  }
+  for_link_ranges(m, m.NOOFARCS, [&](int32_t first, int32_t last) {
+    for (int32_t l = first; l <= last; ++l) write_approach_penalties(m, l, of_link);
+  });
 }
 
 }  // namespace mervalton

@@ -4,7 +4,8 @@
 // tolls and travel-risk signs, and an iterative assignment of every user
 // class on a generated grid, in the path-flow form and in the
 // routing-policy form. The path computation runs its destinations side by
-// side; the random draws and everything they depend on do not.
+// side, and the turn penalties their links; the random draws and
+// everything they depend on do not.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -105,6 +106,7 @@ RunFiles run_on(const Case& c, const char* threads) {
   // These networks are small enough for one thread: a thread of its own
   // for each destination however little it has to do.
   t.m().ksp_labels_per_thread = 1;
+  t.m().links_per_thread = 1;
   EXPECT_EQ(run_program(t.m()), 0) << t.dir.read("ErrorLog.dat");
   return RunFiles{outputs(t.dir.path()), t.console->written};
 }
