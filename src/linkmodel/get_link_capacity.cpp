@@ -170,6 +170,25 @@ void check_kept_link(const Model& m, int32_t l, int32_t type, int32_t opp,
     same = same && same_bits(m.CAPACITY(l, k), pools[static_cast<size_t>(k)]);
   if (!same) kept_capacity_differs(l, "capacities");
 }
+
+// A link stored from its kept write-down: its inputs give that write-down
+// again, value for value and draw for draw.
+void check_kept_write_down(const Model& m, int32_t l, int32_t type, int32_t opp,
+                           const capacity::SignTable& two_way, const capacity::SignTable& yield,
+                           const LinkCapacities& kept) {
+  LinkCapacities now;
+  work_out_link(m, l, type, opp, two_way, yield, now);
+  bool same = same_bits(now.maxflowrate, kept.maxflowrate) && same_bits(now.captot, kept.captot) &&
+              now.opp_links == kept.opp_links &&
+              now.largest_pool_total == kept.largest_pool_total && now.draws == kept.draws &&
+              now.stores == kept.stores;
+  for (int32_t e = 0; same && e < now.stores; ++e) {
+    const auto i = static_cast<size_t>(e);
+    same = same_bits(now.value[i], kept.value[i]) && now.slot[i] == kept.slot[i] &&
+           now.pool[i] == kept.pool[i] && now.rounded[i] == kept.rounded[i];
+  }
+  if (!same) kept_capacity_differs(l, "a write-down");
+}
 #endif
 
 void real_link_pass(Model& m) {
@@ -200,20 +219,34 @@ void real_link_pass(Model& m) {
     const uint8_t marks = link_marks_of(m, l);
     link_work_done(m, l, LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY);
     const CapacityKey key = capacity_key(m, l, type);
+    // The signals' and signs' discharge rates count the queued left
+    // turners on the link, which no mark follows: their write-down holds
+    // only while the link stayed empty.
+    const bool same_vehicles = (marks & LINKPASS_LIST_CAPACITY) == 0 && !link_list_occupied(m, l);
+    const bool reads_vehicles = type != CONTROL_NONE && type != CONTROL_4WAYSTOP;
+    const bool same_inputs = (marks & LINKPASS_CAPACITY) == 0 && kept.valid && key == kept.key &&
+                             (same_vehicles || !reads_vehicles);
     // A link no vehicle has been on since the last update (none drew its
     // capacities down), none of whose inputs changed and none of whose
     // values a draw rounds keeps them as they stand.
-    if ((marks & (LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY)) == 0 && !kept.draws &&
-        key == kept.key && !link_list_occupied(m, l)) {
+    if (same_inputs && same_vehicles && !kept.written.draws) {
 #ifdef MERVALTON_CHECK_BOUNDS
       check_kept_link(m, l, type, key.opp, two_way, yield);
 #endif
       continue;
     }
-    LinkCapacities c;
-    work_out_link(m, l, type, key.opp, two_way, yield, c);
-    store_capacities(m, l, c);
-    kept = {key, c.draws};
+    if (same_inputs) {
+#ifdef MERVALTON_CHECK_BOUNDS
+      check_kept_write_down(m, l, type, key.opp, two_way, yield, kept.written);
+#endif
+      store_capacities(m, l, kept.written);
+      continue;
+    }
+    kept.written = LinkCapacities{};
+    work_out_link(m, l, type, key.opp, two_way, yield, kept.written);
+    kept.key = key;
+    kept.valid = true;
+    store_capacities(m, l, kept.written);
   }
 }
 

@@ -73,11 +73,15 @@ struct CapacityKey {
   bool operator==(const CapacityKey&) const = default;
 };
 
-// What the capacity update keeps of a link: what it read, and whether its
-// values draw (then every update works them out and draws again).
+// What the capacity update keeps of a link: what it read, and what it
+// wrote down from that (whether its values draw among it). While neither
+// the marked inputs nor the key changed, the write-down is the same again:
+// a link whose values draw, or whose capacities its vehicles drew down, is
+// stored from it without being worked out afresh.
 struct KeptCapacityKey {
   CapacityKey key;
-  bool draws = false;
+  LinkCapacities written;
+  bool valid = false;  // `written` was worked out for `key` in this run
 };
 
 }  // namespace mervalton::capacity
