@@ -80,6 +80,13 @@ struct LinkModelState {
   uint64_t kept_penalties_made = 0;
   const float* penalties_written_into[2] = {nullptr, nullptr};
   std::vector<char> penalties_changed;
+  // For each link p, the links entered from p (whose approach penalties
+  // read p's penalties), in rows approach_readers_first[p] ..
+  // approach_readers_first[p + 1] - 1; made with kept_penalties. And, by
+  // link, whether the call rewrites the link's approach penalties.
+  std::vector<int32_t> approach_readers_first;
+  std::vector<int32_t> approach_readers;
+  std::vector<char> approaches_stale;
   // The fewest links a further thread takes in the per-link loops (tests
   // lower it, so that small networks run them on several threads too).
   int32_t links_per_thread = LINKS_PER_THREAD;

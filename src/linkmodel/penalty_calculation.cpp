@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "core/fortran_math.h"
@@ -304,6 +305,63 @@ bool approaches_changed(const Model& m, int32_t l, const std::vector<char>& chan
   return false;
 }
 
+// The rows of approach_readers: for each link, the links entered from it;
+// row 0 holds the links entered from outside the links, whose approach
+// penalties are formed anew at every call. Without room the call looks at
+// each link's approaches instead.
+void make_approach_readers(Model& m) {
+  const int32_t n = m.NOOFARCS;
+  std::vector<int32_t>& first = m.approach_readers_first;
+  std::vector<int32_t>& readers = m.approach_readers;
+  const auto row = [n](int32_t p) { return p < 1 || p > n ? 0 : p; };
+  try {
+    first.assign(static_cast<size_t>(n) + 2, 0);
+    for (int32_t l = 1; l <= n; ++l)
+      for (int32_t a = 1; a <= m.INLINK(l, TURN_COUNT); ++a)
+        ++first[static_cast<size_t>(row(m.INLINK(l, a))) + 1];
+    for (size_t p = 1; p < first.size(); ++p) first[p] += first[p - 1];
+    readers.assign(static_cast<size_t>(first.back()), 0);
+    std::vector<int32_t> next(first.begin(), first.end() - 1);
+    for (int32_t l = 1; l <= n; ++l)
+      for (int32_t a = 1; a <= m.INLINK(l, TURN_COUNT); ++a)
+        readers[static_cast<size_t>(next[static_cast<size_t>(row(m.INLINK(l, a)))]++)] = l;
+  } catch (const std::bad_alloc&) {
+    first.clear();
+    readers.clear();
+  }
+}
+
+// Whether approach_readers was made for this run's links.
+bool have_approach_readers(const Model& m) {
+  return m.approach_readers_first.size() == static_cast<size_t>(std::max(m.NOOFARCS, 0)) + 2;
+}
+
+// approaches_changed for every link at once, from the few links whose
+// penalties changed rather than from every link's approaches: the links
+// whose approach penalties to form anew, in link order. Every link's mark
+// is read here and taken off.
+std::vector<int32_t> stale_approaches(Model& m) {
+  const int32_t n = m.NOOFARCS;
+  std::vector<char>& stale = m.approaches_stale;
+  stale.assign(static_cast<size_t>(n) + 1, 0);
+  const std::vector<int32_t>& first = m.approach_readers_first;
+  const auto mark_readers = [&](int32_t p) {
+    const auto at = static_cast<size_t>(p);
+    for (int32_t r = first[at]; r < first[at + 1]; ++r)
+      stale[static_cast<size_t>(m.approach_readers[static_cast<size_t>(r)])] = 1;
+  };
+  mark_readers(0);
+  for (int32_t l = 1; l <= n; ++l) {
+    if ((link_marks_of(m, l) & LINKPASS_PENALTY_TABLES) != 0) stale[static_cast<size_t>(l)] = 1;
+    link_work_done(m, l, LINKPASS_PENALTY_TABLES);
+    if (m.penalties_changed[static_cast<size_t>(l)] != 0) mark_readers(l);
+  }
+  std::vector<int32_t> links;
+  for (int32_t l = 1; l <= n; ++l)
+    if (stale[static_cast<size_t>(l)] != 0) links.push_back(l);
+  return links;
+}
+
 #ifdef MERVALTON_CHECK_BOUNDS
 [[noreturn]] void kept_penalty_differs(const char* table, int32_t l) {
   std::fprintf(stderr,
@@ -334,6 +392,7 @@ bool keeping_penalties(Model& m) {
 
 void write_every_penalty(Model& m, const std::vector<LinkPenalties>& of_link) {
   write_all_penalties(m, of_link);
+  if (m.kept_penalties.size() == of_link.size()) make_approach_readers(m);
   m.penalties_written_into[0] = m.OPENALTY.data();
   m.penalties_written_into[1] = m.PENALTY.data();
   if (m.kept_penalties.size() == of_link.size()) m.kept_penalties = of_link;
@@ -362,12 +421,13 @@ void write_movement_penalties(Model& m, int32_t l, const LinkPenalties& p) {
 }
 
 // Link l's approach penalties, when they follow from penalties that
-// changed; the movement penalties of every link are written first.
-void write_approach_penalties(Model& m, int32_t l, const std::vector<LinkPenalties>& of_link) {
+// changed (`stale`); the movement penalties of every link are written first.
+void write_approach_penalties(Model& m, int32_t l, const std::vector<LinkPenalties>& of_link,
+                              bool stale) {
   const int32_t slots = static_cast<int32_t>(m.PENALTY.ubound(2));
   const int32_t b = m.FORTOBACKLINK(l);
   const int32_t approaches = m.INLINK(l, TURN_COUNT);
-  if (approaches_changed(m, l, m.penalties_changed)) {
+  if (stale) {
     for (int32_t a = 1; a <= slots; ++a)
       m.PENALTY(b, a) = a <= approaches ? approach_penalty(m, l, b, a, of_link) : BIGPENALTY;
   } else {
@@ -411,8 +471,23 @@ void PENALTY_CALCULATION(Model& m, int32_t i) {
     write_every_penalty(m, of_link);
     return;
   }
-  for_link_ranges(m, m.NOOFARCS, [&](int32_t first, int32_t last) {
-    for (int32_t l = first; l <= last; ++l) write_approach_penalties(m, l, of_link);
+  if (!have_approach_readers(m)) {
+    for_link_ranges(m, m.NOOFARCS, [&](int32_t first, int32_t last) {
+      for (int32_t l = first; l <= last; ++l)
+        write_approach_penalties(m, l, of_link, approaches_changed(m, l, m.penalties_changed));
+    });
+    return;
+  }
+  const std::vector<int32_t> stale = stale_approaches(m);
+#ifdef MERVALTON_CHECK_BOUNDS
+  for (int32_t l = 1; l <= m.NOOFARCS; ++l)
+    if (m.approaches_stale[static_cast<size_t>(l)] == 0)
+      write_approach_penalties(m, l, of_link, false);
+#endif
+  const auto count = static_cast<int32_t>(stale.size());
+  for_link_ranges(m, count, [&](int32_t first, int32_t last) {
+    for (int32_t j = first; j <= last; ++j)
+      write_approach_penalties(m, stale[static_cast<size_t>(j - 1)], of_link, true);
   });
 }
 
