@@ -196,18 +196,26 @@ void real_link_pass(Model& m) {
   const capacity::SignTable two_way = capacity::two_way_stop_table(m);
   const capacity::SignTable yield = capacity::yield_table(m);
   const bool keeping = keep_per_link(m, m.NOOFARCS, m.kept_capacity_keys);
+  // While keeping, the marks hold an entry for every link of the run.
+  uint8_t* const marks_of = keeping ? m.link_marks.data() : nullptr;
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     if (is_connector(m.LINK_IDEN(l))) continue;
     const int32_t type = m.NODE(m.IDNOD(l), 2);
-    if (type == CONTROL_4WAYSTOP && !four_way_checked) {
-      capacity::check_four_way_table(m);
-      four_way_checked = true;
-    } else if (type == CONTROL_2WAYSTOP && !two_way_checked) {
-      capacity::check_sign_table(m, two_way);
-      two_way_checked = true;
-    } else if (type == CONTROL_YIELD && !yield_checked) {
-      capacity::check_sign_table(m, yield);
-      yield_checked = true;
+    switch (type) {
+      case CONTROL_4WAYSTOP:
+        if (!four_way_checked) capacity::check_four_way_table(m);
+        four_way_checked = true;
+        break;
+      case CONTROL_2WAYSTOP:
+        if (!two_way_checked) capacity::check_sign_table(m, two_way);
+        two_way_checked = true;
+        break;
+      case CONTROL_YIELD:
+        if (!yield_checked) capacity::check_sign_table(m, yield);
+        yield_checked = true;
+        break;
+      default:
+        break;
     }
     if (!keeping) {
       LinkCapacities c;
@@ -216,8 +224,8 @@ void real_link_pass(Model& m) {
       continue;
     }
     KeptCapacityKey& kept = m.kept_capacity_keys[static_cast<size_t>(l)];
-    const uint8_t marks = link_marks_of(m, l);
-    link_work_done(m, l, LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY);
+    const uint8_t marks = marks_of[l];
+    marks_of[l] = static_cast<uint8_t>(marks & ~(LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY));
     const CapacityKey key = capacity_key(m, l, type);
     // The signals' and signs' discharge rates count the queued left
     // turners on the link, which no mark follows: their write-down holds
