@@ -59,7 +59,7 @@ void release(Model& m, A& a, const char* msg) {
 void set_workspace_layouts(KspContext& c) {
   for (auto* a : {&c.LABEL, &c.LABELCOST}) a->set_order({3, 2, 4, 1});
   for (auto* a : {&c.LABELPOINTER, &c.DEQUELABEL2}) a->set_order({3, 2, 4, 1});
-  c.PATHPOINTER.set_order({4, 3, 2, 5, 1});
+  c.PATHPOINTER.set_order({3, 2, 4, 1});
   for (auto* a : {&c.FIRSTLABEL, &c.FIRSTGOODLABEL, &c.DEQUELABELCOUNTER}) a->set_order({2, 3, 1});
   c.TRACK.set_order({2, 1});
   c.PRIORITY.set_order({3, 2, 4, 1});
@@ -226,7 +226,7 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   ALLOC(m, m.FIRSTGOODLABEL, "allocate FirstGoodLabel error -   insufficient memory", ext(N),
         ext(T), ext(A), 0);
   ALLOC(m, m.PATHPOINTER, "allocate PathPointer error - insufficient memory", ext(N), ext(T),
-        ext(K), 4, ext(A), 0);
+        ext(K), ext(A), KspPointer{});
   ALLOC(m, m.DEQUELABEL2, "allocate DequeLabel2 error - insufficient memory", ext(N), ext(T),
         ext(K), ext(A), 0);
   ALLOC(m, m.STATUSINDEQUE, "allocate StatusInDeque error -   insufficient memory", ext(N), 0);

@@ -35,6 +35,20 @@ struct KspKeptMove {
   uint8_t entry = 0;
 };
 
+// The label a workspace label extends (node, interval, slot, approach
+// slot; zero where there is none), in eight bytes: K, the intervals and
+// the approach slots are bounded at creation (KSP_MAX_K, KSP_MAX_INTERVALS
+// and the approach slots of the network) to what the narrow columns hold,
+// as the stored trees' columns are.
+struct KspPointer {
+  int32_t node;
+  int16_t interval;
+  int8_t slot;
+  int8_t approach;
+  bool operator==(const KspPointer&) const = default;
+};
+static_assert(sizeof(KspPointer) == 8, "a pointer of the label workspace is eight bytes");
+
 // The working state of one destination's search, store, numbering and
 // re-costing: the label workspace, the numbering's walk stack and the
 // scalars those routines pass one another. Nothing in it outlives the work
@@ -78,7 +92,7 @@ struct KspContext {
   FArray<int32_t, 3> FIRSTLABEL;  // (N, T, A)
   FArray<int32_t, 4> LABELPOINTER;
   FArray<int32_t, 3> FIRSTGOODLABEL;  // (N, T, A)
-  FArray<int32_t, 5> PATHPOINTER;     // (N, T, K, 4, A)
+  FArray<KspPointer, 4> PATHPOINTER;  // (N, T, K, A)
   FArray<int32_t, 4> DEQUELABEL2;
   FArray<int32_t, 1> STATUSINDEQUE;      // (N)
   FArray<int32_t, 3> DEQUELABELCOUNTER;  // (N, T, A)

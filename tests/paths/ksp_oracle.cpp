@@ -37,7 +37,11 @@ void allocate(const Model& m, OracleState& o) {
   same(o.FIRSTLABEL, m.FIRSTLABEL);
   same(o.LABELPOINTER, m.LABELPOINTER);
   same(o.FIRSTGOODLABEL, m.FIRSTGOODLABEL);
-  same(o.PATHPOINTER, m.PATHPOINTER);
+  // Four successor columns before the approach slot, where the program
+  // keeps one record.
+  o.PATHPOINTER.deallocate();
+  auto dim = [&](int d) { return Dim{m.PATHPOINTER.lbound(d), m.PATHPOINTER.ubound(d)}; };
+  o.PATHPOINTER.allocate_dims({dim(1), dim(2), dim(3), Dim{1, 4}, dim(4)});
   same(o.DEQUELABEL2, m.DEQUELABEL2);
   same(o.STATUSINDEQUE, m.STATUSINDEQUE);
   same(o.DEQUELABELCOUNTER, m.DEQUELABELCOUNTER);
