@@ -23,17 +23,23 @@ inline void check_index(const char* name, int dim, int64_t i, int64_t lo, int64_
 inline void check_index(const char*, int, int64_t, int64_t, int64_t) {}
 #endif
 
+// A slot number or a count of slots as the one-byte list columns keep it:
+// none exceeds K, bounded at creation by KSP_MAX_K.
+inline int8_t slot_byte(int32_t s) {
+  return static_cast<int8_t>(s);
+}
+
 // The slot list of one (node, interval, approach slot). Its K labels lie
 // side by side in each label array, LABELSLOT s at s - 1.
 struct Cell {
   float* time;       // LABEL
   float* cost;       // LABELCOST
-  int32_t* next;     // LABELPOINTER
-  int32_t* fresh;    // DEQUELABEL2
+  int8_t* next;      // LABELPOINTER
+  int8_t* fresh;     // DEQUELABEL2
   KspPointer* succ;  // PATHPOINTER
-  int32_t* head;     // FIRSTLABEL
-  int32_t* count;    // FIRSTGOODLABEL
-  int32_t* nfresh;   // DEQUELABELCOUNTER
+  int8_t* head;      // FIRSTLABEL
+  int8_t* count;     // FIRSTGOODLABEL
+  int8_t* nfresh;    // DEQUELABELCOUNTER
   int32_t K;
 
   int64_t at(int32_t s) const {
@@ -58,12 +64,12 @@ struct Cell {
 struct Column {
   float* time;
   float* cost;
-  int32_t* next;
-  int32_t* fresh;
+  int8_t* next;
+  int8_t* fresh;
   KspPointer* succ;
-  int32_t* head;
-  int32_t* count;
-  int32_t* nfresh;
+  int8_t* head;
+  int8_t* count;
+  int8_t* nfresh;
   int32_t K, T;
 
   Cell cell(int32_t t) const {
@@ -73,7 +79,7 @@ struct Column {
                 head + (t - 1), count + (t - 1), nfresh + (t - 1), K};
   }
   // Length of the new-label list of interval t.
-  int32_t& fresh_count(int32_t t) const {
+  int8_t& fresh_count(int32_t t) const {
     check_index("DEQUELABELCOUNTER", 2, t, 1, T);
     return nfresh[t - 1];
   }
@@ -160,11 +166,11 @@ class Workspace {
   }
   float* time() const { return time_; }
   float* cost() const { return cost_; }
-  int32_t* fresh() const { return fresh_; }
+  int8_t* fresh() const { return fresh_; }
   KspPointer* succ() const { return succ_; }
-  int32_t* head() const { return head_; }
-  int32_t* count() const { return count_; }
-  int32_t* nfresh() const { return nfresh_; }
+  int8_t* head() const { return head_; }
+  int8_t* count() const { return count_; }
+  int8_t* nfresh() const { return nfresh_; }
 
  private:
   template <class A>
@@ -178,12 +184,12 @@ class Workspace {
 
   float* time_;
   float* cost_;
-  int32_t* next_;
-  int32_t* fresh_;
+  int8_t* next_;
+  int8_t* fresh_;
   KspPointer* succ_;
-  int32_t* head_;
-  int32_t* count_;
-  int32_t* nfresh_;
+  int8_t* head_;
+  int8_t* count_;
+  int8_t* nfresh_;
   int64_t N_;
   int32_t T_;
   int32_t K_;

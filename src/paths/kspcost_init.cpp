@@ -32,7 +32,7 @@ void clear_touched(const Model& m, KspContext& c) {
     // stretch is a few dozen bytes, less than a call to clear it costs.
     float* const time = w.time() + sp.label;
     float* const cost = w.cost() + sp.label;
-    int32_t* const fresh = w.fresh() + sp.label;
+    int8_t* const fresh = w.fresh() + sp.label;
     KspPointer* const succ = w.succ() + sp.label;
     for (int64_t e = 0; e < sp.label_len; ++e) {
       time[e] = big;
@@ -40,9 +40,9 @@ void clear_touched(const Model& m, KspContext& c) {
       fresh[e] = 0;
       succ[e] = KspPointer{};
     }
-    int32_t* const head = w.head() + sp.list;
-    int32_t* const count = w.count() + sp.list;
-    int32_t* const nfresh = w.nfresh() + sp.list;
+    int8_t* const head = w.head() + sp.list;
+    int8_t* const count = w.count() + sp.list;
+    int8_t* const nfresh = w.nfresh() + sp.list;
     for (int64_t e = 0; e < sp.list_len; ++e) {
       head[e] = 0;
       count[e] = 0;

@@ -86,19 +86,21 @@ struct KspContext {
   // Label workspace of one search: (N, T, K, A) unless noted. The element
   // order in memory is set by ALLOCATE_KSP (allocate_ksp.cpp). The deque
   // keeps its new labels in DEQUELABEL2 alone: a time and a cost per label
-  // beside it would be read by nothing, so there are none.
+  // beside it would be read by nothing, so there are none. The list
+  // pointers, heads and new-label entries are slot numbers and the counts
+  // count slots, so none exceeds K (at most KSP_MAX_K): a byte each.
   FArray<float, 4> LABEL;
   FArray<float, 4> LABELCOST;
-  FArray<int32_t, 3> FIRSTLABEL;  // (N, T, A)
-  FArray<int32_t, 4> LABELPOINTER;
-  FArray<int32_t, 3> FIRSTGOODLABEL;  // (N, T, A)
+  FArray<int8_t, 3> FIRSTLABEL;  // (N, T, A)
+  FArray<int8_t, 4> LABELPOINTER;
+  FArray<int8_t, 3> FIRSTGOODLABEL;   // (N, T, A)
   FArray<KspPointer, 4> PATHPOINTER;  // (N, T, K, A)
-  FArray<int32_t, 4> DEQUELABEL2;
-  FArray<int32_t, 1> STATUSINDEQUE;      // (N)
-  FArray<int32_t, 3> DEQUELABELCOUNTER;  // (N, T, A)
-  FArray<int32_t, 1> UPCOUNTER;          // (T)
-  FArray<bool, 3> UPDATE;                // (A, T, K + 1)
-  FArray<int32_t, 2> TRACK;              // (M, 4)
+  FArray<int8_t, 4> DEQUELABEL2;
+  FArray<int32_t, 1> STATUSINDEQUE;     // (N)
+  FArray<int8_t, 3> DEQUELABELCOUNTER;  // (N, T, A)
+  FArray<int32_t, 1> UPCOUNTER;         // (T)
+  FArray<bool, 3> UPDATE;               // (A, T, K + 1)
+  FArray<int32_t, 2> TRACK;             // (M, 4)
 
   // The moves the search keeps, by link, approach slot and departure
   // interval (interval fastest): a link is relaxed at every scan of its
