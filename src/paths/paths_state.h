@@ -100,7 +100,9 @@ struct KspContext {
   FArray<int8_t, 3> DEQUELABELCOUNTER;  // (N, T, A)
   FArray<int32_t, 1> UPCOUNTER;         // (T)
   FArray<bool, 3> UPDATE;               // (A, T, K + 1)
-  FArray<int32_t, 2> TRACK;             // (M, 4)
+  // The numbering walk's stack: per entry the label's place in its tree
+  // (an offset below the label count, which fits 32 bits), (M).
+  FArray<int32_t, 1> TRACK;
 
   // The moves the search keeps, by link, approach slot and departure
   // interval (interval fastest): a link is relaxed at every scan of its

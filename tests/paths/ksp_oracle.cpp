@@ -47,7 +47,9 @@ void allocate(const Model& m, OracleState& o) {
   same(o.DEQUELABELCOUNTER, m.DEQUELABELCOUNTER);
   same(o.UPCOUNTER, m.UPCOUNTER);
   same(o.UPDATE, m.UPDATE);
-  same(o.TRACK, m.TRACK);
+  // Four coordinates an entry, where the program keeps a label's place.
+  o.TRACK.deallocate();
+  o.TRACK.allocate_dims({Dim{m.TRACK.lbound(1), m.TRACK.ubound(1)}, Dim{1, 4}});
   o.ksp_touched_nodes.clear();
   o.ksp_workspace_fresh = true;
 }
