@@ -38,11 +38,12 @@ int32_t threads_of(int64_t arg) {
 // The label workspace of one thread, bytes.
 double workspace_bytes(const Model& m) {
   const mervalton::KspContext& c = m;
-  return static_cast<double>(
-      c.LABEL.size() * 4 + c.LABELCOST.size() * 4 + c.LABELPOINTER.size() * 4 +
-      c.DEQUELABEL2.size() * 4 + c.PATHPOINTER.size() * 4 + c.FIRSTLABEL.size() * 4 +
-      c.FIRSTGOODLABEL.size() * 4 + c.DEQUELABELCOUNTER.size() * 4 + c.STATUSINDEQUE.size() * 4 +
-      c.UPCOUNTER.size() * 4 + c.UPDATE.size() + c.TRACK.size() * 4);
+  auto bytes = [](const auto& a) { return a.size() * static_cast<int64_t>(sizeof(*a.data())); };
+  return static_cast<double>(bytes(c.LABEL) + bytes(c.LABELCOST) + bytes(c.LABELPOINTER) +
+                             bytes(c.DEQUELABEL2) + bytes(c.PATHPOINTER) + bytes(c.FIRSTLABEL) +
+                             bytes(c.FIRSTGOODLABEL) + bytes(c.DEQUELABELCOUNTER) +
+                             bytes(c.STATUSINDEQUE) + bytes(c.UPCOUNTER) + bytes(c.UPDATE) +
+                             bytes(c.TRACK));
 }
 
 constexpr int kZones = 390;

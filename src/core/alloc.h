@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -63,6 +64,10 @@ void alloc_from_tuple(RunEnv& env, FArray<T, R>& a, const char* name, std::strin
     const T init = static_cast<T>(std::get<R>(t));
     if constexpr (std::is_arithmetic_v<T>) {
       if (init == T{}) return;
+    } else if constexpr (std::has_unique_object_representations_v<T>) {
+      // A record whose bytes are all zero is what the new storage holds.
+      const T zero{};
+      if (std::memcmp(&init, &zero, sizeof(T)) == 0) return;
     }
     a.fill(init);
   }

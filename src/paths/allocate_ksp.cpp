@@ -59,9 +59,8 @@ void release(Model& m, A& a, const char* msg) {
 void set_workspace_layouts(KspContext& c) {
   for (auto* a : {&c.LABEL, &c.LABELCOST}) a->set_order({3, 2, 4, 1});
   for (auto* a : {&c.LABELPOINTER, &c.DEQUELABEL2}) a->set_order({3, 2, 4, 1});
-  c.PATHPOINTER.set_order({4, 3, 2, 5, 1});
+  c.PATHPOINTER.set_order({3, 2, 4, 1});
   for (auto* a : {&c.FIRSTLABEL, &c.FIRSTGOODLABEL, &c.DEQUELABELCOUNTER}) a->set_order({2, 3, 1});
-  c.TRACK.set_order({2, 1});
   c.PRIORITY.set_order({3, 2, 4, 1});
 }
 
@@ -129,7 +128,7 @@ bool make_thread_workspace(Model& m, KspContext& c, int64_t track_rows, int64_t 
 bool grow_thread_track(Model& m, KspContext& c, int64_t rows) {
   if (c.TRACK.allocated() && c.TRACK.size(1) >= rows) return true;
   c.TRACK.deallocate();
-  return detail::try_allocate(m, c.TRACK, "TRACK", std::array<Dim, 2>{ext(rows), Dim{1, 4}});
+  return detail::try_allocate(m, c.TRACK, "TRACK", std::array<Dim, 1>{ext(rows)});
 }
 
 int64_t kept_move_count(const Model& m) {
@@ -226,7 +225,7 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   ALLOC(m, m.FIRSTGOODLABEL, "allocate FirstGoodLabel error -   insufficient memory", ext(N),
         ext(T), ext(A), 0);
   ALLOC(m, m.PATHPOINTER, "allocate PathPointer error - insufficient memory", ext(N), ext(T),
-        ext(K), 4, ext(A), 0);
+        ext(K), ext(A), KspPointer{});
   ALLOC(m, m.DEQUELABEL2, "allocate DequeLabel2 error - insufficient memory", ext(N), ext(T),
         ext(K), ext(A), 0);
   ALLOC(m, m.STATUSINDEQUE, "allocate StatusInDeque error -   insufficient memory", ext(N), 0);
@@ -236,7 +235,7 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   // The search clears every change flag before it reads one.
   ALLOC(m, m.UPDATE, "allocate Update error - insufficient memory", ext(A), ext(T), ext_plus1(K),
         false);
-  ALLOC(m, m.TRACK, "allocate track error - insufficient memory", ext(m.NOOFLABELS), 4, 0);
+  ALLOC(m, m.TRACK, "allocate track error - insufficient memory", ext(m.NOOFLABELS), 0);
   // Without room for the kept moves the search forms every move afresh,
   // to the same labels, so a failure here is no error.
   grow_kept_moves(m, kept_move_count(m));

@@ -46,7 +46,7 @@ int64_t further_thread_bytes(const Model& m, const ThreadNeeds& needs) {
          bytes(m.FIRSTGOODLABEL) + bytes(m.PATHPOINTER) + bytes(m.DEQUELABEL2) +
          bytes(m.STATUSINDEQUE) + bytes(m.DEQUELABELCOUNTER) + bytes(m.UPCOUNTER) +
          bytes(m.UPDATE) + bytes(m.PRIORITY) +
-         needs.track_rows * 4 * static_cast<int64_t>(sizeof(int32_t)) +
+         needs.track_rows * static_cast<int64_t>(sizeof(int32_t)) +
          kept_move_bytes(static_cast<size_t>(needs.kept_moves)) + needs.tree_bytes;
 }
 

@@ -65,18 +65,18 @@ template <class Order>
   c.cost[on] = x.cost;
   const int32_t h = *c.head;
   if (x.cost >= c.cost[c.at(h)]) {
-    c.next[on] = h;
-    *c.head = n;
+    c.next[on] = slot_byte(h);
+    *c.head = slot_byte(n);
   } else {
     int32_t prev = h;
     const int32_t next = walk_to<Order>(c, prev, x.cost);
-    c.next[on] = next;
-    c.next[c.at(prev)] = n;
+    c.next[on] = slot_byte(next);
+    c.next[c.at(prev)] = slot_byte(n);
   }
   c.set_succ(n, x.node, x.slot, x.approach, x.interval);
   if (tracked) {
     const int32_t q = ++*c.nfresh;
-    c.fresh[c.at(q)] = n;
+    c.fresh[c.at(q)] = slot_byte(n);
   }
 }
 
@@ -98,18 +98,18 @@ template <class Order>
     } else {
       int32_t prev = v;
       const int32_t next = walk_to<Order>(c, prev, x.cost);
-      *c.head = v;
+      *c.head = slot_byte(v);
       write_label(c, h, x);
-      c.next[c.at(h)] = next;
-      c.next[c.at(prev)] = h;
+      c.next[c.at(h)] = slot_byte(next);
+      c.next[c.at(prev)] = slot_byte(h);
     }
   }
   if (tracked) {
     const int32_t count = *c.nfresh;
     for (int32_t q = 1; q <= count; ++q)
       if (c.fresh[c.at(q)] == h) return true;
-    *c.nfresh = count + 1;
-    c.fresh[c.at(count + 1)] = h;
+    *c.nfresh = slot_byte(count + 1);
+    c.fresh[c.at(count + 1)] = slot_byte(h);
   }
   return true;
 }

@@ -23,59 +23,63 @@ inline void check_index(const char* name, int dim, int64_t i, int64_t lo, int64_
 inline void check_index(const char*, int, int64_t, int64_t, int64_t) {}
 #endif
 
+// A slot number or a count of slots as the one-byte list columns keep it:
+// none exceeds K, bounded at creation by KSP_MAX_K.
+inline int8_t slot_byte(int32_t s) {
+  return static_cast<int8_t>(s);
+}
+
 // The slot list of one (node, interval, approach slot). Its K labels lie
-// side by side in each label array, LABELSLOT s at s - 1, and the four
-// successor columns of a label side by side in PATHPOINTER.
+// side by side in each label array, LABELSLOT s at s - 1.
 struct Cell {
-  float* time;      // LABEL
-  float* cost;      // LABELCOST
-  int32_t* next;    // LABELPOINTER
-  int32_t* fresh;   // DEQUELABEL2
-  int32_t* succ;    // PATHPOINTER, column c of slot s at 4 (s - 1) + c - 1
-  int32_t* head;    // FIRSTLABEL
-  int32_t* count;   // FIRSTGOODLABEL
-  int32_t* nfresh;  // DEQUELABELCOUNTER
+  float* time;       // LABEL
+  float* cost;       // LABELCOST
+  int8_t* next;      // LABELPOINTER
+  int8_t* fresh;     // DEQUELABEL2
+  KspPointer* succ;  // PATHPOINTER
+  int8_t* head;      // FIRSTLABEL
+  int8_t* count;     // FIRSTGOODLABEL
+  int8_t* nfresh;    // DEQUELABELCOUNTER
   int32_t K;
 
   int64_t at(int32_t s) const {
     check_index("LABEL", 3, s, 1, K);
     return s - 1;
   }
-  int32_t* succ_of(int32_t s) const {
+  KspPointer* succ_of(int32_t s) const {
     check_index("PATHPOINTER", 3, s, 1, K);
-    return succ + 4 * (s - 1);
+    return succ + (s - 1);
   }
+  // The slot, approach slot and interval are within the bounds checked at
+  // creation, so the narrow columns keep them whole.
   void set_succ(int32_t s, int32_t node, int32_t slot, int32_t approach, int32_t interval) const {
-    int32_t* p = succ_of(s);
-    p[0] = node;
-    p[1] = slot;
-    p[2] = approach;
-    p[3] = interval;
+    *succ_of(s) = KspPointer{node, static_cast<int16_t>(interval), static_cast<int8_t>(slot),
+                             static_cast<int8_t>(approach)};
   }
 };
 
 // The lists of one node and approach slot, interval by interval: the K
-// labels of interval t lie at K (t - 1) of each label array, their
-// successor columns at 4 K (t - 1), the list heads and counts at t - 1.
+// labels of interval t lie at K (t - 1) of each label array, the list
+// heads and counts at t - 1.
 struct Column {
   float* time;
   float* cost;
-  int32_t* next;
-  int32_t* fresh;
-  int32_t* succ;
-  int32_t* head;
-  int32_t* count;
-  int32_t* nfresh;
+  int8_t* next;
+  int8_t* fresh;
+  KspPointer* succ;
+  int8_t* head;
+  int8_t* count;
+  int8_t* nfresh;
   int32_t K, T;
 
   Cell cell(int32_t t) const {
     check_index("LABEL", 2, t, 1, T);
     const int64_t o = static_cast<int64_t>(K) * (t - 1);
-    return Cell{time + o,       cost + o,        next + o,         fresh + o, succ + 4 * o,
+    return Cell{time + o,       cost + o,        next + o,         fresh + o, succ + o,
                 head + (t - 1), count + (t - 1), nfresh + (t - 1), K};
   }
   // Length of the new-label list of interval t.
-  int32_t& fresh_count(int32_t t) const {
+  int8_t& fresh_count(int32_t t) const {
     check_index("DEQUELABELCOUNTER", 2, t, 1, T);
     return nfresh[t - 1];
   }
@@ -83,8 +87,8 @@ struct Column {
 
 // The label workspace of one search, in the order ALLOCATE_KSP gives it:
 // node by node, within a node approach slot by approach slot, within one
-// interval by interval, and there the K labels (and each label's four
-// successor columns) side by side. The label arrays share one shape, and
+// interval by interval, and there the K labels side by side. The label
+// arrays (PATHPOINTER among them) share one shape, and
 // so do the three per-list arrays, so one offset serves each group
 // (data() is the element whose subscripts are all 1).
 class Workspace {
@@ -105,14 +109,13 @@ class Workspace {
     // The views would read the wrong elements of an array laid out
     // otherwise: a fault of the program, never of the input.
     const int64_t K = K_, T = T_, A = A_;
-    // Strides by subscript: (node, interval, slot, approach slot), and
-    // PATHPOINTER's column before the approach slot.
+    // Strides by subscript: (node, interval, slot, approach slot).
     const std::array<int64_t, 4> labels{T * K * A, K, 1, T * K};
     expect_strides(c.LABEL, labels);
     expect_strides(c.LABELCOST, labels);
     expect_strides(c.LABELPOINTER, labels);
     expect_strides(c.DEQUELABEL2, labels);
-    expect_strides(c.PATHPOINTER, {4 * T * K * A, 4 * K, 4, 1, 4 * T * K});
+    expect_strides(c.PATHPOINTER, labels);
     const std::array<int64_t, 3> lists{T * A, 1, T};
     expect_strides(c.FIRSTLABEL, lists);
     expect_strides(c.FIRSTGOODLABEL, lists);
@@ -124,7 +127,7 @@ class Workspace {
     check_index("LABEL", 4, a, 1, A_);
     const int64_t list = ((n - 1) * A_ + (a - 1)) * T_;
     const int64_t l = list * K_;
-    return Column{time_ + l,    cost_ + l,     next_ + l,      fresh_ + l, succ_ + 4 * l,
+    return Column{time_ + l,    cost_ + l,     next_ + l,      fresh_ + l, succ_ + l,
                   head_ + list, count_ + list, nfresh_ + list, K_,         T_};
   }
   Cell cell(int32_t n, int32_t t, int32_t a) const { return column(n, a).cell(t); }
@@ -138,9 +141,9 @@ class Workspace {
     Cell at(int32_t a) const {
       check_index("LABEL", 4, a, 1, A);
       const int64_t o = a - 1;
-      return Cell{first.time + o,  first.cost + o,     first.next + o,
-                  first.fresh + o, first.succ + 4 * o, first.head + o,
-                  first.count + o, first.nfresh + o,   1};
+      return Cell{first.time + o,  first.cost + o,   first.next + o,
+                  first.fresh + o, first.succ + o,   first.head + o,
+                  first.count + o, first.nfresh + o, 1};
     }
   };
   SlotRow slot_row(int32_t n) const {
@@ -151,23 +154,23 @@ class Workspace {
   int32_t K() const { return K_; }
 
   // What a search can have written of node n: its approach slots 1 to
-  // slots, in the label arrays, in PATHPOINTER and in the per-list arrays.
+  // slots, in the label arrays and in the per-list arrays.
   struct NodeSpan {
-    int64_t label, label_len, succ, succ_len, list, list_len;
+    int64_t label, label_len, list, list_len;
   };
   NodeSpan node_span(int32_t n, int64_t slots) const {
     check_index("LABEL", 1, n, 1, N_);
     check_index("LABEL", 4, slots, 0, A_);
     const int64_t list = (n - 1) * A_ * T_, list_len = slots * T_;
-    return NodeSpan{list * K_, list_len * K_, 4 * list * K_, 4 * list_len * K_, list, list_len};
+    return NodeSpan{list * K_, list_len * K_, list, list_len};
   }
   float* time() const { return time_; }
   float* cost() const { return cost_; }
-  int32_t* fresh() const { return fresh_; }
-  int32_t* succ() const { return succ_; }
-  int32_t* head() const { return head_; }
-  int32_t* count() const { return count_; }
-  int32_t* nfresh() const { return nfresh_; }
+  int8_t* fresh() const { return fresh_; }
+  KspPointer* succ() const { return succ_; }
+  int8_t* head() const { return head_; }
+  int8_t* count() const { return count_; }
+  int8_t* nfresh() const { return nfresh_; }
 
  private:
   template <class A>
@@ -181,12 +184,12 @@ class Workspace {
 
   float* time_;
   float* cost_;
-  int32_t* next_;
-  int32_t* fresh_;
-  int32_t* succ_;
-  int32_t* head_;
-  int32_t* count_;
-  int32_t* nfresh_;
+  int8_t* next_;
+  int8_t* fresh_;
+  KspPointer* succ_;
+  int8_t* head_;
+  int8_t* count_;
+  int8_t* nfresh_;
   int64_t N_;
   int32_t T_;
   int32_t K_;

@@ -336,7 +336,7 @@ class Search {
         const ksp::Terms add = ksp::terms(rows, mv, t, b);
         const ksp::Cell from = src.cell(mv.T);
         const ksp::Cell to = dst.cell(t);
-        const int32_t c = *from.count;
+        const int8_t c = *from.count;
         *to.count = c;
         *to.head = *from.head;
         *to.nfresh = c;
@@ -346,7 +346,7 @@ class Search {
           to.cost[o] = ksp::extended_cost(add, from.cost[o]);
           to.next[o] = from.next[o];
           to.set_succ(s, i, s, a, mv.T);
-          to.fresh[o] = s;
+          to.fresh[o] = ksp::slot_byte(s);
         }
       }
     }
@@ -355,7 +355,7 @@ class Search {
       const int32_t Tg = generation_arrival(t);
       const ksp::Cell from = src.cell(Tg);
       const ksp::Cell to = gen.cell(t);
-      const int32_t c = *from.count;
+      const int8_t c = *from.count;
       *to.count = c;
       *to.head = *from.head;
       const double price = rows.cost(Tg);

@@ -32,17 +32,17 @@ void clear_touched(const Model& m, KspContext& c) {
     // stretch is a few dozen bytes, less than a call to clear it costs.
     float* const time = w.time() + sp.label;
     float* const cost = w.cost() + sp.label;
-    int32_t* const fresh = w.fresh() + sp.label;
-    int32_t* const succ = w.succ() + sp.succ;
+    int8_t* const fresh = w.fresh() + sp.label;
+    KspPointer* const succ = w.succ() + sp.label;
     for (int64_t e = 0; e < sp.label_len; ++e) {
       time[e] = big;
       cost[e] = big;
       fresh[e] = 0;
-      for (int col = 0; col < 4; ++col) succ[4 * e + col] = 0;
+      succ[e] = KspPointer{};
     }
-    int32_t* const head = w.head() + sp.list;
-    int32_t* const count = w.count() + sp.list;
-    int32_t* const nfresh = w.nfresh() + sp.list;
+    int8_t* const head = w.head() + sp.list;
+    int8_t* const count = w.count() + sp.list;
+    int8_t* const nfresh = w.nfresh() + sp.list;
     for (int64_t e = 0; e < sp.list_len; ++e) {
       head[e] = 0;
       count[e] = 0;
@@ -61,7 +61,7 @@ void KSPCOST_INIT(Model& m, KspContext& c) {
   if (c.ksp_workspace_fresh) {
     c.LABEL.fill(c.KSP_BIG);
     c.LABELCOST.fill(c.KSP_BIG);
-    c.PATHPOINTER.fill(0);
+    c.PATHPOINTER.fill(KspPointer{});
     c.DEQUELABEL2.fill(0);
     c.FIRSTLABEL.fill(0);
     c.FIRSTGOODLABEL.fill(0);
@@ -78,7 +78,7 @@ void KSPCOST_INIT(Model& m, KspContext& c) {
       c.LABEL(d, t, 1, a) = 0.0f;
       c.LABELCOST(d, t, 1, a) = 0.0f;
       c.LABELPOINTER(d, t, 1, a) = 0;
-      for (int32_t col = 1; col <= 4; ++col) c.PATHPOINTER(d, t, 1, col, a) = 0;
+      c.PATHPOINTER(d, t, 1, a) = KspPointer{};
       c.FIRSTLABEL(d, t, a) = 1;
       c.FIRSTGOODLABEL(d, t, a) = 1;
       c.DEQUELABEL2(d, t, 1, a) = 1;

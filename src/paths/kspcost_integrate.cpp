@@ -37,9 +37,8 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
   const int32_t T = m.NOOFPATHINT, K = m.KAY, KP = m.NOOFKPATHS;
 
   // The copy: every place of every node, used or not, so nothing of the
-  // slot's previous tree remains; slot and approach columns keep their low
-  // eight bits, the interval column its low sixteen (intervals are bounded
-  // at creation to what sixteen bits hold). The tree lies as the workspace
+  // slot's previous tree remains; the columns are as narrow as the
+  // workspace's own. The tree lies as the workspace
   // does, so a node's places are one stretch of each.
   const bool straight = K == w.K() && ix.like_workspace(T, w.K(), m.NOOFAPPROACH);
   for (int32_t n = 1; n <= m.NOOFNODES; ++n) {
@@ -49,12 +48,12 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
       const int64_t o = ix(n, 1, 1, 1);
       std::copy_n(w.cost() + sp.label, sp.label_len, cost + o);
       std::copy_n(w.time() + sp.label, sp.label_len, time + o);
-      const int32_t* p = w.succ() + sp.succ;
-      for (int64_t e = 0; e < sp.label_len; ++e, p += 4) {
-        node[o + e] = p[0];
-        slot[o + e] = static_cast<int8_t>(p[1]);
-        approach[o + e] = static_cast<int8_t>(p[2]);
-        interval[o + e] = static_cast<int16_t>(p[3]);
+      const KspPointer* p = w.succ() + sp.label;
+      for (int64_t e = 0; e < sp.label_len; ++e) {
+        node[o + e] = p[e].node;
+        slot[o + e] = p[e].slot;
+        approach[o + e] = p[e].approach;
+        interval[o + e] = p[e].interval;
       }
       continue;
     }
@@ -65,13 +64,13 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
         for (int32_t k = 1; k <= K; ++k) {
           const int64_t ok = o + ix.slot(k);
           const int64_t wk = cell.at(k);
-          const int32_t* p = cell.succ_of(k);
+          const KspPointer& p = *cell.succ_of(k);
           cost[ok] = cell.cost[wk];
           time[ok] = cell.time[wk];
-          node[ok] = p[0];
-          slot[ok] = static_cast<int8_t>(p[1]);
-          approach[ok] = static_cast<int8_t>(p[2]);
-          interval[ok] = static_cast<int16_t>(p[3]);
+          node[ok] = p.node;
+          slot[ok] = p.slot;
+          approach[ok] = p.approach;
+          interval[ok] = p.interval;
         }
       }
   }

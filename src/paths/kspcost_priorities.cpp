@@ -37,9 +37,9 @@ struct Walk {
   const int8_t* next_slot;
   const int8_t* next_approach;
   const int16_t* next_interval;
-  // The walk's stack: entry e holds its four coordinates together.
+  // The walk's stack: entry e holds the place of its label in the tree.
   int32_t* track;
-  int64_t te, tc, depth_limit;
+  int64_t depth_limit;
   // The numbered labels of this slot and class, by their places plus one.
   int32_t* pp;
   int64_t pp_limit;
@@ -63,11 +63,7 @@ struct Walk {
               const int64_t o = ix(l.node, l.interval, l.slot, l.approach);
               if (priority[o] != 0) break;
               ksp::check_index("TRACK", 1, depth + 1, 1, depth_limit);
-              int32_t* e = track + depth * te;
-              e[0] = l.node;
-              e[tc] = l.slot;
-              e[2 * tc] = l.approach;
-              e[3 * tc] = l.interval;
+              track[depth] = static_cast<int32_t>(o);
               ++depth;
               // A label on the current chain is marked, so successor columns
               // that loop back end the chain instead of walking for ever.
@@ -76,8 +72,7 @@ struct Walk {
             }
             for (; depth > 0; --depth) {
               ++number;
-              const int32_t* e = track + (depth - 1) * te;
-              const int64_t o = ix(e[0], e[3 * tc], e[tc], e[2 * tc]);
+              const int64_t o = track[depth - 1];
               priority[o] = number;
               ksp::check_index("PP", 4, number, 1, pp_limit);
               pp[number - 1] = static_cast<int32_t>(o + 1);
@@ -128,19 +123,10 @@ void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
   // index gives): the numbering list reads their coordinates by them.
   if (m.PP.shape.places() != m.PP.size(4) || m.PP.place.stride(4) != 1)
     detail::farray_bounds_failure("PP", 4, m.PP.place.stride(4), 1, 1);
-  const Walk walk{ext,
-                  priority,
-                  cost,
-                  next_node,
-                  next_slot,
-                  next_approach,
-                  next_interval,
-                  c.TRACK.data(),
-                  c.TRACK.stride(1),
-                  c.TRACK.stride(2),
-                  c.TRACK.size(1),
-                  &m.PP.place(lt, ioc, d, 1),
-                  m.PP.size(4)};
+  const Walk walk{
+      ext,           priority,      cost,           next_node,       next_slot,
+      next_approach, next_interval, c.TRACK.data(), c.TRACK.size(1), &m.PP.place(lt, ioc, d, 1),
+      m.PP.size(4)};
   // A run without predicted travel times keeps one interval: its places
   // take two products instead of four, one with one label per list.
   const int64_t labels = m.LABELOUTCOST.size(6);

@@ -35,6 +35,20 @@ struct KspKeptMove {
   uint8_t entry = 0;
 };
 
+// The label a workspace label extends (node, interval, slot, approach
+// slot; zero where there is none), in eight bytes: K, the intervals and
+// the approach slots are bounded at creation (KSP_MAX_K, KSP_MAX_INTERVALS
+// and the approach slots of the network) to what the narrow columns hold,
+// as the stored trees' columns are.
+struct KspPointer {
+  int32_t node;
+  int16_t interval;
+  int8_t slot;
+  int8_t approach;
+  bool operator==(const KspPointer&) const = default;
+};
+static_assert(sizeof(KspPointer) == 8, "a pointer of the label workspace is eight bytes");
+
 // The working state of one destination's search, store, numbering and
 // re-costing: the label workspace, the numbering's walk stack and the
 // scalars those routines pass one another. Nothing in it outlives the work
@@ -72,19 +86,23 @@ struct KspContext {
   // Label workspace of one search: (N, T, K, A) unless noted. The element
   // order in memory is set by ALLOCATE_KSP (allocate_ksp.cpp). The deque
   // keeps its new labels in DEQUELABEL2 alone: a time and a cost per label
-  // beside it would be read by nothing, so there are none.
+  // beside it would be read by nothing, so there are none. The list
+  // pointers, heads and new-label entries are slot numbers and the counts
+  // count slots, so none exceeds K (at most KSP_MAX_K): a byte each.
   FArray<float, 4> LABEL;
   FArray<float, 4> LABELCOST;
-  FArray<int32_t, 3> FIRSTLABEL;  // (N, T, A)
-  FArray<int32_t, 4> LABELPOINTER;
-  FArray<int32_t, 3> FIRSTGOODLABEL;  // (N, T, A)
-  FArray<int32_t, 5> PATHPOINTER;     // (N, T, K, 4, A)
-  FArray<int32_t, 4> DEQUELABEL2;
-  FArray<int32_t, 1> STATUSINDEQUE;      // (N)
-  FArray<int32_t, 3> DEQUELABELCOUNTER;  // (N, T, A)
-  FArray<int32_t, 1> UPCOUNTER;          // (T)
-  FArray<bool, 3> UPDATE;                // (A, T, K + 1)
-  FArray<int32_t, 2> TRACK;              // (M, 4)
+  FArray<int8_t, 3> FIRSTLABEL;  // (N, T, A)
+  FArray<int8_t, 4> LABELPOINTER;
+  FArray<int8_t, 3> FIRSTGOODLABEL;   // (N, T, A)
+  FArray<KspPointer, 4> PATHPOINTER;  // (N, T, K, A)
+  FArray<int8_t, 4> DEQUELABEL2;
+  FArray<int32_t, 1> STATUSINDEQUE;     // (N)
+  FArray<int8_t, 3> DEQUELABELCOUNTER;  // (N, T, A)
+  FArray<int32_t, 1> UPCOUNTER;         // (T)
+  FArray<bool, 3> UPDATE;               // (A, T, K + 1)
+  // The numbering walk's stack: per entry the label's place in its tree
+  // (an offset below the label count, which fits 32 bits), (M).
+  FArray<int32_t, 1> TRACK;
 
   // The moves the search keeps, by link, approach slot and departure
   // interval (interval fastest): a link is relaxed at every scan of its

@@ -98,9 +98,9 @@ TEST(KspBruteForceComparison, CatchesABrokenStep) {
     cost = kept;
     ++perturbed_costs;
     if (c.P > 1) {
-      int32_t& T = m.PATHPOINTER(1, lt, 1, 4, lb);
-      const int32_t kept_T = T;
-      T = T % c.P + 1;
+      int16_t& T = m.PATHPOINTER(1, lt, 1, lb).interval;
+      const int16_t kept_T = T;
+      T = static_cast<int16_t>(T % c.P + 1);
       EXPECT_GT(comparison_failures(m, c, right), 0u) << "successor's interval";
       T = kept_T;
       ++perturbed_intervals;

@@ -37,13 +37,19 @@ void allocate(const Model& m, OracleState& o) {
   same(o.FIRSTLABEL, m.FIRSTLABEL);
   same(o.LABELPOINTER, m.LABELPOINTER);
   same(o.FIRSTGOODLABEL, m.FIRSTGOODLABEL);
-  same(o.PATHPOINTER, m.PATHPOINTER);
+  // Four successor columns before the approach slot, where the program
+  // keeps one record.
+  o.PATHPOINTER.deallocate();
+  auto dim = [&](int d) { return Dim{m.PATHPOINTER.lbound(d), m.PATHPOINTER.ubound(d)}; };
+  o.PATHPOINTER.allocate_dims({dim(1), dim(2), dim(3), Dim{1, 4}, dim(4)});
   same(o.DEQUELABEL2, m.DEQUELABEL2);
   same(o.STATUSINDEQUE, m.STATUSINDEQUE);
   same(o.DEQUELABELCOUNTER, m.DEQUELABELCOUNTER);
   same(o.UPCOUNTER, m.UPCOUNTER);
   same(o.UPDATE, m.UPDATE);
-  same(o.TRACK, m.TRACK);
+  // Four coordinates an entry, where the program keeps a label's place.
+  o.TRACK.deallocate();
+  o.TRACK.allocate_dims({Dim{m.TRACK.lbound(1), m.TRACK.ubound(1)}, Dim{1, 4}});
   o.ksp_touched_nodes.clear();
   o.ksp_workspace_fresh = true;
 }

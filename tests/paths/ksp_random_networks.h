@@ -152,6 +152,28 @@ void expect_same(const FArray<T, R>& got, const FArray<U, R>& want, const char* 
   }
 }
 
+// The workspace's successor records against a table of four columns
+// (node, slot, approach slot, interval) before the approach slot.
+inline void expect_same(const FArray<KspPointer, 4>& got, const FArray<int32_t, 5>& want,
+                        const char* name, const char* other = "frozen search") {
+  ASSERT_EQ(got.allocated(), want.allocated()) << name;
+  if (!got.allocated()) return;
+  for (int d = 1; d <= 4; ++d) ASSERT_EQ(got.size(d), want.size(d < 4 ? d : 5)) << name;
+  for (int32_t a = 1; a <= got.size(4); ++a)
+    for (int32_t k = 1; k <= got.size(3); ++k)
+      for (int32_t t = 1; t <= got.size(2); ++t)
+        for (int32_t n = 1; n <= got.size(1); ++n) {
+          const KspPointer& p = got(n, t, k, a);
+          const int32_t cols[4] = {p.node, p.slot, p.approach, p.interval};
+          for (int32_t c = 1; c <= 4; ++c)
+            if (cols[c - 1] != want(n, t, k, c, a)) {
+              ADD_FAILURE() << name << "(" << n << "," << t << "," << k << "," << c << "," << a
+                            << "): " << cols[c - 1] << ", " << other << " " << want(n, t, k, c, a);
+              return;
+            }
+        }
+}
+
 // The numbering list names its labels by place: read by its subscripts,
 // entry by entry, it holds the four columns of want (the frozen search's
 // list, or another computation's).

@@ -203,8 +203,8 @@ inline void expect_list(const Model& m, int32_t j, int32_t t, int32_t b,
   }
 
   for (int32_t s = 1; s <= count; ++s) {
-    const int32_t i = m.PATHPOINTER(j, t, s, 1, b), s2 = m.PATHPOINTER(j, t, s, 2, b);
-    const int32_t a2 = m.PATHPOINTER(j, t, s, 3, b), T2 = m.PATHPOINTER(j, t, s, 4, b);
+    const KspPointer& p = m.PATHPOINTER(j, t, s, b);
+    const int32_t i = p.node, s2 = p.slot, a2 = p.approach, T2 = p.interval;
     ASSERT_GE(i, 1);
     const int32_t bl = m.BACKPOINTR(i) + a2 - 1;
     EXPECT_EQ(m.UNODEOFBACKLINK(bl), j);

@@ -178,8 +178,10 @@ TEST_P(KspRollingOneIntervalOneLabel, WindowAtTheStartIsTheFrozenFullSearch) {
         EXPECT_EQ(m.LABELCOST(j, 1, 1, b), o.LABELCOST(j, 1, 1, b));
         EXPECT_EQ(m.DEQUELABEL2(j, 1, 1, b), o.DEQUELABEL2(j, 1, 1, b));
         EXPECT_EQ(m.DEQUELABELCOUNTER(j, 1, b), o.DEQUELABELCOUNTER(j, 1, b));
+        const KspPointer& p = m.PATHPOINTER(j, 1, 1, b);
+        const int32_t cols[4] = {p.node, p.slot, p.approach, p.interval};
         for (int32_t col = 1; col <= 4; ++col)
-          EXPECT_EQ(m.PATHPOINTER(j, 1, 1, col, b), o.PATHPOINTER(j, 1, 1, col, b)) << col;
+          EXPECT_EQ(cols[col - 1], o.PATHPOINTER(j, 1, 1, col, b)) << col;
       }
     for (int32_t j = 1; j <= c.n; ++j)
       EXPECT_EQ(m.STATUSINDEQUE(j), labelled ? o.STATUSINDEQUE(j) : (j == c.n ? -1 : 0)) << j;
@@ -244,12 +246,12 @@ TEST(KspRollingSearch, AChangeFlaggedBeyondTheDepartureIntervalsCountRescansTheU
     // 2 leaving in interval 2 over 3 and 4, and 1 starting there in interval 1.
     EXPECT_FLOAT_EQ(m.LABELCOST(2, 2, 1, 1), 3.0f);
     EXPECT_FLOAT_EQ(m.LABEL(2, 2, 1, 1), 3.0f);
-    EXPECT_EQ(m.PATHPOINTER(2, 2, 1, 1, 1), 3);
-    EXPECT_EQ(m.PATHPOINTER(2, 2, 1, 4, 1), 3);
+    EXPECT_EQ(m.PATHPOINTER(2, 2, 1, 1).node, 3);
+    EXPECT_EQ(m.PATHPOINTER(2, 2, 1, 1).interval, 3);
     EXPECT_FLOAT_EQ(m.LABELCOST(1, 1, 1, 1), 3.0f);
     EXPECT_FLOAT_EQ(m.LABEL(1, 1, 1, 1), 3.0f);
-    EXPECT_EQ(m.PATHPOINTER(1, 1, 1, 1, 1), 2);
-    EXPECT_EQ(m.PATHPOINTER(1, 1, 1, 4, 1), 2);
+    EXPECT_EQ(m.PATHPOINTER(1, 1, 1, 1).node, 2);
+    EXPECT_EQ(m.PATHPOINTER(1, 1, 1, 1).interval, 2);
     // Later, 2 goes straight to 5.
     EXPECT_FLOAT_EQ(m.LABELCOST(2, 3, 1, 1), 10.0f);
     EXPECT_FLOAT_EQ(m.LABELCOST(1, 2, 1, 1), 10.0f);

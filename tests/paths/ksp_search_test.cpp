@@ -74,7 +74,7 @@ TEST_F(FiveNodes, ASecondSearchSeesNothingOfTheFirst) {
   for (int32_t a = 1; a <= 12; ++a) EXPECT_FLOAT_EQ(m.LABELCOST(5, 1, 1, a), 3000000.0f);
   EXPECT_EQ(m.FIRSTGOODLABEL(2, 1, 1), 0);
   EXPECT_EQ(m.STATUSINDEQUE(2), 0);
-  EXPECT_EQ(m.PATHPOINTER(1, 1, 1, 1, 1), 0);
+  EXPECT_EQ(m.PATHPOINTER(1, 1, 1, 1).node, 0);
   EXPECT_EQ(m.DEQUEHEAD, 3);
   EXPECT_EQ(m.STATUSINDEQUE(3), 3000000);
   KSPCOST_CALCULATE(m);
@@ -131,15 +131,15 @@ TEST(KspSearch, FirstLabellingCopiesTheArrivalIntervalList) {
   KSPCOST_INIT(m);
   KSPCOST_CALCULATE(m);
   // Node 2 arrived from 1, leaving in interval t, reaches 3 in t + 1 (capped).
-  EXPECT_EQ(m.PATHPOINTER(2, 1, 1, 4, 1), 2);
-  EXPECT_EQ(m.PATHPOINTER(2, 4, 1, 4, 1), 4);
+  EXPECT_EQ(m.PATHPOINTER(2, 1, 1, 1).interval, 2);
+  EXPECT_EQ(m.PATHPOINTER(2, 4, 1, 1).interval, 4);
   // Node 1 leaving in interval 1 (approach 1, from 3): arrival at 2 in
   // trunc(1.5 + 2) = 3, whose label cost is 3 (to reach 3 in interval 4).
-  EXPECT_EQ(m.PATHPOINTER(1, 1, 1, 4, 1), 3);
+  EXPECT_EQ(m.PATHPOINTER(1, 1, 1, 1).interval, 3);
   EXPECT_FLOAT_EQ(m.LABELCOST(1, 1, 1, 1), 7.5f + 3.0f);
   EXPECT_FLOAT_EQ(m.LABEL(1, 1, 1, 1), 7.5f + 3.0f);
   // The generation slot of 1 takes 2's list at t + 1 and the price at t + 1.
-  EXPECT_EQ(m.PATHPOINTER(1, 1, 1, 4, 2), 2);
+  EXPECT_EQ(m.PATHPOINTER(1, 1, 1, 2).interval, 2);
   EXPECT_FLOAT_EQ(m.LABELCOST(1, 1, 1, 2), 2.0f + 0.25f);
   EXPECT_FLOAT_EQ(m.LABEL(1, 1, 1, 2), 2.0f);
 }
@@ -204,7 +204,7 @@ TEST(KspInsertion, ListWithAFreeSlotTakesEveryCandidateInSlotFour) {
     EXPECT_TRUE(l.m.UPDATE(1, 1, 1));
     EXPECT_EQ(l.m.DEQUELABELCOUNTER(1, 1, 1), 1);
     EXPECT_EQ(l.m.DEQUELABEL2(1, 1, 1, 1), 4);
-    EXPECT_EQ(l.m.PATHPOINTER(1, 1, 4, 1, 1), 2);
+    EXPECT_EQ(l.m.PATHPOINTER(1, 1, 4, 1).node, 2);
   }
 }
 
