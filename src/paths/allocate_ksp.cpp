@@ -288,7 +288,10 @@ void DEALLOCATE_KSP2(Model& m) {
   release(m, m.PATHPOINTEROUT4, "deallocate PathPointerOut4 error");
   release(m, m.COST, "deallocate Cost error");
   if (m.RISKFLAG == 1) release(m, m.RISK, "deallocate risk error");
-  release(m, m.LABELOUT, "deallocate LabelOut error");
+  if (m.stored_times_released)
+    m.stored_times_released = false;
+  else
+    release(m, m.LABELOUT, "deallocate LabelOut error");
   release(m, m.LABELOUTCOST, "deallocate labeloutcost error");
   release(m, m.LABELFORODS, "deallocate labelforods error");
   m.ksp_batch_trees.clear();

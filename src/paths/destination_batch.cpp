@@ -29,7 +29,7 @@ bool make_tree_like(Model& m, FArray<T, 7>& a, const FArray<T, 7>& like) {
 // Trees laid out as the Model's own; false when they do not fit in the
 // memory left.
 bool make_trees(Model& m, StoredTrees& t) {
-  return make_tree_like(m, t.LABELOUT, m.LABELOUT) &&
+  return (!m.LABELOUT.allocated() || make_tree_like(m, t.LABELOUT, m.LABELOUT)) &&
          make_tree_like(m, t.LABELOUTCOST, m.LABELOUTCOST) &&
          make_tree_like(m, t.PATHPOINTEROUT1, m.PATHPOINTEROUT1) &&
          make_tree_like(m, t.PATHPOINTEROUT2, m.PATHPOINTEROUT2) &&

@@ -25,8 +25,10 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
   if (m.NOOFNODES <= 0 || m.NOOFPATHINT <= 0 || m.KAY <= 0) return;
   const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   // The shape is the Model's: other trees are laid out as its own.
-  const ksp::TreeIndex ix(m.LABELOUT);
-  float* time = ix.base(into.LABELOUT, lt, ioc, d);
+  const ksp::TreeIndex ix(m.LABELOUTCOST);
+  // The times are kept while anything may read them (release_unread_times).
+  const bool times = into.LABELOUT.allocated();
+  float* time = times ? ix.base(into.LABELOUT, lt, ioc, d) : nullptr;
   float* cost = ix.base(into.LABELOUTCOST, lt, ioc, d);
   int32_t* node = ix.base(into.PATHPOINTEROUT1, lt, ioc, d);
   int8_t* slot = ix.base(into.PATHPOINTEROUT2, lt, ioc, d);
@@ -48,7 +50,7 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
       const ksp::Workspace::NodeSpan sp = w.node_span(n, cap);
       const int64_t o = ix(n, 1, 1, 1);
       std::copy_n(w.cost() + sp.label, sp.label_len, cost + o);
-      std::copy_n(w.time() + sp.label, sp.label_len, time + o);
+      if (times) std::copy_n(w.time() + sp.label, sp.label_len, time + o);
       const int32_t* p = w.succ() + sp.succ;
       for (int64_t e = 0; e < sp.label_len; ++e, p += 4) {
         node[o + e] = p[0];
@@ -67,7 +69,7 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
           const int64_t wk = cell.at(k);
           const int32_t* p = cell.succ_of(k);
           cost[ok] = cell.cost[wk];
-          time[ok] = cell.time[wk];
+          if (times) time[ok] = cell.time[wk];
           node[ok] = p[0];
           slot[ok] = static_cast<int8_t>(p[1]);
           approach[ok] = static_cast<int8_t>(p[2]);

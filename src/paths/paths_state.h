@@ -149,6 +149,11 @@ struct PathSearchState : KspContext, StoredTrees {
   int32_t TDOUTPUTDONE = 0;
   int32_t TDOUTPUTCOUNT = 0;
 
+  // Set once the stored trees' times (LABELOUT) were given back within a
+  // run because nothing could read them any more (release_unread_times);
+  // the run's release then has nothing of them to release.
+  bool stored_times_released = false;
+
   // The link terms the re-costing of a one-interval tree reads: for each
   // backward link its time, its turn penalty from each approach slot and
   // its price for each class pair, side by side, so that a label reads one

@@ -184,6 +184,63 @@ TEST_F(FiveNodes, ConnectivityReadsSlotOneAtTheLinkEnd) {
   EXPECT_EQ(got, (std::vector<int32_t>{0, 1, 1, 1, 1}));
 }
 
+// The stored times are read by the connectivity check of the first second
+// and by the walk that diagnoses a generation link the check found cut off
+// (l1 here, l4 and l5 reach the destination). A computation past that
+// second gives them back when no generation link was cut off, and stores
+// the same costs and successors without them; the run's release then
+// goes through and the next run's creation makes them again.
+TEST_F(FiveNodes, StoredTimesAreGivenBackOnlyWhenNothingCanReadThem) {
+  m.NOOFZONES = 1;
+  m.NOOFGENLINKSPERZONE.allocate(1);
+  m.LINKNOINZONE.allocate(1, 2);
+  std::vector<std::vector<int32_t>> succs;
+  std::vector<float> costs;
+  for (int32_t n = 1; n <= 5; ++n)
+    for (int32_t k = 1; k <= 2; ++k)
+      for (int32_t a = 1; a <= 3; ++a) {
+        succs.push_back(succ(n, k, a));
+        costs.push_back(cost(n, k, a));
+      }
+  struct Case {
+    std::vector<int32_t> generation_links;
+    float clock;
+    bool released;
+  };
+  const Case cases[] = {
+      {{4, 5}, 1.0f, false},   // the first second: the check still reads them
+      {{1, 5}, 60.0f, false},  // l1 is cut off: its diagnosis reads them
+      {{4, 5}, 1.001f, true},  // past the first second, every link connected
+      {{}, 60.0f, true},       // no generation link at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    if (!m.LABELOUT.allocated()) {
+      DEALLOCATE_KSP1(m);
+      DEALLOCATE_KSP2(m);
+      ALLOCATE_KSP(m, 0);
+    }
+    m.NOOFGENLINKSPERZONE(1) = static_cast<int32_t>(c.generation_links.size());
+    for (size_t k = 0; k < c.generation_links.size(); ++k)
+      m.LINKNOINZONE(1, static_cast<int32_t>(k + 1)) = c.generation_links[k];
+    m.SIMCLOCK = c.clock;
+    KSPCOST_MAIN(m, 0);
+    EXPECT_EQ(m.LABELOUT.allocated(), !c.released);
+    size_t e = 0;
+    for (int32_t n = 1; n <= 5; ++n)
+      for (int32_t k = 1; k <= 2; ++k)
+        for (int32_t a = 1; a <= 3; ++a, ++e) {
+          EXPECT_EQ(succ(n, k, a), succs[e]) << n << " " << k << " " << a;
+          EXPECT_EQ(cost(n, k, a), costs[e]) << n << " " << k << " " << a;
+        }
+  }
+  DEALLOCATE_KSP1(m);
+  DEALLOCATE_KSP2(m);
+  EXPECT_FALSE(m.LABELOUTCOST.allocated());
+  ALLOCATE_KSP(m, 0);
+  EXPECT_TRUE(m.LABELOUT.allocated());
+}
+
 TEST(Connectivity, ThousandMinutesIsTheLimitAndConnectorsAreLeftAlone) {
   PathTestModel tm;
   Model& m = tm.m();
