@@ -32,9 +32,11 @@ bool make_trees(Model& m, StoredTrees& t) {
   return (!m.LABELOUT.allocated() || make_tree_like(m, t.LABELOUT, m.LABELOUT)) &&
          make_tree_like(m, t.LABELOUTCOST, m.LABELOUTCOST) &&
          make_tree_like(m, t.PATHPOINTEROUT1, m.PATHPOINTEROUT1) &&
-         make_tree_like(m, t.PATHPOINTEROUT2, m.PATHPOINTEROUT2) &&
+         (!m.PATHPOINTEROUT2.allocated() ||
+          make_tree_like(m, t.PATHPOINTEROUT2, m.PATHPOINTEROUT2)) &&
          make_tree_like(m, t.PATHPOINTEROUT3, m.PATHPOINTEROUT3) &&
-         make_tree_like(m, t.PATHPOINTEROUT4, m.PATHPOINTEROUT4) &&
+         (!m.PATHPOINTEROUT4.allocated() ||
+          make_tree_like(m, t.PATHPOINTEROUT4, m.PATHPOINTEROUT4)) &&
          make_tree_like(m, t.LABELPOINTEROUT, m.LABELPOINTEROUT);
 }
 

@@ -31,9 +31,12 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
   float* time = times ? ix.base(into.LABELOUT, lt, ioc, d) : nullptr;
   float* cost = ix.base(into.LABELOUTCOST, lt, ioc, d);
   int32_t* node = ix.base(into.PATHPOINTEROUT1, lt, ioc, d);
-  int8_t* slot = ix.base(into.PATHPOINTEROUT2, lt, ioc, d);
+  // Absent columns follow from the node column (StoredTrees).
+  int8_t* slot =
+      into.PATHPOINTEROUT2.allocated() ? ix.base(into.PATHPOINTEROUT2, lt, ioc, d) : nullptr;
   int8_t* approach = ix.base(into.PATHPOINTEROUT3, lt, ioc, d);
-  int16_t* interval = ix.base(into.PATHPOINTEROUT4, lt, ioc, d);
+  int16_t* interval =
+      into.PATHPOINTEROUT4.allocated() ? ix.base(into.PATHPOINTEROUT4, lt, ioc, d) : nullptr;
   int8_t* rank = ix.base(into.LABELPOINTEROUT, lt, ioc, d);
   const ksp::Workspace w(c);
   const int32_t T = m.NOOFPATHINT, K = m.KAY, KP = m.NOOFKPATHS;
@@ -54,9 +57,9 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
       const int32_t* p = w.succ() + sp.succ;
       for (int64_t e = 0; e < sp.label_len; ++e, p += 4) {
         node[o + e] = p[0];
-        slot[o + e] = static_cast<int8_t>(p[1]);
+        if (slot) slot[o + e] = static_cast<int8_t>(p[1]);
         approach[o + e] = static_cast<int8_t>(p[2]);
-        interval[o + e] = static_cast<int16_t>(p[3]);
+        if (interval) interval[o + e] = static_cast<int16_t>(p[3]);
       }
       continue;
     }
@@ -71,9 +74,9 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
           cost[ok] = cell.cost[wk];
           if (times) time[ok] = cell.time[wk];
           node[ok] = p[0];
-          slot[ok] = static_cast<int8_t>(p[1]);
+          if (slot) slot[ok] = static_cast<int8_t>(p[1]);
           approach[ok] = static_cast<int8_t>(p[2]);
-          interval[ok] = static_cast<int16_t>(p[3]);
+          if (interval) interval[ok] = static_cast<int16_t>(p[3]);
         }
       }
   }
