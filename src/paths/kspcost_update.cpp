@@ -219,6 +219,10 @@ void take_terms(Model& m, int32_t A) {
 // fetch ahead and again at its turn (the list is then near), and the terms
 // of the last label are formed again once after the loop, so the loop
 // carries fewer values.
+// Derived says the tree keeps no slot and interval columns, so every
+// successor's slot and interval is 1 (0 with no successor); the choice is
+// made once per tree, not at every label.
+template <bool Derived>
 bool recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListIndex<true>& ix) {
   const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
@@ -256,9 +260,9 @@ bool recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListInd
   };
   auto step = [&](int64_t o) -> Step {
     const int32_t j = tree.node[o];
-    const int32_t k2 = tree.slot_at(o, j);
+    const int32_t k2 = Derived ? (j != 0 ? 1 : 0) : tree.slot_at(o, j);
     const int32_t a2 = tree.approach[o];
-    const int32_t t2 = tree.interval_at(o, j);
+    const int32_t t2 = Derived ? (j != 0 ? 1 : 0) : tree.interval_at(o, j);
     if (!(j > 0 && k2 > 0 && a2 > 0 && t2 > 0)) return {0, 0};
     if (j > nodes || k2 > kay) return {0, 0};
     ksp::check_index("BACKPOINTR", 1, j + 1, 1, last_pointer);
@@ -278,9 +282,9 @@ bool recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListInd
     if (n + kLookAhead <= total) {
       const int64_t oa = place(n - 1 + kLookAhead);
       __builtin_prefetch(tree.node + oa);
-      if (tree.slot) __builtin_prefetch(tree.slot + oa);
+      if (!Derived && tree.slot) __builtin_prefetch(tree.slot + oa);
       __builtin_prefetch(tree.approach + oa);
-      if (tree.interval) __builtin_prefetch(tree.interval + oa);
+      if (!Derived && tree.interval) __builtin_prefetch(tree.interval + oa);
       __builtin_prefetch(tree.cost + oa, 1);
     }
     const int64_t o = place(n - 1);
@@ -373,7 +377,8 @@ bool recost_slot(Model& m, KspContext& c) {
   if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7))) return update(m, c, tree, tree.ix);
   if (K == 1 && m.NOOFPATHINT == 1) {
     const ksp::ListIndex<true> ix(m.LABELOUTCOST);
-    const bool priced = recost_single(m, c, tree, ix);
+    const bool priced = tree.slot || tree.interval ? recost_single<false>(m, c, tree, ix)
+                                                   : recost_single<true>(m, c, tree, ix);
     resort(m, tree, ix);
     return priced;
   }
