@@ -59,14 +59,34 @@ inline bool same_tables(const NumberList& a, const FArray<int32_t, 5>& b) {
   return true;
 }
 
+// A successor column the program keeps, or where it keeps none (one label
+// per list, one interval) the frozen column against what the node column
+// gives: 1 for a successor, 0 for none.
+template <class T, class U>
+bool same_successor_column(const Model& m, const FArray<T, 7>& a, const FArray<U, 7>& b) {
+  if (a.allocated()) return same_tables(a, b);
+  const auto& nodes = m.PATHPOINTEROUT1;
+  if (nodes.size() != b.size()) return false;
+  for (int64_t c1 = 1; c1 <= nodes.size(1); ++c1)
+    for (int64_t c2 = 1; c2 <= nodes.size(2); ++c2)
+      for (int64_t d = 1; d <= nodes.size(3); ++d)
+        for (int64_t n = 1; n <= nodes.size(4); ++n)
+          for (int64_t t = 1; t <= nodes.size(5); ++t)
+            for (int64_t k = 1; k <= nodes.size(6); ++k)
+              for (int64_t e = 1; e <= nodes.size(7); ++e)
+                if (b(c1, c2, d, n, t, k, e) != (nodes(c1, c2, d, n, t, k, e) != 0 ? 1 : 0))
+                  return false;
+  return true;
+}
+
 // The stored trees, and with numbering the numbers too.
 inline bool same_trees(const Model& m, const testing::ksp_oracle::OracleState& o, bool numbering) {
   const bool trees = same_tables(m.LABELOUT, o.LABELOUT) &&
                      same_tables(m.LABELOUTCOST, o.LABELOUTCOST) &&
                      same_tables(m.PATHPOINTEROUT1, o.PATHPOINTEROUT1) &&
-                     same_tables(m.PATHPOINTEROUT2, o.PATHPOINTEROUT2) &&
+                     same_successor_column(m, m.PATHPOINTEROUT2, o.PATHPOINTEROUT2) &&
                      same_tables(m.PATHPOINTEROUT3, o.PATHPOINTEROUT3) &&
-                     same_tables(m.PATHPOINTEROUT4, o.PATHPOINTEROUT4) &&
+                     same_successor_column(m, m.PATHPOINTEROUT4, o.PATHPOINTEROUT4) &&
                      same_tables(m.LABELPOINTEROUT, o.LABELPOINTEROUT);
   if (!trees || !numbering) return trees;
   // The program keeps the marks of the tree numbered last only; the

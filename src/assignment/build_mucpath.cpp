@@ -82,7 +82,7 @@ bool trace_best_path(Model& m, const Twin& tw, int32_t slot, int32_t d, int32_t 
     w.node[static_cast<size_t>(p)] = n;
     ++p;
     const int32_t a2 = m.PATHPOINTEROUT3(1, tw.ioc, slot, n, 1, k, a);
-    const int32_t k2 = m.PATHPOINTEROUT2(1, tw.ioc, slot, n, 1, k, a);
+    const int32_t k2 = m.successor_slot(1, tw.ioc, slot, n, 1, k, a);
     const int32_t n2 = m.PATHPOINTEROUT1(1, tw.ioc, slot, n, 1, k, a);
     if (a2 < 1 || k2 < 1 || n2 < 1) {
       w.used = p - 1;

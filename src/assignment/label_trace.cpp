@@ -58,9 +58,9 @@ int32_t trace_label_path(const Model& m, const LabelPick& pick, int32_t ioc, int
     path(p) = node;
     ++p;
     if (!m.PATHPOINTEROUT1.contains(lt, ioc, 1, node, interval, slot, approach)) return 0;
-    const int32_t next_interval = m.PATHPOINTEROUT4(lt, ioc, 1, node, interval, slot, approach);
+    const int32_t next_interval = m.successor_interval(lt, ioc, 1, node, interval, slot, approach);
     const int32_t next_approach = m.PATHPOINTEROUT3(lt, ioc, 1, node, interval, slot, approach);
-    const int32_t next_slot = m.PATHPOINTEROUT2(lt, ioc, 1, node, interval, slot, approach);
+    const int32_t next_slot = m.successor_slot(lt, ioc, 1, node, interval, slot, approach);
     const int32_t next_node = m.PATHPOINTEROUT1(lt, ioc, 1, node, interval, slot, approach);
     if (p >= kWorkPathLength || next_interval == 0 || next_approach == 0 || next_slot == 0 ||
         next_node == 0)

@@ -220,6 +220,27 @@ void table_remove(Model& m) {
   T::count(m) = 0;
 }
 
+// Every writer of a path ends by clearing the records after it, so a
+// cleared list holds a whole path: it keeps room for its size and no more.
+// A list grows by doubling its room, which leaves a path a third larger
+// than its records on average, and the lists of every vehicle generated
+// live to the end of the run (their nodes are the run's path output): on a
+// network of many long trips the spare room was a quarter of the run's
+// memory. The records move once into a block of their exact size; the
+// blocks given up serve the lists that grow after them. Without memory for
+// the move the list stays as it is, which changes nothing it holds.
+void fit_path_list(VhcAtt_1DArray& list) {
+  auto& records = list.P;
+  if (records.capacity() == records.size()) return;
+  try {
+    std::remove_reference_t<decltype(records)> fitted(records.get_allocator());
+    fitted.reserve(records.size());
+    fitted.assign(records.begin(), records.end());
+    records.swap(fitted);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 // The remembered node read of vehicle it, when the table has one for it.
 PathNodeRead* remembered_read(Model& m, int32_t it) {
   auto& reads = m.path_node_read;
@@ -368,6 +389,7 @@ int32_t VHCATT_SIZE(Model& m, int32_t it) {
 void VHCATT_CLEAR(Model& m, int32_t it, int32_t from) {
   forget_read(m, it);
   list_clear<PathTable>(m, it, from);
+  fit_path_list(m.VHCATT_ARRAY(it));
 }
 void VHCATT_REMOVE(Model& m, int32_t it) {
   forget_read(m, it);

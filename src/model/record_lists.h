@@ -138,7 +138,8 @@ int32_t VHCATT_SIZE(Model& m, int32_t it);
 int32_t path_node_at(Model& m, int32_t it, int32_t index1d);
 // The record at path position index1d, the list grown first as VHCATT_INSERT
 // grows it, for writing fields 2 to 4 (a node is written by the insert,
-// which forgets the remembered read). Valid until the list next grows.
+// which forgets the remembered read). Valid until the list next grows or
+// is cleared.
 VhcAtt& path_record_for_write(Model& m, int32_t it, int32_t index1d);
 void VHCATT_CLEAR(Model& m, int32_t it, int32_t from);
 void VHCATT_REMOVE(Model& m, int32_t it);

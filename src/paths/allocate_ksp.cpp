@@ -190,12 +190,16 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
         ext(D), ext(A), 2, 0);
   ALLOC(m, m.PATHPOINTEROUT1, "allocate PathPointerOut1 error -   insufficient memory", ext(C1),
         ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
-  ALLOC(m, m.PATHPOINTEROUT2, "allocate PathPointerOut2 error -   insufficient memory", ext(C1),
-        ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
+  // The slot and interval columns only where they can hold anything but
+  // what the node column says (StoredTrees).
+  if (K > 1)
+    ALLOC(m, m.PATHPOINTEROUT2, "allocate PathPointerOut2 error -   insufficient memory", ext(C1),
+          ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
   ALLOC(m, m.PATHPOINTEROUT3, "allocate PathPointerOut3 error -   insufficient memory", ext(C1),
         ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
-  ALLOC(m, m.PATHPOINTEROUT4, "allocate PathPointerOut4 error -   insufficient memory", ext(C1),
-        ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
+  if (T > 1)
+    ALLOC(m, m.PATHPOINTEROUT4, "allocate PathPointerOut4 error -   insufficient memory", ext(C1),
+          ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
   ALLOC(m, m.LABELPOINTEROUT, "allocate LabelPointerOut error -   insufficient memory", ext(C1),
         ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
   if (m.SEQLOADFLAG == 0) {
@@ -282,12 +286,17 @@ void DEALLOCATE_KSP2(Model& m) {
   note_call(m, "DEALLOCATE_KSP2");
   release(m, m.LABELPOINTEROUT, "deallocate LabelPointerOut error");
   release(m, m.PATHPOINTEROUT1, "deallocate PathPointerOut1 error");
-  release(m, m.PATHPOINTEROUT2, "deallocate PathPointerOut2 error");
+  if (m.PATHPOINTEROUT2.allocated() || m.NOOFKPATHS > 1)
+    release(m, m.PATHPOINTEROUT2, "deallocate PathPointerOut2 error");
   release(m, m.PATHPOINTEROUT3, "deallocate PathPointerOut3 error");
-  release(m, m.PATHPOINTEROUT4, "deallocate PathPointerOut4 error");
+  if (m.PATHPOINTEROUT4.allocated() || m.NOOFPATHINT > 1)
+    release(m, m.PATHPOINTEROUT4, "deallocate PathPointerOut4 error");
   release(m, m.COST, "deallocate Cost error");
   if (m.RISKFLAG == 1) release(m, m.RISK, "deallocate risk error");
-  release(m, m.LABELOUT, "deallocate LabelOut error");
+  if (m.stored_times_released)
+    m.stored_times_released = false;
+  else
+    release(m, m.LABELOUT, "deallocate LabelOut error");
   release(m, m.LABELOUTCOST, "deallocate labeloutcost error");
   release(m, m.LABELFORODS, "deallocate labelforods error");
   m.ksp_batch_trees.clear();

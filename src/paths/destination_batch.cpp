@@ -29,12 +29,14 @@ bool make_tree_like(Model& m, FArray<T, 7>& a, const FArray<T, 7>& like) {
 // Trees laid out as the Model's own; false when they do not fit in the
 // memory left.
 bool make_trees(Model& m, StoredTrees& t) {
-  return make_tree_like(m, t.LABELOUT, m.LABELOUT) &&
+  return (!m.LABELOUT.allocated() || make_tree_like(m, t.LABELOUT, m.LABELOUT)) &&
          make_tree_like(m, t.LABELOUTCOST, m.LABELOUTCOST) &&
          make_tree_like(m, t.PATHPOINTEROUT1, m.PATHPOINTEROUT1) &&
-         make_tree_like(m, t.PATHPOINTEROUT2, m.PATHPOINTEROUT2) &&
+         (!m.PATHPOINTEROUT2.allocated() ||
+          make_tree_like(m, t.PATHPOINTEROUT2, m.PATHPOINTEROUT2)) &&
          make_tree_like(m, t.PATHPOINTEROUT3, m.PATHPOINTEROUT3) &&
-         make_tree_like(m, t.PATHPOINTEROUT4, m.PATHPOINTEROUT4) &&
+         (!m.PATHPOINTEROUT4.allocated() ||
+          make_tree_like(m, t.PATHPOINTEROUT4, m.PATHPOINTEROUT4)) &&
          make_tree_like(m, t.LABELPOINTEROUT, m.LABELPOINTEROUT);
 }
 

@@ -25,21 +25,27 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
   if (m.NOOFNODES <= 0 || m.NOOFPATHINT <= 0 || m.KAY <= 0) return;
   const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   // The shape is the Model's: other trees are laid out as its own.
-  const ksp::TreeIndex ix(m.LABELOUT);
-  float* time = ix.base(into.LABELOUT, lt, ioc, d);
+  const ksp::TreeIndex ix(m.LABELOUTCOST);
+  // The times are kept while anything may read them (release_unread_times).
+  const bool times = into.LABELOUT.allocated();
+  float* time = times ? ix.base(into.LABELOUT, lt, ioc, d) : nullptr;
   float* cost = ix.base(into.LABELOUTCOST, lt, ioc, d);
   int32_t* node = ix.base(into.PATHPOINTEROUT1, lt, ioc, d);
-  int8_t* slot = ix.base(into.PATHPOINTEROUT2, lt, ioc, d);
+  // Absent columns follow from the node column (StoredTrees).
+  int8_t* slot =
+      into.PATHPOINTEROUT2.allocated() ? ix.base(into.PATHPOINTEROUT2, lt, ioc, d) : nullptr;
   int8_t* approach = ix.base(into.PATHPOINTEROUT3, lt, ioc, d);
-  int16_t* interval = ix.base(into.PATHPOINTEROUT4, lt, ioc, d);
+  int16_t* interval =
+      into.PATHPOINTEROUT4.allocated() ? ix.base(into.PATHPOINTEROUT4, lt, ioc, d) : nullptr;
   int8_t* rank = ix.base(into.LABELPOINTEROUT, lt, ioc, d);
   const ksp::Workspace w(c);
   const int32_t T = m.NOOFPATHINT, K = m.KAY, KP = m.NOOFKPATHS;
 
   // The copy: every place of every node, used or not, so nothing of the
   // slot's previous tree remains; the columns are as narrow as the
-  // workspace's own. The tree lies as the workspace
-  // does, so a node's places are one stretch of each.
+  // workspace's own, and the slot and interval columns are written only
+  // where the tree keeps them. The tree lies as the workspace does, so a
+  // node's places are one stretch of each.
   const bool straight = K == w.K() && ix.like_workspace(T, w.K(), m.NOOFAPPROACH);
   for (int32_t n = 1; n <= m.NOOFNODES; ++n) {
     const int32_t cap = approach_cap(m, n);
@@ -47,13 +53,13 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
       const ksp::Workspace::NodeSpan sp = w.node_span(n, cap);
       const int64_t o = ix(n, 1, 1, 1);
       std::copy_n(w.cost() + sp.label, sp.label_len, cost + o);
-      std::copy_n(w.time() + sp.label, sp.label_len, time + o);
+      if (times) std::copy_n(w.time() + sp.label, sp.label_len, time + o);
       const KspPointer* p = w.succ() + sp.label;
       for (int64_t e = 0; e < sp.label_len; ++e) {
         node[o + e] = p[e].node;
-        slot[o + e] = p[e].slot;
+        if (slot) slot[o + e] = p[e].slot;
         approach[o + e] = p[e].approach;
-        interval[o + e] = p[e].interval;
+        if (interval) interval[o + e] = p[e].interval;
       }
       continue;
     }
@@ -66,11 +72,11 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
           const int64_t wk = cell.at(k);
           const KspPointer& p = *cell.succ_of(k);
           cost[ok] = cell.cost[wk];
-          time[ok] = cell.time[wk];
+          if (times) time[ok] = cell.time[wk];
           node[ok] = p.node;
-          slot[ok] = p.slot;
+          if (slot) slot[ok] = p.slot;
           approach[ok] = p.approach;
-          interval[ok] = p.interval;
+          if (interval) interval[ok] = p.interval;
         }
       }
   }

@@ -86,7 +86,7 @@ void set_connector_penalties(Model& m) {
   const bool experienced = m.PENALTYENTRY.allocated();
   const int64_t pe_last = m.PENALTYENTRY.size(2);
   for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
-    for (int32_t k = 1; k <= m.NOOFGENLINKSPERZONE(z); ++k) {
+    for (int32_t k = 1; m.NOOFGENLINKSPERZONE.contains(z) && k <= m.NOOFGENLINKSPERZONE(z); ++k) {
       const int32_t g = m.LINKNOINZONE(z, k);
       const int32_t w = approach_from(m, m.IUNOD(g), m.ORIGIN(z));
       if (w == 0)
@@ -182,8 +182,46 @@ void prepare_search_tables(Model& m, int32_t KSPMODE) {
   build_marginal(m, KSPMODE == 2);
 }
 
+namespace {
+
+// Whether the connectivity check found a generation link of some zone cut
+// off from some destination slot.
+bool generation_link_cut_off(const Model& m) {
+  if (!m.CONNECTIVITY.allocated() || !m.NOOFGENLINKSPERZONE.allocated() ||
+      !m.LINKNOINZONE.allocated())
+    return true;
+  const int64_t slots = m.CONNECTIVITY.size(2);
+  for (int32_t z = 1; z <= m.NOOFZONES; ++z)
+    for (int32_t k = 1; m.NOOFGENLINKSPERZONE.contains(z) && k <= m.NOOFGENLINKSPERZONE(z); ++k) {
+      if (!m.LINKNOINZONE.contains(z, k)) return true;
+      const int32_t l = m.LINKNOINZONE(z, k);
+      for (int32_t d = 1; d <= slots; ++d)
+        if (m.CONNECTIVITY.contains(l, d) && m.CONNECTIVITY(l, d) == 0) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+// The stored trees' times (LABELOUT) are read by the connectivity check,
+// which runs on the computations of the first second of a simulation
+// run, and by the diagnostic walk of a generation link that check found
+// cut off from a destination; nothing else reads them. Once a run's
+// computations are past that second and no generation link was found cut
+// off, the times of no later computation can be read, so their table, a
+// fifth of the stored trees, is given back for the rest of the run and the
+// trees are stored without it. The costs, successors and ranks stay.
+bool release_unread_times(Model& m, int32_t KSPMODE) {
+  if (KSPMODE != 0 || m.SIMCLOCK <= 1.0f || !m.LABELOUT.allocated()) return false;
+  if (generation_link_cut_off(m)) return false;
+  m.LABELOUT.deallocate();
+  m.stored_times_released = true;
+  return true;
+}
+
 void KSPCOST_MAIN(Model& m, int32_t KSPMODE) {
   note_call(m, "KSPCOST_MAIN", KSPMODE);
+  release_unread_times(m, KSPMODE);
   prepare_search_tables(m, KSPMODE);
   if (m.threads > 1 && m.NOOFDEST_KSP > 1) {
     search_slots_side_by_side(m, KSPMODE);

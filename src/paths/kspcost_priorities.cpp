@@ -68,7 +68,10 @@ struct Walk {
               // A label on the current chain is marked, so successor columns
               // that loop back end the chain instead of walking for ever.
               priority[o] = -1;
-              l = LabelRef{next_node[o], next_slot[o], next_approach[o], next_interval[o]};
+              const int32_t j = next_node[o];
+              const int32_t derived = j != 0 ? 1 : 0;
+              l = LabelRef{j, next_slot ? next_slot[o] : derived, next_approach[o],
+                           next_interval ? next_interval[o] : derived};
             }
             for (; depth > 0; --depth) {
               ++number;
@@ -105,9 +108,12 @@ void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
   int32_t* priority = marks.data();
   const float* cost = ix.base(m.LABELOUTCOST, lt, ioc, d);
   const int32_t* next_node = ix.base(m.PATHPOINTEROUT1, lt, ioc, d);
-  const int8_t* next_slot = ix.base(m.PATHPOINTEROUT2, lt, ioc, d);
+  // Null where the columns are not kept (StoredTrees).
+  const int8_t* next_slot =
+      m.PATHPOINTEROUT2.allocated() ? ix.base(m.PATHPOINTEROUT2, lt, ioc, d) : nullptr;
   const int8_t* next_approach = ix.base(m.PATHPOINTEROUT3, lt, ioc, d);
-  const int16_t* next_interval = ix.base(m.PATHPOINTEROUT4, lt, ioc, d);
+  const int16_t* next_interval =
+      m.PATHPOINTEROUT4.allocated() ? ix.base(m.PATHPOINTEROUT4, lt, ioc, d) : nullptr;
 
   const Extents ext{N, K, A, T};
   const int32_t dest = m.DESTINATION(d);

@@ -29,7 +29,8 @@ int32_t arrival(float linktime, float penalty, float pathint, int32_t t, int32_t
   return static_cast<int32_t>(x);
 }
 
-// The tables of the slot and class being re-costed.
+// The tables of the slot and class being re-costed; the slot and interval
+// columns null where they are not kept (StoredTrees).
 struct Tree {
   ksp::TreeIndex ix;
   float* cost;
@@ -37,12 +38,18 @@ struct Tree {
   const int16_t* interval;
   const int8_t *slot, *approach;
   int8_t* rank;
+  // A label's successor slot and interval, from the node column where the
+  // columns are not kept.
+  int32_t slot_at(int64_t o, int32_t j) const { return slot ? slot[o] : (j != 0 ? 1 : 0); }
+  int32_t interval_at(int64_t o, int32_t j) const {
+    return interval ? interval[o] : (j != 0 ? 1 : 0);
+  }
   Tree(Model& m, int32_t lt, int32_t ioc, int32_t d)
       : ix(m.LABELOUTCOST),
         cost(ix.base(m.LABELOUTCOST, lt, ioc, d)),
         node(ix.base(m.PATHPOINTEROUT1, lt, ioc, d)),
-        interval(ix.base(m.PATHPOINTEROUT4, lt, ioc, d)),
-        slot(ix.base(m.PATHPOINTEROUT2, lt, ioc, d)),
+        interval(m.PATHPOINTEROUT4.allocated() ? ix.base(m.PATHPOINTEROUT4, lt, ioc, d) : nullptr),
+        slot(m.PATHPOINTEROUT2.allocated() ? ix.base(m.PATHPOINTEROUT2, lt, ioc, d) : nullptr),
         approach(ix.base(m.PATHPOINTEROUT3, lt, ioc, d)),
         rank(ix.base(m.LABELPOINTEROUT, lt, ioc, d)) {}
 };
@@ -109,9 +116,9 @@ bool recost(const Model& m, KspContext& c, const Tree& tree, const Index& ix) {
     if (n + kLookAhead <= total) {
       const int64_t ahead = place(n + kLookAhead).o;
       __builtin_prefetch(tree.node + ahead);
-      __builtin_prefetch(tree.slot + ahead);
+      if (tree.slot) __builtin_prefetch(tree.slot + ahead);
       __builtin_prefetch(tree.approach + ahead);
-      __builtin_prefetch(tree.interval + ahead);
+      if (tree.interval) __builtin_prefetch(tree.interval + ahead);
       __builtin_prefetch(tree.cost + ahead, 1);
     }
     const Place& here = ring[n & (kRing - 1)];
@@ -120,9 +127,9 @@ bool recost(const Model& m, KspContext& c, const Tree& tree, const Index& ix) {
     // A tree of one interval holds only labels of interval 1.
     const int32_t t = one_interval<Index>() ? 1 : here.t;
     const int32_t j = tree.node[o];
-    const int32_t k2 = tree.slot[o];
+    const int32_t k2 = tree.slot_at(o, j);
     const int32_t a2 = tree.approach[o];
-    const int32_t t2 = tree.interval[o];
+    const int32_t t2 = tree.interval_at(o, j);
     if (!(j > 0 && k2 > 0 && a2 > 0 && t2 > 0)) continue;
     // Successor columns that name no place of the tables are left alone.
     if (j > nodes || k2 > kay) continue;
@@ -212,6 +219,10 @@ void take_terms(Model& m, int32_t A) {
 // fetch ahead and again at its turn (the list is then near), and the terms
 // of the last label are formed again once after the loop, so the loop
 // carries fewer values.
+// Derived says the tree keeps no slot and interval columns, so every
+// successor's slot and interval is 1 (0 with no successor); the choice is
+// made once per tree, not at every label.
+template <bool Derived>
 bool recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListIndex<true>& ix) {
   const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
@@ -249,9 +260,9 @@ bool recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListInd
   };
   auto step = [&](int64_t o) -> Step {
     const int32_t j = tree.node[o];
-    const int32_t k2 = tree.slot[o];
+    const int32_t k2 = Derived ? (j != 0 ? 1 : 0) : tree.slot_at(o, j);
     const int32_t a2 = tree.approach[o];
-    const int32_t t2 = tree.interval[o];
+    const int32_t t2 = Derived ? (j != 0 ? 1 : 0) : tree.interval_at(o, j);
     if (!(j > 0 && k2 > 0 && a2 > 0 && t2 > 0)) return {0, 0};
     if (j > nodes || k2 > kay) return {0, 0};
     ksp::check_index("BACKPOINTR", 1, j + 1, 1, last_pointer);
@@ -271,9 +282,9 @@ bool recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListInd
     if (n + kLookAhead <= total) {
       const int64_t oa = place(n - 1 + kLookAhead);
       __builtin_prefetch(tree.node + oa);
-      __builtin_prefetch(tree.slot + oa);
+      if (!Derived && tree.slot) __builtin_prefetch(tree.slot + oa);
       __builtin_prefetch(tree.approach + oa);
-      __builtin_prefetch(tree.interval + oa);
+      if (!Derived && tree.interval) __builtin_prefetch(tree.interval + oa);
       __builtin_prefetch(tree.cost + oa, 1);
     }
     const int64_t o = place(n - 1);
@@ -366,7 +377,8 @@ bool recost_slot(Model& m, KspContext& c) {
   if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7))) return update(m, c, tree, tree.ix);
   if (K == 1 && m.NOOFPATHINT == 1) {
     const ksp::ListIndex<true> ix(m.LABELOUTCOST);
-    const bool priced = recost_single(m, c, tree, ix);
+    const bool priced = tree.slot || tree.interval ? recost_single<false>(m, c, tree, ix)
+                                                   : recost_single<true>(m, c, tree, ix);
     resort(m, tree, ix);
     return priced;
   }

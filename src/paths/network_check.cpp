@@ -67,7 +67,7 @@ void BACKTRACKPATH(Model& m, int32_t L, int32_t d) {
       rd = m.IDNOD(L);
     }
     const int32_t a2 = m.PATHPOINTEROUT3(1, 1, d, c, 1, k, a);
-    const int32_t k2 = m.PATHPOINTEROUT2(1, 1, d, c, 1, k, a);
+    const int32_t k2 = m.successor_slot(1, 1, d, c, 1, k, a);
     const int32_t c2 = m.PATHPOINTEROUT1(1, 1, d, c, 1, k, a);
     log_error(m, free_line(s, m.NODENUM(c), v, c2));
     // Pointers beyond the tables are as broken as missing ones.

@@ -79,6 +79,9 @@ void recost_round(Model& m, const std::function<void()>& price);
 // Connectivity of every real link to destination slot d, and the
 // diagnostic walk for a link that does not reach its destination.
 void NETWORK_CHECK(Model& m, int32_t d);
+// Gives back the stored trees' times once nothing can read them (see
+// kspcost_main.cpp); whether it did.
+bool release_unread_times(Model& m, int32_t KSPMODE);
 void BACKTRACKPATH(Model& m, int32_t L, int32_t d);
 void CHECKGENLINKONCONNECTIVITY(Model& m);
 

@@ -135,14 +135,34 @@ struct KspContext {
 // The stored path trees, (C1, C2, D, N, T, K, A): the k best paths to
 // each destination slot per class pair, node, path interval and approach
 // slot, and the cost rank of each list.
+//
+// A label with a successor has it in every successor column, one without
+// has 0 in every column. With one label per list every successor lies in
+// rank slot 1, and with one path interval in interval 1: the slot column
+// (PATHPOINTEROUT2) is then not kept, nor the interval column
+// (PATHPOINTEROUT4), and successor_slot and successor_interval give their
+// values from the node column. Every reader goes through those or, reading
+// the columns by pointer, does the same with a column that is absent.
 struct StoredTrees {
   FArray<float, 7> LABELOUT;
   FArray<float, 7> LABELOUTCOST;
   FArray<int32_t, 7> PATHPOINTEROUT1;
-  FArray<int8_t, 7> PATHPOINTEROUT2;
+  FArray<int8_t, 7> PATHPOINTEROUT2;  // absent with one label per list
   FArray<int8_t, 7> PATHPOINTEROUT3;
-  FArray<int16_t, 7> PATHPOINTEROUT4;  // intervals, at most KSP_MAX_INTERVALS
+  // Intervals, at most KSP_MAX_INTERVALS; absent with one path interval.
+  FArray<int16_t, 7> PATHPOINTEROUT4;
   FArray<int8_t, 7> LABELPOINTEROUT;
+
+  int32_t successor_slot(int64_t c1, int64_t c2, int64_t d, int64_t n, int64_t t, int64_t k,
+                         int64_t a) const {
+    if (PATHPOINTEROUT2.allocated()) return PATHPOINTEROUT2(c1, c2, d, n, t, k, a);
+    return PATHPOINTEROUT1(c1, c2, d, n, t, k, a) != 0 ? 1 : 0;
+  }
+  int32_t successor_interval(int64_t c1, int64_t c2, int64_t d, int64_t n, int64_t t, int64_t k,
+                             int64_t a) const {
+    if (PATHPOINTEROUT4.allocated()) return PATHPOINTEROUT4(c1, c2, d, n, t, k, a);
+    return PATHPOINTEROUT1(c1, c2, d, n, t, k, a) != 0 ? 1 : 0;
+  }
 };
 
 // A search that ran in another context than the Model's: what it left in
@@ -166,6 +186,11 @@ struct PathSearchState : KspContext, StoredTrees {
   int32_t KAY = 0;
   int32_t TDOUTPUTDONE = 0;
   int32_t TDOUTPUTCOUNT = 0;
+
+  // Set once the stored trees' times (LABELOUT) were given back within a
+  // run because nothing could read them any more (release_unread_times);
+  // the run's release then has nothing of them to release.
+  bool stored_times_released = false;
 
   // The link terms the re-costing of a one-interval tree reads: for each
   // backward link its time, its turn penalty from each approach slot and

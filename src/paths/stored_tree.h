@@ -44,9 +44,11 @@ class StoredTree {
     const auto& p1 = m.PATHPOINTEROUT1;
     if (!p1.contains(t.lt, t.ioc, t.d, 1, 1, 1, 1)) return;
     nodes_ = ix_.base(p1, t.lt, t.ioc, t.d);
-    slots_ = ix_.base(m.PATHPOINTEROUT2, t.lt, t.ioc, t.d);
+    // An absent slot or interval column follows from the node column
+    // (StoredTrees).
+    if (m.PATHPOINTEROUT2.allocated()) slots_ = ix_.base(m.PATHPOINTEROUT2, t.lt, t.ioc, t.d);
     approaches_ = ix_.base(m.PATHPOINTEROUT3, t.lt, t.ioc, t.d);
-    intervals_ = ix_.base(m.PATHPOINTEROUT4, t.lt, t.ioc, t.d);
+    if (m.PATHPOINTEROUT4.allocated()) intervals_ = ix_.base(m.PATHPOINTEROUT4, t.lt, t.ioc, t.d);
     N_ = p1.size(4);
     T_ = p1.size(5);
     K_ = p1.size(6);
@@ -68,9 +70,9 @@ class StoredTree {
     if (!contains(c)) return false;
     const int64_t at = ix_(c.node, c.interval, c.slot, c.approach);
     next.approach = approaches_[at];
-    next.slot = slots_[at];
     next.node = nodes_[at];
-    next.interval = T_ == 1 ? 1 : intervals_[at];
+    next.slot = slots_ ? slots_[at] : (next.node != 0 ? 1 : 0);
+    next.interval = T_ == 1 || !intervals_ ? 1 : intervals_[at];
     return next.approach >= 1 && next.slot >= 1 && next.node >= 1 && contains(next);
   }
 

@@ -335,6 +335,18 @@ struct PredictedMinutes : HandNetwork {
     std::filesystem::create_directory(t.dir / "predictiveinfo");
     t.dir.write("predictiveinfo/new_travel_time_10.dat", text);
     CHECK_PREDICTIVEINFO(m);
+    // GET_VMS_PATH_COST, which nothing in the program calls, reads the
+    // stored times, which a computation past the first second keeps only
+    // while a generation link is cut off from a destination: one is.
+    m.NOOFZONES = 1;
+    m.NOOFGENLINKSPERZONE.deallocate();
+    m.LINKNOINZONE.deallocate();
+    m.CONNECTIVITY.deallocate();
+    m.NOOFGENLINKSPERZONE.allocate(1);
+    m.NOOFGENLINKSPERZONE(1) = 1;
+    m.LINKNOINZONE.allocate(1, 1);
+    m.LINKNOINZONE(1, 1) = 1;
+    m.CONNECTIVITY.allocate(m.NOOFARCS, 1);
     KSPCOST_MAIN(m, 0);
   }
 };

@@ -85,9 +85,13 @@ struct HandNetwork {
   void put(int32_t node, int32_t slot, int32_t a, int32_t nnode, int32_t nslot, int32_t na,
            int32_t d = 1, int32_t ioc = 1) {
     m.PATHPOINTEROUT1(1, ioc, d, node, 1, slot, a) = nnode;
-    m.PATHPOINTEROUT2(1, ioc, d, node, 1, slot, a) = static_cast<int8_t>(nslot);
+    // With one label per list (one interval) the slot (interval) follows
+    // from the node and has no column.
+    if (m.PATHPOINTEROUT2.allocated())
+      m.PATHPOINTEROUT2(1, ioc, d, node, 1, slot, a) = static_cast<int8_t>(nslot);
     m.PATHPOINTEROUT3(1, ioc, d, node, 1, slot, a) = static_cast<int8_t>(na);
-    m.PATHPOINTEROUT4(1, ioc, d, node, 1, slot, a) = nnode == 0 ? 0 : 1;
+    if (m.PATHPOINTEROUT4.allocated())
+      m.PATHPOINTEROUT4(1, ioc, d, node, 1, slot, a) = nnode == 0 ? 0 : 1;
   }
   void clear(int32_t node, int32_t slot, int32_t a) { put(node, slot, a, 0, 0, 0); }
 

@@ -1019,3 +1019,48 @@ TEST(AllocationFailure, EveryArrayWritesItsOwnLineAndStops) {
 
 }  // namespace
 }  // namespace mervalton
+
+namespace mervalton {
+namespace {
+
+// A path list that grew past its first records and is then cleared after
+// its last node keeps room for its size alone, with every record and its
+// size as they were; growing it again keeps them too. Sizes by hand: ten
+// records, then each store past the size grows it to the position plus
+// the step of five (11 -> 16, 17 -> 22, ..., 35 -> 40).
+TEST(PathListRoom, AClearedListKeepsItsRecordsInRoomForItsSizeAlone) {
+  testing::TestModel tm;
+  Model& m = tm.m();
+  VHCATT_2DSETUP(m, 2);
+  VHCATT_SETUP(m, 1, 10);
+  VHCATT_SETUP(m, 2, 10);
+  for (int32_t p = 1; p <= 37; ++p) {
+    VHCATT_INSERT(m, 1, p, 1, static_cast<float>(100 + p));
+    VHCATT_INSERT(m, 1, p, 3, 0.5f * static_cast<float>(p));
+  }
+  ASSERT_EQ(m.VHCATT_ARRAY(1).PSize, 40);
+  EXPECT_GT(m.VHCATT_ARRAY(1).P.capacity(), 40u);
+  VHCATT_CLEAR(m, 1, 38);
+  EXPECT_EQ(m.VHCATT_ARRAY(1).PSize, 40);
+  EXPECT_EQ(m.VHCATT_ARRAY(1).P.size(), 40u);
+  EXPECT_EQ(m.VHCATT_ARRAY(1).P.capacity(), 40u);
+  EXPECT_EQ(VHCATT_SIZE(m, 1), 37);
+  for (int32_t p = 1; p <= 37; ++p) {
+    EXPECT_EQ(VHCATT_VALUE(m, 1, p, 1), static_cast<float>(100 + p)) << p;
+    EXPECT_EQ(VHCATT_VALUE(m, 1, p, 3), 0.5f * static_cast<float>(p)) << p;
+  }
+  for (int32_t p = 38; p <= 40; ++p) EXPECT_EQ(VHCATT_VALUE(m, 1, p, 1), 0.0f) << p;
+  // A list within its first records is left as it is.
+  VHCATT_INSERT(m, 2, 1, 1, 7.0f);
+  VHCATT_CLEAR(m, 2, 2);
+  EXPECT_EQ(m.VHCATT_ARRAY(2).P.capacity(), 10u);
+  EXPECT_EQ(VHCATT_VALUE(m, 2, 1, 1), 7.0f);
+  // Grown again past its size: the records stay, the size is 41 + 5.
+  VHCATT_INSERT(m, 1, 41, 1, 141.0f);
+  EXPECT_EQ(m.VHCATT_ARRAY(1).PSize, 46);
+  EXPECT_EQ(VHCATT_VALUE(m, 1, 37, 1), 137.0f);
+  EXPECT_EQ(VHCATT_VALUE(m, 1, 41, 1), 141.0f);
+}
+
+}  // namespace
+}  // namespace mervalton

@@ -22,9 +22,11 @@ void allocate(const Model& m, OracleState& o) {
   same(o.LABELOUT, m.LABELOUT);
   same(o.LABELOUTCOST, m.LABELOUTCOST);
   same(o.PATHPOINTEROUT1, m.PATHPOINTEROUT1);
-  same(o.PATHPOINTEROUT2, m.PATHPOINTEROUT2);
+  // The frozen search keeps every column, also those the program derives
+  // from the node column (one label per list, one interval).
+  same(o.PATHPOINTEROUT2, m.LABELOUTCOST);
   same(o.PATHPOINTEROUT3, m.PATHPOINTEROUT3);
-  same(o.PATHPOINTEROUT4, m.PATHPOINTEROUT4);
+  same(o.PATHPOINTEROUT4, m.LABELOUTCOST);
   same(o.LABELPOINTEROUT, m.LABELPOINTEROUT);
   if (m.PRIORITY.allocated()) {
     same(o.TOTALPRIORITY, m.TOTALPRIORITY);

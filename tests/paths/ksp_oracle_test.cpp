@@ -54,13 +54,35 @@ void expect_same_workspace(const Model& m, const oracle::OracleState& o) {
   EXPECT_EQ(m.DEQUEHEAD, o.DEQUEHEAD);
 }
 
+// A successor column the program keeps, or, where it keeps none, the
+// frozen search's column against the value the node column gives (1 for a
+// successor, 0 for none).
+template <class T, class U>
+void expect_same_successor_column(const Model& m, const FArray<T, 7>& got, const FArray<U, 7>& want,
+                                  const char* name) {
+  if (got.allocated()) return expect_same(got, want, name);
+  const auto& nodes = m.PATHPOINTEROUT1;
+  ASSERT_EQ(nodes.size(), want.size()) << name;
+  int64_t differ = 0;
+  for (int64_t c1 = 1; c1 <= nodes.size(1); ++c1)
+    for (int64_t c2 = 1; c2 <= nodes.size(2); ++c2)
+      for (int64_t d = 1; d <= nodes.size(3); ++d)
+        for (int64_t n = 1; n <= nodes.size(4); ++n)
+          for (int64_t t = 1; t <= nodes.size(5); ++t)
+            for (int64_t k = 1; k <= nodes.size(6); ++k)
+              for (int64_t a = 1; a <= nodes.size(7); ++a)
+                if (want(c1, c2, d, n, t, k, a) != (nodes(c1, c2, d, n, t, k, a) != 0 ? 1 : 0))
+                  ++differ;
+  EXPECT_EQ(differ, 0) << name << " differs from what the node column gives";
+}
+
 void expect_same_stored(const Model& m, const oracle::OracleState& o) {
   expect_same(m.LABELOUT, o.LABELOUT, "LABELOUT");
   expect_same(m.LABELOUTCOST, o.LABELOUTCOST, "LABELOUTCOST");
   expect_same(m.PATHPOINTEROUT1, o.PATHPOINTEROUT1, "PATHPOINTEROUT1");
-  expect_same(m.PATHPOINTEROUT2, o.PATHPOINTEROUT2, "PATHPOINTEROUT2");
+  expect_same_successor_column(m, m.PATHPOINTEROUT2, o.PATHPOINTEROUT2, "PATHPOINTEROUT2");
   expect_same(m.PATHPOINTEROUT3, o.PATHPOINTEROUT3, "PATHPOINTEROUT3");
-  expect_same(m.PATHPOINTEROUT4, o.PATHPOINTEROUT4, "PATHPOINTEROUT4");
+  expect_same_successor_column(m, m.PATHPOINTEROUT4, o.PATHPOINTEROUT4, "PATHPOINTEROUT4");
   expect_same(m.LABELPOINTEROUT, o.LABELPOINTEROUT, "LABELPOINTEROUT");
 }
 

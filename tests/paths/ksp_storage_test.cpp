@@ -115,7 +115,7 @@ TEST_F(Storage, AFailedCreationWritesThatArraysMessage) {
   const struct {
     const char* array;
     const char* line;
-  } cases[] = {{"PATHPOINTEROUT2", " allocate PathPointerOut2 error -   insufficient memory"},
+  } cases[] = {{"PATHPOINTEROUT3", " allocate PathPointerOut3 error -   insufficient memory"},
                {"DEQUELABELCOUNTER", " allocate DequeLabelCounter error -   insufficient memory"},
                {"UPDATE", " allocate Update error - insufficient memory"},
                {"COST", " allocate cost error - insufficient memory"}};

@@ -198,7 +198,7 @@ int64_t tree_bytes_of(const StoredTrees& t) {
 TEST(PathComputationOnThreads, FurtherThreadsTakeNoMoreThanTheFirstHoldsUnlessAsked) {
   PathTestModel simulation;
   Model& s = simulation.m();
-  build(s, 2, 1, 1);
+  build(s, 2, 1, 2);
   s.threads = 4;
   const ThreadNeeds numbering = numbering_needs(s);
   EXPECT_EQ(threads_for(s, 4, numbering), 4);

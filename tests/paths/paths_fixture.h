@@ -99,8 +99,8 @@ struct FiveNodes : ::testing::Test {
   float cost(int32_t n, int32_t k, int32_t a) { return m.LABELOUTCOST(1, 1, 1, n, 1, k, a); }
   float time(int32_t n, int32_t k, int32_t a) { return m.LABELOUT(1, 1, 1, n, 1, k, a); }
   std::vector<int32_t> succ(int32_t n, int32_t k, int32_t a) {
-    return {m.PATHPOINTEROUT1(1, 1, 1, n, 1, k, a), m.PATHPOINTEROUT2(1, 1, 1, n, 1, k, a),
-            m.PATHPOINTEROUT3(1, 1, 1, n, 1, k, a), m.PATHPOINTEROUT4(1, 1, 1, n, 1, k, a)};
+    return {m.PATHPOINTEROUT1(1, 1, 1, n, 1, k, a), m.successor_slot(1, 1, 1, n, 1, k, a),
+            m.PATHPOINTEROUT3(1, 1, 1, n, 1, k, a), m.successor_interval(1, 1, 1, n, 1, k, a)};
   }
   std::vector<int32_t> ranks(int32_t n, int32_t a) {
     return {m.LABELPOINTEROUT(1, 1, 1, n, 1, 1, a), m.LABELPOINTEROUT(1, 1, 1, n, 1, 2, a)};

@@ -3,6 +3,7 @@
 // marks and the diagnostic walk.
 #include <gtest/gtest.h>
 
+#include "paths/stored_tree.h"
 #include "paths_fixture.h"
 
 namespace mervalton::testing {
@@ -83,10 +84,10 @@ struct OneLabelTree : ::testing::Test {
     // Approach slots in ascending link number: node 2 l1 = 1, start 2;
     // node 3 l2 = 1, l3 = 2, start 3; node 5 l4 = 1, l5 = 2.
     auto lay = [&](int32_t n, int32_t a, int32_t j, int32_t a2, float c) {
+      // Slot and interval 1 follow from the node (no columns of them are
+      // kept with one label and one interval).
       m.PATHPOINTEROUT1(1, 1, 1, n, 1, 1, a) = j;
-      m.PATHPOINTEROUT2(1, 1, 1, n, 1, 1, a) = 1;
       m.PATHPOINTEROUT3(1, 1, 1, n, 1, 1, a) = static_cast<int8_t>(a2);
-      m.PATHPOINTEROUT4(1, 1, 1, n, 1, 1, a) = 1;
       m.LABELOUTCOST(1, 1, 1, n, 1, 1, a) = c;
     };
     for (int32_t a = 1; a <= 3; ++a) lay(3, a, 5, 2, 2.0f);
@@ -113,8 +114,8 @@ TEST_F(OneLabelTree, RecostingFollowsTheNumberingAndKeepsTheLastLabelsTerms) {
   }
 
   // l5 takes 4 minutes, the turn onto it from l2 half a minute, l3 has a
-  // price of a quarter, and the last label numbered loses its successor's
-  // interval: it is left alone, and the terms left behind are those of
+  // price of a quarter, and the last label numbered loses its successor:
+  // it is left alone, and the terms left behind are those of
   // number 6, (3,1).
   const int32_t b1 = m.FORTOBACKLINK(1), b3 = m.FORTOBACKLINK(3), b5 = m.FORTOBACKLINK(5);
   m.PENALTY.fill(0.0f);
@@ -123,7 +124,7 @@ TEST_F(OneLabelTree, RecostingFollowsTheNumberingAndKeepsTheLastLabelsTerms) {
   m.TTIMEOFBACKLINK(b5) = 4.0f;
   m.PENALTY(b5, 1) = 0.5f;
   m.COST(b3, 1, 1, 1) = 0.25f;
-  m.PATHPOINTEROUT4(1, 1, 1, 3, 1, 1, 3) = 0;
+  m.PATHPOINTEROUT1(1, 1, 1, 3, 1, 1, 3) = 0;
   KSPCOST_UPDATE(m, 1);
   EXPECT_FLOAT_EQ(cost(3, 2), 4.0f);   // 0 + 4
   EXPECT_FLOAT_EQ(cost(3, 1), 4.5f);   // 0 + 4 + 0.5
@@ -184,6 +185,113 @@ TEST_F(FiveNodes, ConnectivityReadsSlotOneAtTheLinkEnd) {
   EXPECT_EQ(got, (std::vector<int32_t>{0, 1, 1, 1, 1}));
 }
 
+// The stored times are read by the connectivity check of the first second
+// and by the walk that diagnoses a generation link the check found cut off
+// (l1 here, l4 and l5 reach the destination). A computation past that
+// second gives them back when no generation link was cut off, and stores
+// the same costs and successors without them; the run's release then
+// goes through and the next run's creation makes them again.
+TEST_F(FiveNodes, StoredTimesAreGivenBackOnlyWhenNothingCanReadThem) {
+  m.NOOFZONES = 1;
+  m.NOOFGENLINKSPERZONE.allocate(1);
+  m.LINKNOINZONE.allocate(1, 2);
+  std::vector<std::vector<int32_t>> succs;
+  std::vector<float> costs;
+  for (int32_t n = 1; n <= 5; ++n)
+    for (int32_t k = 1; k <= 2; ++k)
+      for (int32_t a = 1; a <= 3; ++a) {
+        succs.push_back(succ(n, k, a));
+        costs.push_back(cost(n, k, a));
+      }
+  struct Case {
+    std::vector<int32_t> generation_links;
+    float clock;
+    bool released;
+  };
+  const Case cases[] = {
+      {{4, 5}, 1.0f, false},   // the first second: the check still reads them
+      {{1, 5}, 60.0f, false},  // l1 is cut off: its diagnosis reads them
+      {{4, 5}, 1.001f, true},  // past the first second, every link connected
+      {{}, 60.0f, true},       // no generation link at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    if (!m.LABELOUT.allocated()) {
+      DEALLOCATE_KSP1(m);
+      DEALLOCATE_KSP2(m);
+      ALLOCATE_KSP(m, 0);
+    }
+    m.NOOFGENLINKSPERZONE(1) = static_cast<int32_t>(c.generation_links.size());
+    for (size_t k = 0; k < c.generation_links.size(); ++k)
+      m.LINKNOINZONE(1, static_cast<int32_t>(k + 1)) = c.generation_links[k];
+    m.SIMCLOCK = c.clock;
+    KSPCOST_MAIN(m, 0);
+    EXPECT_EQ(m.LABELOUT.allocated(), !c.released);
+    size_t e = 0;
+    for (int32_t n = 1; n <= 5; ++n)
+      for (int32_t k = 1; k <= 2; ++k)
+        for (int32_t a = 1; a <= 3; ++a, ++e) {
+          EXPECT_EQ(succ(n, k, a), succs[e]) << n << " " << k << " " << a;
+          EXPECT_EQ(cost(n, k, a), costs[e]) << n << " " << k << " " << a;
+        }
+  }
+  DEALLOCATE_KSP1(m);
+  DEALLOCATE_KSP2(m);
+  EXPECT_FALSE(m.LABELOUTCOST.allocated());
+  ALLOCATE_KSP(m, 0);
+  EXPECT_TRUE(m.LABELOUT.allocated());
+}
+
+// With one label per list and one interval the slot and interval columns
+// are not kept: every successor lies in slot 1 and interval 1, a label
+// without one has 0 throughout. The five-node network searched with K = 1
+// (the turn l1 -> l4 prohibited): 1 and 2 go by 3, 3 straight to 5, node 4
+// is cut off and the destination has no successor; with K = 2 the columns
+// are kept.
+TEST(OneLabelTrees, SlotAndIntervalColumnsFollowFromTheNodeColumn) {
+  PathTestModel tm;
+  Model& m = tm.m();
+  build_network(m, 5, {{1, 2}, {1, 3}, {2, 3}, {2, 5}, {3, 5}});
+  const float times[] = {1, 5, 1, 6, 2};
+  for (int32_t l = 1; l <= 5; ++l) m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = times[l - 1];
+  m.PENALTY.fill(0.0f);
+  m.PENALTY(m.FORTOBACKLINK(4), 1) = 99999.0f;
+  set_static_run(m, 1, 1);
+  m.DESTINATION(1) = 5;
+  ALLOCATE_KSP(m, 0);
+  EXPECT_FALSE(m.PATHPOINTEROUT2.allocated());
+  EXPECT_FALSE(m.PATHPOINTEROUT4.allocated());
+  KSPCOST_MAIN(m, 0);
+  // Successor node by (node, approach slot): node 1 starts in slot 1, node
+  // 2 has l1 and its start, node 3 l2, l3 and its start.
+  struct Case {
+    int32_t n, a, next;
+  };
+  // (successor 0: none; -1: some node, whichever the search found)
+  const Case cases[] = {{1, 1, -1}, {2, 1, 3}, {2, 2, -1}, {3, 1, 5}, {3, 2, 5},
+                        {3, 3, 5},  {4, 1, 0}, {5, 1, 0},  {5, 2, 0}};
+  for (Case c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.n << " " << c.a);
+    if (c.next < 0) {
+      c.next = m.PATHPOINTEROUT1(1, 1, 1, c.n, 1, 1, c.a);
+      EXPECT_GE(c.next, 2);
+    }
+    EXPECT_EQ(m.PATHPOINTEROUT1(1, 1, 1, c.n, 1, 1, c.a), c.next);
+    const int32_t has = c.next != 0 ? 1 : 0;
+    EXPECT_EQ(m.successor_slot(1, 1, 1, c.n, 1, 1, c.a), has);
+    EXPECT_EQ(m.successor_interval(1, 1, 1, c.n, 1, 1, c.a), has);
+    TreeLabel next;
+    EXPECT_EQ(StoredTree(m, {1, 1, 1}).successor({c.n, 1, c.a, 1}, next), c.next != 0);
+    if (c.next != 0) EXPECT_EQ(next.slot, 1);
+  }
+  DEALLOCATE_KSP1(m);
+  DEALLOCATE_KSP2(m);
+  m.NOOFKPATHS = 2;
+  ALLOCATE_KSP(m, 0);
+  EXPECT_TRUE(m.PATHPOINTEROUT2.allocated());
+  EXPECT_FALSE(m.PATHPOINTEROUT4.allocated());
+}
+
 TEST(Connectivity, ThousandMinutesIsTheLimitAndConnectorsAreLeftAlone) {
   PathTestModel tm;
   Model& m = tm.m();
@@ -218,7 +326,8 @@ struct Backtrack : ::testing::Test {
   void label(int32_t n, float v, int32_t next, int32_t slot, int32_t appr) {
     m.LABELOUT(1, 1, 1, n, 1, 1, 1) = v;
     m.PATHPOINTEROUT1(1, 1, 1, n, 1, 1, 1) = next;
-    m.PATHPOINTEROUT2(1, 1, 1, n, 1, 1, 1) = static_cast<int8_t>(slot);
+    // One label per list: the slot follows from the node, no column.
+    EXPECT_EQ(slot, next != 0 ? 1 : 0);
     m.PATHPOINTEROUT3(1, 1, 1, n, 1, 1, 1) = static_cast<int8_t>(appr);
   }
   std::vector<std::string> log() { return tm.dir.lines("ErrorLog.dat"); }

@@ -105,9 +105,9 @@ OriginPick origin_pick(const Model& m, int32_t t) {
       const std::vector<int>* road = nullptr;
       for (int step = 0; step < 10 && node != 0 && !road; ++step) {
         const int32_t next = m.PATHPOINTEROUT1(lt, 1, 1, node, iv, slot, ap);
-        const int32_t niv = m.PATHPOINTEROUT4(lt, 1, 1, node, iv, slot, ap);
+        const int32_t niv = m.successor_interval(lt, 1, 1, node, iv, slot, ap);
         const int32_t nap = m.PATHPOINTEROUT3(lt, 1, 1, node, iv, slot, ap);
-        const int32_t nslot = m.PATHPOINTEROUT2(lt, 1, 1, node, iv, slot, ap);
+        const int32_t nslot = m.successor_slot(lt, 1, 1, node, iv, slot, ap);
         node = next, iv = niv, ap = nap, slot = nslot;
         if (node == 0) break;
         if (m.NODENUM(node) == 20) road = &kNorth;
