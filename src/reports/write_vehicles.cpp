@@ -33,16 +33,34 @@ void put_aligned(std::string& s, size_t start, int w) {
   s.insert(start, pad, ' ');
 }
 void put_aligned_int(std::string& s, int64_t v, int w) {
-  // Formed in place for the common value that fits, with its blank in front;
-  // asterisks, which no digits begin with, say it did not.
-  const size_t start = s.size();
+  // Formed in a field of its own width and appended at once for the common
+  // value that leaves the field's first column blank, which is the value
+  // that fits one column less with a blank in front of it. Widths here stay
+  // far below the room of the field.
+  constexpr int kRoom = 24;
+  char field[kRoom];
+  if (w >= 2 && w <= kRoom) {
+    put_int(field, v, w);
+    if (field[0] == ' ') {
+      s.append(field, static_cast<size_t>(w));
+      return;
+    }
+  }
   s.push_back(' ');
-  append_int(s, v, w - 1);
-  if (s[start + 1] != '*') return;
-  s.resize(start + 1);
   append_int(s, v, 0);
 }
 void put_aligned_fixed(std::string& s, float x, int w, int d) {
+  // As for the integers: a field whose first column stays blank holds the
+  // value whole, the zero before the point included.
+  constexpr int kRoom = 24;
+  char field[kRoom];
+  if (w >= 2 && w <= kRoom) {
+    put_fixed(field, x, w, d);
+    if (field[0] == ' ') {
+      s.append(field, static_cast<size_t>(w));
+      return;
+    }
+  }
   const size_t start = s.size();
   append_fixed(s, x, 0, d);
   put_aligned(s, start, w);
