@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/fortran_math.h"
 #include "core/free_format.h"
@@ -24,46 +26,85 @@ constexpr int32_t kBusType = 7;
 constexpr int kNodesPerPathLine = 280;
 constexpr int kPathField = 7;
 
-// A value shorter than its field is right-aligned in it; one that fills or
-// overflows it is written whole after one blank, so that a reader that
-// separates values by blanks never glues it to the value before.
-void put_aligned(std::string& s, size_t start, int w) {
-  const size_t len = s.size() - start;
-  const size_t pad = len >= static_cast<size_t>(w) ? 1 : static_cast<size_t>(w) - len;
-  s.insert(start, pad, ' ');
-}
-void put_aligned_int(std::string& s, int64_t v, int w) {
-  // Formed in a field of its own width and appended at once for the common
-  // value that leaves the field's first column blank, which is the value
-  // that fits one column less with a blank in front of it. Widths here stay
-  // far below the room of the field.
-  constexpr int kRoom = 24;
-  char field[kRoom];
-  if (w >= 2 && w <= kRoom) {
+// A line of the vehicle file formed on the stack and handed to the file at
+// once. A field takes at most kFieldRoom columns: its blank and a whole
+// 64-bit integer, or a real number's 39 digits before the point, four after
+// it and its sign, or the text of a value that is not a number; a line has
+// at most fourteen fields.
+class AlignedLine {
+ public:
+  static constexpr size_t kFieldRoom = 48;
+  static constexpr size_t kRoom = 14 * kFieldRoom;
+
+  void clear() { used_ = 0; }
+  // A value shorter than its field is right-aligned in it; one that fills
+  // or overflows it is written whole after one blank, so that a reader that
+  // separates values by blanks never glues it to the value before.
+  void int_field(int64_t v, int w);
+  void fixed_field(float x, int w, int d, std::string& scratch);
+  std::string_view text() const { return {line_, used_}; }
+
+ private:
+  char* take(size_t n) {
+    if (n > kFieldRoom || used_ + n > kRoom) {
+      std::fprintf(stderr, "vehicle file line of %zu characters overrun\n", kRoom);
+      std::abort();
+    }
+    char* p = line_ + used_;
+    used_ += n;
+    return p;
+  }
+  // The common value leaves the first column of a field of its own width
+  // blank, which is the value that fits one column less with a blank in
+  // front of it: formed in place, it is done.
+  static constexpr int kFastWidth = 24;
+  bool fits_width(int w) const {
+    return w >= 2 && w <= kFastWidth && used_ + static_cast<size_t>(w) <= kRoom;
+  }
+
+  char line_[kRoom];
+  size_t used_ = 0;
+};
+
+void AlignedLine::int_field(int64_t v, int w) {
+  if (fits_width(w)) {
+    char* field = line_ + used_;
     put_int(field, v, w);
     if (field[0] == ' ') {
-      s.append(field, static_cast<size_t>(w));
+      used_ += static_cast<size_t>(w);
       return;
     }
   }
-  s.push_back(' ');
-  append_int(s, v, 0);
+  // A blank and the whole value: every 64-bit integer fits 20 columns.
+  constexpr int kWhole = 20;
+  char whole[kWhole];
+  put_int(whole, v, kWhole);
+  int first = 0;
+  while (first < kWhole - 1 && whole[first] == ' ') ++first;
+  const auto len = static_cast<size_t>(kWhole - first);
+  char* p = take(len + 1);
+  *p = ' ';
+  std::memcpy(p + 1, whole + first, len);
 }
-void put_aligned_fixed(std::string& s, float x, int w, int d) {
+
+void AlignedLine::fixed_field(float x, int w, int d, std::string& scratch) {
   // As for the integers: a field whose first column stays blank holds the
   // value whole, the zero before the point included.
-  constexpr int kRoom = 24;
-  char field[kRoom];
-  if (w >= 2 && w <= kRoom) {
+  if (fits_width(w)) {
+    char* field = line_ + used_;
     put_fixed(field, x, w, d);
     if (field[0] == ' ') {
-      s.append(field, static_cast<size_t>(w));
+      used_ += static_cast<size_t>(w);
       return;
     }
   }
-  const size_t start = s.size();
-  append_fixed(s, x, 0, d);
-  put_aligned(s, start, w);
+  scratch.clear();
+  append_fixed(scratch, x, 0, d);
+  const size_t len = scratch.size();
+  const size_t pad = len >= static_cast<size_t>(w) ? 1 : static_cast<size_t>(w) - len;
+  char* p = take(pad + len);
+  std::memset(p, ' ', pad);
+  std::memcpy(p + pad, scratch.data(), len);
 }
 
 void open_replaced(Model& m, int unit, const char* name) {
@@ -119,30 +160,30 @@ void write_vehicle(Model& m, UnitFile& vf, UnitFile& pf, int32_t v, int32_t numb
   const int32_t size = VHCATT_SIZE(m, v);
   const int32_t type = m.VEHCLASS2(v) > 3 ? m.VEHCLASS2(v) - 3 : m.VEHCLASS2(v);
   const int32_t stops = m.NOOFINTDST(v);
+  AlignedLine a;
   std::string& s = m.report_line;
-  s.clear();
-  put_aligned_int(s, number, 7);
-  put_aligned_int(s, upstream_node(m, v), 7);
-  put_aligned_int(s, downstream_node(m, v), 7);
-  put_aligned_fixed(s, m.STIME(v), 8, 2);
-  put_aligned_int(s, m.VEHCLASS(v), 6);
-  put_aligned_int(s, type, 6);
-  put_aligned_int(s, m.IOC(v), 6);
+  a.int_field(number, 7);
+  a.int_field(upstream_node(m, v), 7);
+  a.int_field(downstream_node(m, v), 7);
+  a.fixed_field(m.STIME(v), 8, 2, s);
+  a.int_field(m.VEHCLASS(v), 6);
+  a.int_field(type, 6);
+  a.int_field(m.IOC(v), 6);
   // A list without a node before its destination replays with a path the
   // reader computes itself: one number, the generation link's upstream node.
-  put_aligned_int(s, std::max(size, 1), 6);
-  put_aligned_int(s, stops, 6);
-  put_aligned_int(s, m.INFO(v), 6);
-  put_aligned_fixed(s, m.RIBF(v), 8, 4);
-  put_aligned_fixed(s, m.COMPLIANCE(v), 8, 4);
-  put_aligned_int(s, m.JORIGIN(v), 5);
-  vf.write_line(s);
+  a.int_field(std::max(size, 1), 6);
+  a.int_field(stops, 6);
+  a.int_field(m.INFO(v), 6);
+  a.fixed_field(m.RIBF(v), 8, 4, s);
+  a.fixed_field(m.COMPLIANCE(v), 8, 4, s);
+  a.int_field(m.JORIGIN(v), 5);
+  vf.write_line(a.text());
 
   for (int32_t k = 1; k <= stops; ++k) {
-    s.clear();
-    put_aligned_int(s, stops > 1 ? m.INTDESTZONE(v, k) : single_stop_zone(m, v, size), 12);
-    put_aligned_fixed(s, m.INTDESTDWELL(v, k), 7, 2);
-    vf.write_line(s);
+    a.clear();
+    a.int_field(stops > 1 ? m.INTDESTZONE(v, k) : single_stop_zone(m, v, size), 12);
+    a.fixed_field(m.INTDESTDWELL(v, k), 7, 2, s);
+    vf.write_line(a.text());
   }
 
   // The path: the generation link's upstream node, then every node before
