@@ -4,6 +4,7 @@
 // stop lines (I12,F7.2), the end line (I6) and the path records (280I7).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,23 @@ TEST(ReplayFiles, WideValuesReadBackUnchanged) {
   { FreeRead(f) >> zone >> dwell; }
   EXPECT_EQ(zone, 2);
   EXPECT_EQ(dwell, 1234.5f);
+}
+
+// The widest values a line can meet: the largest real number written whole
+// in its fixed form (39 digits before the point) and a negative number far
+// past its five columns, each after one blank.
+TEST(ReplayFiles, LongestValuesKeepTheirBlank) {
+  ReportModel r;
+  Model& m = r.m;
+  const int32_t v = r.eastbound();
+  m.STIME(v) = std::numeric_limits<float>::max();
+  m.JORIGIN(v) = -1234567;
+  WRITE_VEHICLES(m);
+  m.units.flush_all();
+  const Lines lines = r.run.t.dir.lines("output_vehicle.dat");
+  EXPECT_EQ(lines[2],
+            "      1      1     10 340282346638528859811704183484516925440.00     1     1     1"
+            "     4     1     0  0.0000  0.0000 -1234567");
 }
 
 }  // namespace
