@@ -111,9 +111,15 @@ void keep_turn_on_entry(Model& m, int32_t v, int32_t l) {
 
 namespace {
 
-[[gnu::always_inline]] inline void count_vehicle(Model& m, int32_t l, int32_t v) {
+// `row` is link l's first TURNVEH column, `apart` the distance between its
+// columns: the link's place in the table is found once, not per vehicle.
+[[gnu::always_inline]] inline void count_vehicle(Model& m, int32_t l, int32_t v, float* row,
+                                                 int64_t apart) {
   const int32_t column = kept_column(m, v, l);
-  if (column != 0) m.TURNVEH(l, column) += 1.0f;
+#ifdef MERVALTON_CHECK_BOUNDS
+  if (column != 0) static_cast<void>(m.TURNVEH(l, column));
+#endif
+  if (column != 0) row[(column - 1) * apart] += 1.0f;
 }
 
 // The vehicles the recount noted hold for every list while no list has
@@ -149,6 +155,8 @@ void check_listed_order(const Model& m, int32_t l) {
 // Counts every vehicle on link l by the class of the movement it will make
 // at the link's end, in list order.
 void count_turns(Model& m, int32_t l, bool listed) {
+  float* row = &m.TURNVEH(l, 1);
+  const int64_t apart = m.TURNVEH.stride(2);
   if (listed) {
 #ifdef MERVALTON_CHECK_BOUNDS
     check_listed_order(m, l);
@@ -156,13 +164,13 @@ void count_turns(Model& m, int32_t l, bool listed) {
     const ListedOrder& order = m.listed_order;
     const int32_t end = order.first[static_cast<size_t>(l) + 1];
     for (int32_t k = order.first[static_cast<size_t>(l)]; k < end; ++k)
-      count_vehicle(m, l, order.vehicles[static_cast<size_t>(k)]);
+      count_vehicle(m, l, order.vehicles[static_cast<size_t>(k)], row, apart);
     return;
   }
   for (int32_t node = m.LINKVEHLIST(l); m.LISTNODE(node).NEXT != 0; node = m.LISTNODE(node).NEXT) {
     const int32_t v = m.LISTNODE(node).VHCID;
     if (v <= 0) continue;
-    count_vehicle(m, l, v);
+    count_vehicle(m, l, v, row, apart);
   }
 }
 
