@@ -93,11 +93,17 @@ void allocate_averaged_costs(Model& m) {
   ALLOC(m, m.TRAVELPENALTY, "allocate TravelPenalty error -   insufficient memory", a, n,
         kMovementSlots, 0.0f);
   ALLOC(m, m.MOVETURNMG, "allocate moveturnMG error - insufficient memory", a, n, 2, 0.0f);
-  ALLOC(m, m.OPENALTYMG, "allocate openaltyMG error - insufficient memory", a, n, kMovementSlots,
-        0.0f);
+  // The averaged movement penalties and the marginal penalties feed only the
+  // system-optimal search; without a system-optimal class they would be two
+  // tables of every link, interval and movement that nothing reads.
+  const bool marginal = m.SOFLAG == 1;
+  if (marginal)
+    ALLOC(m, m.OPENALTYMG, "allocate openaltyMG error - insufficient memory", a, n, kMovementSlots,
+          0.0f);
   ALLOC(m, m.DIFFMG, "allocate DiffMG error - insufficient memory", a, n, 0.0f);
-  ALLOC(m, m.PENALTYMG, "allocate penaltyMG error - insufficient memory", n, a, kMovementSlots,
-        0.0f);
+  if (marginal)
+    ALLOC(m, m.PENALTYMG, "allocate penaltyMG error - insufficient memory", n, a, kMovementSlots,
+          0.0f);
   ALLOC(m, m.PENALTYENTRY, "allocate PenaltyEntry error - insufficient memory", a, n, 0.0f);
 
   // The flags of the signal plan in force now: a later plan does not reach
@@ -108,7 +114,7 @@ void allocate_averaged_costs(Model& m) {
   for (int32_t s = 1; s <= kMovementSlots; ++s)
     for (int32_t t = 1; t <= n; ++t)
       for (int32_t l = 1; l <= a; ++l) {
-        if (forward_prevented(m, l, s)) m.OPENALTYMG(l, t, s) = BIGPENALTY;
+        if (marginal && forward_prevented(m, l, s)) m.OPENALTYMG(l, t, s) = BIGPENALTY;
         const int32_t b = m.FORTOBACKLINK(l);
         if (backward_prevented(m, b, s)) m.TRAVELPENALTY(b, t, s) = BIGPENALTY;
       }

@@ -61,7 +61,7 @@ void add_movement_penalties(Model& m, const Call& c) {
       m.APENAL(l, k) = m.APENAL(l, k) + p;
       if (c.step) m.OPENALTYMG_SIM(l, c.s, k) = p;
       if (c.t > 0) {
-        m.OPENALTYMG(l, c.t, k) = mean_of(m, m.APENAL(l, k));
+        if (m.OPENALTYMG.allocated()) m.OPENALTYMG(l, c.t, k) = mean_of(m, m.APENAL(l, k));
         m.APENAL(l, k) = 0.0f;
       }
     }

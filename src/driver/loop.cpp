@@ -153,17 +153,18 @@ void write_progress_line(Model& m, int32_t i) {
 // After an early end of the first runs, the next assignment sees the last
 // experienced penalties over the rest of the horizon.
 void extend_experienced_penalties(Model& m, int32_t counter) {
-  if (m.CURAGGINT <= 0 || !m.TRAVELPENALTY.allocated() || !m.OPENALTYMG.allocated()) return;
+  if (m.CURAGGINT <= 0 || !m.TRAVELPENALTY.allocated()) return;
+  const bool averaged = m.OPENALTYMG.allocated();  // only with a system-optimal class
   const int32_t na = NINT(m.SIMHORIZON / m.SIMINTERVAL / static_cast<float>(m.AGGINTERVAL)) + 1;
-  const int64_t amax = std::min<int64_t>(
-      {static_cast<int64_t>(na), m.TRAVELPENALTY.ubound(2), m.OPENALTYMG.ubound(2)});
+  const int64_t amax = std::min<int64_t>({static_cast<int64_t>(na), m.TRAVELPENALTY.ubound(2),
+                                          averaged ? m.OPENALTYMG.ubound(2) : na});
   const int32_t c = m.CURAGGINT;
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     const int32_t b = m.FORTOBACKLINK(l);
     for (int32_t mv = 1; mv <= 11; ++mv) {
       for (int64_t a = c + 1; a <= amax; ++a) {
         m.TRAVELPENALTY(b, a, mv) = m.TRAVELPENALTY(b, c, mv);
-        m.OPENALTYMG(l, a, mv) = m.OPENALTYMG(l, c, mv);
+        if (averaged) m.OPENALTYMG(l, a, mv) = m.OPENALTYMG(l, c, mv);
       }
       if (m.SOFLAG == 1 && m.OPENALTYMG_SIM.allocated()) {
         const int64_t smax = std::min<int64_t>(m.NOOFSIMINT, m.OPENALTYMG_SIM.ubound(2));

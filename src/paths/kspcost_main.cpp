@@ -100,6 +100,9 @@ void set_connector_penalties(Model& m) {
 }
 
 void build_marginal(Model& m, bool marginal_penalty) {
+  // Without a system-optimal class the marginal penalties are not kept: they
+  // would all be zero.
+  marginal_penalty = marginal_penalty && m.PENALTYMG.allocated();
   const int32_t A = penalty_slots(m);
   const int64_t mg_last = marginal_penalty ? m.PENALTYMG.size(1) : 0;
   for (int32_t b = 1; b <= m.NOOFARCS; ++b)

@@ -31,7 +31,7 @@ struct Extents {
 // successors until a numbered label, numbering the chain back from there.
 struct Walk {
   Extents ext;
-  int32_t* priority;
+  int8_t* priority;  // set once a label is on the chain or numbered
   const float* cost;
   const int32_t* next_node;
   const int8_t* next_slot;
@@ -66,8 +66,9 @@ struct Walk {
               track[depth] = static_cast<int32_t>(o);
               ++depth;
               // A label on the current chain is marked, so successor columns
-              // that loop back end the chain instead of walking for ever.
-              priority[o] = -1;
+              // that loop back end the chain instead of walking for ever; the
+              // mark stays once it is numbered.
+              priority[o] = 1;
               const int32_t j = next_node[o];
               const int32_t derived = j != 0 ? 1 : 0;
               l = LabelRef{j, next_slot ? next_slot[o] : derived, next_approach[o],
@@ -76,7 +77,6 @@ struct Walk {
             for (; depth > 0; --depth) {
               ++number;
               const int64_t o = track[depth - 1];
-              priority[o] = number;
               ksp::check_index("PP", 4, number, 1, pp_limit);
               pp[number - 1] = static_cast<int32_t>(o + 1);
             }
@@ -97,7 +97,7 @@ void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
 
   // The marks lie as one tree does, so the tree's offsets serve them; the
   // context's last numbering's marks go.
-  FArray<int32_t, 4>& marks = c.PRIORITY;
+  FArray<int8_t, 4>& marks = c.PRIORITY;
   for (int r = 4; r <= 7; ++r)
     if (marks.size(r - 3) != m.LABELOUTCOST.size(r) ||
         (marks.size(r - 3) > 1 && marks.stride(r - 3) != m.LABELOUTCOST.stride(r)))
@@ -105,7 +105,7 @@ void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
                                     m.LABELOUTCOST.stride(r), m.LABELOUTCOST.stride(r));
   marks.fill(0);
 
-  int32_t* priority = marks.data();
+  int8_t* priority = marks.data();
   const float* cost = ix.base(m.LABELOUTCOST, lt, ioc, d);
   const int32_t* next_node = ix.base(m.PATHPOINTEROUT1, lt, ioc, d);
   // Null where the columns are not kept (StoredTrees).

@@ -80,8 +80,10 @@ struct KspContext {
   // The marks of the tree being numbered, (N, T, K, A) in the layout of
   // one stored tree: the numbering reads them only while it runs, so each
   // context keeps them for one tree, not for every destination slot and
-  // class (absent under sequential loading).
-  FArray<int32_t, 4> PRIORITY;
+  // class (absent under sequential loading). A mark is only ever read as
+  // set or not (the numbers themselves are in the numbering list), so one
+  // byte holds it.
+  FArray<int8_t, 4> PRIORITY;
 
   // Label workspace of one search: (N, T, K, A) unless noted. The element
   // order in memory is set by ALLOCATE_KSP (allocate_ksp.cpp). The deque

@@ -56,7 +56,7 @@ TEST(AllocateMucGps, TablesAndPoolsMadeForEachSetOfClassesInOrder) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"user equilibrium only", 1, 0, 0, join({kAveraged, policy("UE", "LOV"), pools("LOV")})},
+      {"user equilibrium only", 1, 0, 0, join({kUserOnlyCosts, policy("UE", "LOV"), pools("LOV")})},
       {"system optimal with HOVs", 0, 1, 1,
        join({kAveraged, kPerStep, policy("SO", "LOV"), pools("LOV"), policy("SO", "HOV"),
              pools("HOV")})},

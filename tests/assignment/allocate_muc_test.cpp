@@ -60,7 +60,7 @@ TEST(AllocateMuc, TablesMadeForEachSetOfClasses) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"user equilibrium only", 1, 0, 0, 1, join({kAveraged, list_tables("UELOV")})},
+      {"user equilibrium only", 1, 0, 0, 1, join({kUserOnlyCosts, list_tables("UELOV")})},
       {"system optimal with HOVs", 0, 1, 1, 1,
        join({kAveraged, kPerStep, list_tables("SOLOV"), list_tables("SOHOV")})},
       {"every class, persistent path sets", 1, 1, 1, 0,

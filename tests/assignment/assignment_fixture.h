@@ -36,6 +36,10 @@ struct AssignmentModel : TestModel {
 inline const std::vector<std::string> kAveragedCosts = {
     "TRAVELTIME", "TRAVELPENALTY", "MOVETURNMG",  "OPENALTYMG",
     "DIFFMG",     "PENALTYMG",     "PENALTYENTRY"};
+// Without a system-optimal class the averaged movement penalties and the
+// marginal penalties are not made: only the system-optimal search reads them.
+inline const std::vector<std::string> kUserOnlyCosts = {"TRAVELTIME", "TRAVELPENALTY", "MOVETURNMG",
+                                                        "DIFFMG", "PENALTYENTRY"};
 inline const std::vector<std::string> kPerStepCosts = {
     "MOVETURNMG_SIM", "TRAVELTIME_SIM", "OPENALTYMG_SIM", "DIFFMG_SIM", "PENALTYENTRY_SIM"};
 

@@ -24,7 +24,8 @@ namespace {
 namespace oracle = ksp_oracle;
 
 // The marks of the tree numbered last are kept for it alone; the frozen
-// search keeps them for every slot and class.
+// search keeps them for every slot and class, as the numbers it gave. A
+// mark is only read as set or not, so that is what must agree.
 void expect_same_marks(const Model& m, const oracle::OracleState& o, int32_t ioc, int32_t d) {
   ASSERT_EQ(m.PRIORITY.size(),
             o.PRIORITY.size() / (o.PRIORITY.size(1) * o.PRIORITY.size(2) * o.PRIORITY.size(3)));
@@ -32,9 +33,9 @@ void expect_same_marks(const Model& m, const oracle::OracleState& o, int32_t ioc
     for (int32_t t = 1; t <= m.PRIORITY.size(2); ++t)
       for (int32_t k = 1; k <= m.PRIORITY.size(3); ++k)
         for (int32_t a = 1; a <= m.PRIORITY.size(4); ++a)
-          if (m.PRIORITY(n, t, k, a) != o.PRIORITY(1, ioc, d, n, t, k, a)) {
+          if ((m.PRIORITY(n, t, k, a) != 0) != (o.PRIORITY(1, ioc, d, n, t, k, a) != 0)) {
             ADD_FAILURE() << "PRIORITY(" << n << "," << t << "," << k << "," << a << ") of slot "
-                          << d << " class " << ioc << ": " << m.PRIORITY(n, t, k, a)
+                          << d << " class " << ioc << ": " << int{m.PRIORITY(n, t, k, a)}
                           << ", frozen search " << o.PRIORITY(1, ioc, d, n, t, k, a);
             return;
           }
