@@ -59,14 +59,13 @@ inline bool same_tables(const NumberList& a, const FArray<int32_t, 5>& b) {
   return true;
 }
 
-// A successor column the program keeps, or where it keeps none (one label
-// per list, one interval) the frozen column against what the node column
-// gives: 1 for a successor, 0 for none.
-template <class T, class U>
-bool same_successor_column(const Model& m, const FArray<T, 7>& a, const FArray<U, 7>& b) {
-  if (a.allocated()) return same_tables(a, b);
+// Where the program keeps no successor column (one label per list, one
+// interval), the places at which a frozen column differs from what the
+// node column gives: 1 for a successor, 0 for none. The shapes must match.
+template <class U>
+int64_t derived_column_differences(const Model& m, const FArray<U, 7>& b) {
   const auto& nodes = m.PATHPOINTEROUT1;
-  if (nodes.size() != b.size()) return false;
+  int64_t differ = 0;
   for (int64_t c1 = 1; c1 <= nodes.size(1); ++c1)
     for (int64_t c2 = 1; c2 <= nodes.size(2); ++c2)
       for (int64_t d = 1; d <= nodes.size(3); ++d)
@@ -75,8 +74,16 @@ bool same_successor_column(const Model& m, const FArray<T, 7>& a, const FArray<U
             for (int64_t k = 1; k <= nodes.size(6); ++k)
               for (int64_t e = 1; e <= nodes.size(7); ++e)
                 if (b(c1, c2, d, n, t, k, e) != (nodes(c1, c2, d, n, t, k, e) != 0 ? 1 : 0))
-                  return false;
-  return true;
+                  ++differ;
+  return differ;
+}
+
+// A successor column the program keeps, or where it keeps none the
+// frozen column against what the node column gives.
+template <class T, class U>
+bool same_successor_column(const Model& m, const FArray<T, 7>& a, const FArray<U, 7>& b) {
+  if (a.allocated()) return same_tables(a, b);
+  return m.PATHPOINTEROUT1.size() == b.size() && derived_column_differences(m, b) == 0;
 }
 
 // The stored trees, and with numbering the numbers too.

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../bench/frozen_compare.h"
 #include "ksp_random_networks.h"
 #include "seeded_draws.h"
 
@@ -62,19 +63,9 @@ template <class T, class U>
 void expect_same_successor_column(const Model& m, const FArray<T, 7>& got, const FArray<U, 7>& want,
                                   const char* name) {
   if (got.allocated()) return expect_same(got, want, name);
-  const auto& nodes = m.PATHPOINTEROUT1;
-  ASSERT_EQ(nodes.size(), want.size()) << name;
-  int64_t differ = 0;
-  for (int64_t c1 = 1; c1 <= nodes.size(1); ++c1)
-    for (int64_t c2 = 1; c2 <= nodes.size(2); ++c2)
-      for (int64_t d = 1; d <= nodes.size(3); ++d)
-        for (int64_t n = 1; n <= nodes.size(4); ++n)
-          for (int64_t t = 1; t <= nodes.size(5); ++t)
-            for (int64_t k = 1; k <= nodes.size(6); ++k)
-              for (int64_t a = 1; a <= nodes.size(7); ++a)
-                if (want(c1, c2, d, n, t, k, a) != (nodes(c1, c2, d, n, t, k, a) != 0 ? 1 : 0))
-                  ++differ;
-  EXPECT_EQ(differ, 0) << name << " differs from what the node column gives";
+  ASSERT_EQ(m.PATHPOINTEROUT1.size(), want.size()) << name;
+  EXPECT_EQ(bench::derived_column_differences(m, want), 0)
+      << name << " differs from what the node column gives";
 }
 
 void expect_same_stored(const Model& m, const oracle::OracleState& o) {
