@@ -146,20 +146,14 @@ bool reach_link_end(Model& m, LinkEnd& e) {
   return false;
 }
 
-// One vehicle of the walk. True when it left the link, so that the walk,
-// already on the vehicle behind, does not move on.
-bool move_vehicle(Model& m, LinkEnd& e, const LinkStep& k) {
+// A vehicle that reaches the link end or may be a bus, after its midpoint
+// count. True when it left the link, so that the walk, already on the
+// vehicle behind, does not move on.
+bool move_vehicle_on(Model& m, LinkEnd& e, const LinkStep& k, float xparold, float xparnew) {
   const int32_t l = e.l, v = e.v;
   const float step = m.SIMINTERVAL;
   const float speed = k.speed;
   const float advance = k.advance;
-  const float xparold = m.XPAR(v);
-  float xparnew = xparold - advance;
-
-  if (k.counted && xparold > k.half && k.half >= xparnew) {
-    m.ACCUVOL(l) += 1;
-    m.LINKVOLUME(l) += 1;
-  }
 
   if (k.may_carry_bus && m.VEHCLASS2(v) == 7) {
     set_step_times(m, v, time_to_end(xparold, speed, step), step);
@@ -182,6 +176,98 @@ bool move_vehicle(Model& m, LinkEnd& e, const LinkStep& k) {
   // cross in this step, so a vehicle that stays on its link is not given them.
   set_step_times(m, v, time_to_end(xparold, speed, step), step);
   return reach_link_end(m, e);
+}
+
+// One vehicle column as the walk reads it, element v at v - 1: the walk
+// touches a few columns for every vehicle, and going through the array's
+// own bounds and strides at each touch costs more than the move itself.
+// The checked build goes through the array.
+template <class T>
+class Column {
+ public:
+  explicit Column(FArray<T, 1>& a) : a_(&a), first_(a.data()) {}
+#ifdef MERVALTON_CHECK_BOUNDS
+  T& operator[](int32_t v) const {
+    return (*a_)(v);
+  }
+#else
+  T& operator[](int32_t v) const {
+    return first_[v - 1];
+  }
+#endif
+
+ private:
+  FArray<T, 1>* a_;
+  T* first_;
+};
+
+// What the walk of one link holds between the vehicles that only advance:
+// the list pool, the columns and the vehicle-minutes total, taken afresh
+// after every vehicle that goes to the link end or may be a bus, since
+// what that vehicle's handling calls may move or change any of them.
+struct Walk {
+  explicit Walk(Model& m)
+      : pool(m.VEHLIST_POOL.data()),
+        xpar(m.XPAR),
+        distans(m.DISTANS),
+        ttilnow(m.TTILNOW),
+        vehclass2(m.VEHCLASS2),
+        total(m.TOTVEHMINUTES) {}
+  const VEHLISTNODE* pool;
+  Column<float> xpar, distans, ttilnow;
+  Column<int32_t> vehclass2;
+  float total;
+};
+
+// The vehicles of link l in list order. Every vehicle is counted at the
+// midpoint first; one that neither reaches the link end nor may be a bus
+// only advances, which the loop does on its own; every other one goes
+// through move_vehicle_on with the shared cursor and total in the model.
+void walk_link(Model& m, LinkEnd& e, const LinkStep& k) {
+  const int32_t l = e.l;
+  const float step = m.SIMINTERVAL;
+  const float advance = k.advance;
+  Walk w(m);
+  const bool detectors = k.ramps.first != k.ramps.last;
+  int32_t cursor = m.MTXJ_CURSOR;
+  int32_t vehorder = e.vehorder;
+  for (;;) {
+    const int32_t v = w.pool[cursor].VHCID;
+    if (v <= 0) break;
+    vehorder += 1;
+    const float xparold = w.xpar[v];
+    const float xparnew = xparold - advance;
+
+    if (k.counted && xparold > k.half && k.half >= xparnew) {
+      m.ACCUVOL(l) += 1;
+      m.LINKVOLUME(l) += 1;
+    }
+
+    if (xparnew > 0.0f && !(k.may_carry_bus && w.vehclass2[v] == 7)) {
+      w.distans[v] += std::max(0.0f, std::min(advance, xparold));
+      w.xpar[v] = xparnew;
+      w.ttilnow[v] += step;
+      w.total += step;
+      if (detectors) add_detector_occupancy(m, k.ramps, xparold, xparnew);
+    } else {
+      e.v = v;
+      e.vehorder = vehorder;
+      e.nextlink = m.NEXLINK(v);
+      m.MTXJ_CURSOR = cursor;
+      m.TOTVEHMINUTES = w.total;
+      const bool left = move_vehicle_on(m, e, k, xparold, xparnew);
+      w = Walk(m);
+      cursor = m.MTXJ_CURSOR;
+      // A removal at the link end leaves the cursor on the vehicle behind.
+      if (left) continue;
+    }
+    const int32_t next = w.pool[cursor].NEXT;
+    if (next == 0) break;
+    cursor = next;
+  }
+  e.vehorder = vehorder;
+  m.MTXJ_CURSOR = cursor;
+  m.TOTVEHMINUTES = w.total;
 }
 
 }  // namespace
@@ -211,16 +297,7 @@ void VEHICLE_MOVING(Model& m, float t0) {
     m.MTXJ_CURSOR = m.LINKVEHLIST(l);
     if (m.NPAR(l) > 0 && m.LISTNODE(m.MTXJ_CURSOR).VHCID <= 0)
       m.console(free_line("error in npar and mtxj"));
-    // A removal at the link end leaves the cursor on the vehicle behind.
-    while (m.LISTNODE(m.MTXJ_CURSOR).VHCID > 0) {
-      e.v = m.LISTNODE(m.MTXJ_CURSOR).VHCID;
-      e.vehorder += 1;
-      e.nextlink = m.NEXLINK(e.v);
-      if (move_vehicle(m, e, k)) continue;
-      const int32_t next = m.LISTNODE(m.MTXJ_CURSOR).NEXT;
-      if (next == 0) break;
-      m.MTXJ_CURSOR = next;
-    }
+    walk_link(m, e, k);
   }
 }
 
