@@ -11,6 +11,7 @@
 
 #include "core/fortran_math.h"
 #include "linkmodel/capacity_branches.h"
+#include "linkmodel/link_row.h"
 #include "linkmodel/linkmodel.h"
 #include "model/call_trace.h"
 
@@ -113,7 +114,8 @@ void work_out_link(const Model& m, int32_t l, int32_t type, int32_t opp,
 void store_capacities(Model& m, int32_t l, const LinkCapacities& c) {
   m.MAXFLOWRATE(l) = c.maxflowrate;
   m.CAPTOT(l) = c.captot;
-  for (int32_t k = 1; k <= 11; ++k) m.CAPACITY(l, k) = 0.0f;
+  const LinkRow<float> pools(m.CAPACITY, l);
+  for (int32_t k = 1; k <= 11; ++k) pools(k) = 0.0f;
   float left = 0.0f, right = 0.0f;
   if (c.opp_links >= 0) m.OPP_LINKS(l) = c.opp_links;
   for (int32_t e = 0; e < c.stores; ++e) {
@@ -128,10 +130,10 @@ void store_capacities(Model& m, int32_t l, const LinkCapacities& c) {
         right = v;
         break;
       case Pool::Movement:
-        m.CAPACITY(l, k) = v;
+        pools(k) = v;
         break;
     }
-    if (c.largest_pool_total) m.CAPTOT(l) = std::max({m.CAPTOT(l), m.CAPACITY(l, k), left, right});
+    if (c.largest_pool_total) m.CAPTOT(l) = std::max({m.CAPTOT(l), pools(k), left, right});
   }
   m.LEFT_CAPACITY(l) = left;
   m.RIGHT_CAPACITY(l) = right;
