@@ -28,10 +28,11 @@ using capacity::Pool;
 // space counts as jammed. The link total of a real link or an origin
 // connector is set by its own pass, or stands from the last update.
 void density_pass(Model& m) {
+  const LinkValues<int32_t> iden(m.LINK_IDEN);
+  const LinkValues<float> captot(m.CAPTOT), c(m.C), xl(m.XL), partotal(m.PARTOTAL), cmax(m.CMAX);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (is_connector(m.LINK_IDEN(l)) && m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR)
-      m.CAPTOT(l) = 0.0f;
-    m.C(l) = m.XL(l) >= 0.001f ? std::min(m.PARTOTAL(l) / m.XL(l), m.CMAX(l)) : m.CMAX(l);
+    if (is_connector(iden(l)) && iden(l) != LINKTYPE_ORIGINCONNECTOR) captot(l) = 0.0f;
+    c(l) = xl(l) >= 0.001f ? std::min(partotal(l) / xl(l), cmax(l)) : cmax(l);
   }
 }
 
