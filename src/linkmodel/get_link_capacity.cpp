@@ -201,9 +201,11 @@ void real_link_pass(Model& m) {
   const bool keeping = keep_per_link(m, m.NOOFARCS, m.kept_capacity_keys);
   // While keeping, the marks hold an entry for every link of the run.
   uint8_t* const marks_of = keeping ? m.link_marks.data() : nullptr;
+  const LinkValues<int32_t> iden(m.LINK_IDEN), idnod(m.IDNOD);
+  const LinkTable<int32_t> node(m.NODE);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (is_connector(m.LINK_IDEN(l))) continue;
-    const int32_t type = m.NODE(m.IDNOD(l), 2);
+    if (is_connector(iden(l))) continue;
+    const int32_t type = node(idnod(l), 2);
     switch (type) {
       case CONTROL_4WAYSTOP:
         if (!four_way_checked) capacity::check_four_way_table(m);
@@ -264,8 +266,9 @@ void real_link_pass(Model& m) {
 // Origin connectors feed the network at their fixed rate whatever the
 // control; the rate is taken per minute of the step, unrounded.
 void origin_connector_pass(Model& m) {
+  const LinkValues<int32_t> iden(m.LINK_IDEN);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR) continue;
+    if (iden(l) != LINKTYPE_ORIGINCONNECTOR) continue;
     const float cap = m.SIMINTERVAL * m.MAXFLOWRATE(l);
     const uint8_t marks = link_marks_of(m, l);
     link_work_done(m, l, LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY);
