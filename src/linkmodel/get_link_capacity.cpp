@@ -11,6 +11,7 @@
 
 #include "core/fortran_math.h"
 #include "linkmodel/capacity_branches.h"
+#include "linkmodel/link_row.h"
 #include "linkmodel/linkmodel.h"
 #include "model/call_trace.h"
 
@@ -27,10 +28,11 @@ using capacity::Pool;
 // space counts as jammed. The link total of a real link or an origin
 // connector is set by its own pass, or stands from the last update.
 void density_pass(Model& m) {
+  const LinkValues<int32_t> iden(m.LINK_IDEN);
+  const LinkValues<float> captot(m.CAPTOT), c(m.C), xl(m.XL), partotal(m.PARTOTAL), cmax(m.CMAX);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (is_connector(m.LINK_IDEN(l)) && m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR)
-      m.CAPTOT(l) = 0.0f;
-    m.C(l) = m.XL(l) >= 0.001f ? std::min(m.PARTOTAL(l) / m.XL(l), m.CMAX(l)) : m.CMAX(l);
+    if (is_connector(iden(l)) && iden(l) != LINKTYPE_ORIGINCONNECTOR) captot(l) = 0.0f;
+    c(l) = xl(l) >= 0.001f ? std::min(partotal(l) / xl(l), cmax(l)) : cmax(l);
   }
 }
 
@@ -113,7 +115,8 @@ void work_out_link(const Model& m, int32_t l, int32_t type, int32_t opp,
 void store_capacities(Model& m, int32_t l, const LinkCapacities& c) {
   m.MAXFLOWRATE(l) = c.maxflowrate;
   m.CAPTOT(l) = c.captot;
-  for (int32_t k = 1; k <= 11; ++k) m.CAPACITY(l, k) = 0.0f;
+  const LinkRow<float> pools(m.CAPACITY, l);
+  for (int32_t k = 1; k <= 11; ++k) pools(k) = 0.0f;
   float left = 0.0f, right = 0.0f;
   if (c.opp_links >= 0) m.OPP_LINKS(l) = c.opp_links;
   for (int32_t e = 0; e < c.stores; ++e) {
@@ -128,10 +131,10 @@ void store_capacities(Model& m, int32_t l, const LinkCapacities& c) {
         right = v;
         break;
       case Pool::Movement:
-        m.CAPACITY(l, k) = v;
+        pools(k) = v;
         break;
     }
-    if (c.largest_pool_total) m.CAPTOT(l) = std::max({m.CAPTOT(l), m.CAPACITY(l, k), left, right});
+    if (c.largest_pool_total) m.CAPTOT(l) = std::max({m.CAPTOT(l), pools(k), left, right});
   }
   m.LEFT_CAPACITY(l) = left;
   m.RIGHT_CAPACITY(l) = right;
@@ -198,9 +201,11 @@ void real_link_pass(Model& m) {
   const bool keeping = keep_per_link(m, m.NOOFARCS, m.kept_capacity_keys);
   // While keeping, the marks hold an entry for every link of the run.
   uint8_t* const marks_of = keeping ? m.link_marks.data() : nullptr;
+  const LinkValues<int32_t> iden(m.LINK_IDEN), idnod(m.IDNOD);
+  const LinkTable<int32_t> node(m.NODE);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (is_connector(m.LINK_IDEN(l))) continue;
-    const int32_t type = m.NODE(m.IDNOD(l), 2);
+    if (is_connector(iden(l))) continue;
+    const int32_t type = node(idnod(l), 2);
     switch (type) {
       case CONTROL_4WAYSTOP:
         if (!four_way_checked) capacity::check_four_way_table(m);
@@ -261,8 +266,9 @@ void real_link_pass(Model& m) {
 // Origin connectors feed the network at their fixed rate whatever the
 // control; the rate is taken per minute of the step, unrounded.
 void origin_connector_pass(Model& m) {
+  const LinkValues<int32_t> iden(m.LINK_IDEN);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    if (m.LINK_IDEN(l) != LINKTYPE_ORIGINCONNECTOR) continue;
+    if (iden(l) != LINKTYPE_ORIGINCONNECTOR) continue;
     const float cap = m.SIMINTERVAL * m.MAXFLOWRATE(l);
     const uint8_t marks = link_marks_of(m, l);
     link_work_done(m, l, LINKPASS_CAPACITY | LINKPASS_LIST_CAPACITY);

@@ -12,6 +12,7 @@
 #include "core/run_stop.h"
 #include "linkmodel/capacity_branches.h"
 #include "linkmodel/link_ranges.h"
+#include "linkmodel/link_row.h"
 #include "linkmodel/linkmodel.h"
 #include "model/call_trace.h"
 #include "model/constants.h"
@@ -200,11 +201,47 @@ struct WindowMeans {
   float outflow = 0.0f, left = 0.0f;
 };
 
-WindowMeans window_means(const Model& m, int32_t l) {
+// What the per-link pass reads and writes of every link.
+struct WindowTables {
+  explicit WindowTables(Model& m)
+      : queue(m.VEHICLE_QUEUE),
+        outflow(m.OUTFLOW),
+        outleft(m.OUTLEFT),
+        maxflowrate(m.MAXFLOWRATE),
+        left_capacity(m.LEFT_CAPACITY),
+        aveoutflow(m.AVEOUTFLOW),
+        aveoutleft(m.AVEOUTLEFT),
+        bay(m.BAY),
+        turns(m.TURNVEH),
+        steps(m.DELAYSTEP),
+        lefts(m.DELAYLEFT),
+        outflow2(m.OUTFLOW2),
+        marks(m.link_marks.data()),
+        marked_links(m.link_marks.size()),
+        marks_kept(!m.keep_no_link_results) {}
+  LinkValues<int32_t> queue, outflow, outleft;
+  LinkValues<float> maxflowrate, left_capacity, aveoutflow, aveoutleft;
+  LinkValues<int8_t> bay;
+  LinkTable<float> turns, steps, lefts, outflow2;
+  // link_marks_of and link_work_done, with the marks' extent read once.
+  uint8_t* marks;
+  size_t marked_links;
+  bool marks_kept;
+  uint8_t marks_of(int32_t l) const {
+    if (!marks_kept || l < 0 || static_cast<size_t>(l) >= marked_links) return LINKPASS_ALL;
+    return marks[static_cast<size_t>(l)];
+  }
+  void work_done(int32_t l, uint8_t pass) const {
+    if (l >= 0 && static_cast<size_t>(l) < marked_links)
+      marks[static_cast<size_t>(l)] &= static_cast<uint8_t>(~pass);
+  }
+};
+
+WindowMeans window_means(const WindowTables& t, int32_t l) {
   float sum = 0.0f, sum_left = 0.0f;
   for (int32_t j = 1; j <= 10; ++j) {
-    sum += m.DELAYSTEP(l, j);
-    sum_left += m.DELAYLEFT(l, j);
+    sum += t.steps(l, j);
+    sum_left += t.lefts(l, j);
   }
   WindowMeans w{sum / 10.0f, sum_left / 10.0f};
   if (w.outflow < 0.001f) w.outflow = 0.0001f;
@@ -212,57 +249,64 @@ WindowMeans window_means(const Model& m, int32_t l) {
   return w;
 }
 
+// The delays a call leaves in link l's TURNVEH row.
+struct LinkDelays {
+  float left = 0.0f, other = 0.0f;
+};
+
 // The discharge window of link l at slot k and the two delays it gives.
 // A slot given the value it holds leaves both windows, and so their
 // means, as they were when the means were last taken; a link that keeps
 // its rates and holds no queue does so once its windows are full of them.
-void window_and_delays(Model& m, int32_t l, int32_t k, float s) {
-  const float queue = static_cast<float>(m.VEHICLE_QUEUE(l));
-  const float outflow = static_cast<float>(m.OUTFLOW(l));
+LinkDelays window_and_delays(const WindowTables& t, int32_t l, int32_t k, float s) {
+  const float queue = static_cast<float>(t.queue(l));
+  const float outflow = static_cast<float>(t.outflow(l));
   // A queue the link clears within one step is no sign of congestion: the
   // step counts at the full rate.
-  const float step = m.MAXFLOWRATE(l) * s > queue ? m.MAXFLOWRATE(l) : outflow / s;
-  m.OUTFLOW2(l, k) = outflow / s;
-  const float step_left = m.LEFT_CAPACITY(l) > m.TURNVEH(l, 1)
-                              ? m.LEFT_CAPACITY(l) / s
-                              : static_cast<float>(m.OUTLEFT(l)) / s;
-  const bool means_hold = (link_marks_of(m, l) & LINKPASS_PENALTY_WINDOW) == 0 &&
-                          same_bits(m.DELAYSTEP(l, k), step) &&
-                          same_bits(m.DELAYLEFT(l, k), step_left);
+  const float step = t.maxflowrate(l) * s > queue ? t.maxflowrate(l) : outflow / s;
+  t.outflow2(l, k) = outflow / s;
+  const float step_left = t.left_capacity(l) > t.turns(l, 1) ? t.left_capacity(l) / s
+                                                             : static_cast<float>(t.outleft(l)) / s;
+  const bool means_hold = (t.marks_of(l) & LINKPASS_PENALTY_WINDOW) == 0 &&
+                          same_bits(t.steps(l, k), step) && same_bits(t.lefts(l, k), step_left);
   if (means_hold) {
 #ifdef MERVALTON_CHECK_BOUNDS
-    const WindowMeans w = window_means(m, l);
-    if (!same_bits(w.outflow, m.AVEOUTFLOW(l)) || !same_bits(w.left, m.AVEOUTLEFT(l))) {
+    const WindowMeans w = window_means(t, l);
+    if (!same_bits(w.outflow, t.aveoutflow(l)) || !same_bits(w.left, t.aveoutleft(l))) {
       std::fprintf(stderr, "penalty calculation: link %d kept window means its slots do not give\n",
                    l);
       std::abort();
     }
 #endif
   } else {
-    m.DELAYSTEP(l, k) = step;
-    m.DELAYLEFT(l, k) = step_left;
-    const WindowMeans w = window_means(m, l);
-    m.AVEOUTFLOW(l) = w.outflow;
-    m.AVEOUTLEFT(l) = w.left;
-    link_work_done(m, l, LINKPASS_PENALTY_WINDOW);
+    t.steps(l, k) = step;
+    t.lefts(l, k) = step_left;
+    const WindowMeans w = window_means(t, l);
+    t.aveoutflow(l) = w.outflow;
+    t.aveoutleft(l) = w.left;
+    t.work_done(l, LINKPASS_PENALTY_WINDOW);
   }
 
-  const int32_t nleft = INT(m.TURNVEH(l, 1));
-  const int32_t nother = m.VEHICLE_QUEUE(l) - nleft;
-  const float left_delay = std::max(static_cast<float>(nleft) / (m.AVEOUTLEFT(l) * 60.0f), 0.002f);
-  const float delay = std::max(static_cast<float>(nother) / (m.AVEOUTFLOW(l) * 60.0f), 0.001f);
-  m.TURNVEH(l, 1) = left_delay;
-  for (int32_t j = 2; j <= 11; ++j) m.TURNVEH(l, j) = delay;
+  const int32_t nleft = INT(t.turns(l, 1));
+  const int32_t nother = t.queue(l) - nleft;
+  const float left_delay = std::max(static_cast<float>(nleft) / (t.aveoutleft(l) * 60.0f), 0.002f);
+  const float delay = std::max(static_cast<float>(nother) / (t.aveoutflow(l) * 60.0f), 0.001f);
+  t.turns(l, 1) = left_delay;
+  for (int32_t j = 2; j <= 11; ++j) t.turns(l, j) = delay;
+  return {left_delay, delay};
 }
 
 // The penalty of leaving a link by a movement of code `code`: a left turner
 // without a bay waits behind the whole queue too. Both penalties of each
 // link are formed once per call, as the forward pass reaches the link, for
 // the backward pass to look up.
+LinkPenalties link_penalties(bool bay, const LinkDelays& d) {
+  const float left = bay ? d.left : d.left + d.other;
+  return {std::min(left, kPenaltyCap), std::min(d.other, kPenaltyCap)};
+}
+
 LinkPenalties link_penalties(const Model& m, int32_t p) {
-  const float other = m.TURNVEH(p, 2);
-  const float left = m.BAY(p) != 0 ? m.TURNVEH(p, 1) : m.TURNVEH(p, 1) + m.TURNVEH(p, 2);
-  return {std::min(left, kPenaltyCap), std::min(other, kPenaltyCap)};
+  return link_penalties(m.BAY(p) != 0, LinkDelays{m.TURNVEH(p, 1), m.TURNVEH(p, 2)});
 }
 
 float turn_penalty(const LinkPenalties& p, int8_t code) {
@@ -467,11 +511,11 @@ void PENALTY_CALCULATION(Model& m, int32_t i) {
   const bool keeping = keeping_penalties(m);
   // Each link's window, delays, penalties and movement penalties are its
   // own; its approach penalties read the penalties of the links before it.
+  const WindowTables tables(m);
   for_link_ranges(m, m.NOOFARCS, [&](int32_t first, int32_t last) {
     for (int32_t l = first; l <= last; ++l) {
-      window_and_delays(m, l, slot, s);
       LinkPenalties& p = of_link[static_cast<size_t>(l)];
-      p = link_penalties(m, l);
+      p = link_penalties(tables.bay(l) != 0, window_and_delays(tables, l, slot, s));
       if (keeping) write_movement_penalties(m, l, p);
     }
   });

@@ -172,6 +172,13 @@ void note_entry(Model& m, int32_t link, int32_t vehicle, int32_t tail) {
   const size_t v = static_cast<size_t>(vehicle);
   try {
     if (v >= m.VEHLIST_ENTRIES.size()) {
+      // Room for every vehicle of the run at once: growing by doubling
+      // would copy both tables and first touch the pages of each copy.
+      if (v >= m.VEHLIST_ENTRIES.capacity()) {
+        const size_t room = std::max(v, static_cast<size_t>(std::max(m.MAXVEHICLES, 0))) + 1;
+        m.VEHLIST_ENTRIES.reserve(room);
+        m.VEHLIST_ENTRY_LINKS.reserve(room);
+      }
       m.VEHLIST_ENTRIES.resize(v + 1, 0);
       m.VEHLIST_ENTRY_LINKS.resize(v + 1, 0);
     }
