@@ -128,8 +128,8 @@ void GETLINK(Model& m, float /*t*/, int32_t v, int32_t l, int32_t& position, int
       switch_path(m, v, l);
       new_path = true;
     }
-  } else if (m.PENALTY(m.FORTOBACKLINK(planned.first), approach_slot(m, l)) > kPreventedPenalty &&
-             m.CURSIGPLAN > 1 && m.ITERATION == 0) {
+  } else if (m.CURSIGPLAN > 1 && m.ITERATION == 0 &&  // the penalty only read when it counts
+             m.PENALTY(m.FORTOBACKLINK(planned.first), approach_slot(m, l)) > kPreventedPenalty) {
     GET_VEH_PATH(m, v, l, 1, m.ICURRNT(v));
     new_path = true;
   }
