@@ -33,8 +33,17 @@ int32_t next_link_from_path(Model& m, int32_t v, int32_t from);
 int32_t resolve_next_link(Model& m, int32_t v, int32_t l);
 // The movement slot of `next` among l's successors, 0 when it is none.
 int32_t successor_slot(const Model& m, int32_t l, int32_t next);
+// The slot of the first of l's successors that ends at node n, 0 when none.
+inline int32_t successor_toward(const Model& m, int32_t l, int32_t n) {
+  const int32_t count = m.LLINK(l, TURN_COUNT);
+  for (int32_t k = 1; k <= count; ++k)
+    if (m.IDNOD(m.LLINK(l, k)) == n) return k;
+  return 0;
+}
 // The link `next` ends at the node of v's destination: v leaves there.
-bool enters_destination(const Model& m, int32_t v, int32_t next);
+inline bool enters_destination(const Model& m, int32_t v, int32_t next) {
+  return m.IDNOD(next) == m.DESTINATION(m.MASTERDEST(m.JDEST(v)));
+}
 // Keeps the turn vehicle v will be counted by on link l, which it has just
 // entered: its path records are at hand there, while the count would read
 // them cold. Nothing is kept for a path the count would refuse.

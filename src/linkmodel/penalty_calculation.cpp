@@ -42,10 +42,6 @@ int32_t successor_slot(const Model& m, int32_t l, int32_t next) {
   return 0;
 }
 
-bool enters_destination(const Model& m, int32_t v, int32_t next) {
-  return m.IDNOD(next) == m.DESTINATION(m.MASTERDEST(m.JDEST(v)));
-}
-
 namespace {
 
 constexpr float kPenaltyCap = 10.0f;
@@ -55,13 +51,25 @@ constexpr float kPenaltyCap = 10.0f;
 // l still names l as its next link until it reaches l's end; it is counted
 // by the next link its path gives, which is not stored. False when the path
 // names no link out of l's end node.
+//
+// The successors of l are the links leaving its end node c in ascending
+// number, as is the backward star of every node: the first successor that
+// reaches the next path node is the link next_link_from_path finds from c,
+// in its own slot. A link is its own successor only when it starts where it
+// ends.
 bool named_turn_column(Model& m, int32_t v, int32_t l, int32_t& column) {
   int32_t next = m.NEXLINK(v);
-  int32_t k = successor_slot(m, l, next);
+  int32_t k = next == l && m.IUNOD(l) != m.IDNOD(l) ? 0 : successor_slot(m, l, next);
   if (k == 0) {
-    next = next_link_from_path(m, v, m.IDNOD(l));
-    if (next == 0) return false;
-    k = successor_slot(m, l, next);
+    k = successor_toward(m, l, path_node_at(m, v, m.ICURRNT(v) + 1));
+#ifdef MERVALTON_CHECK_BOUNDS
+    if ((k == 0 ? 0 : m.LLINK(l, k)) != next_link_from_path(m, v, m.IDNOD(l))) {
+      std::fprintf(stderr, "link %d: successor slot %d disagrees with the backward star\n", l, k);
+      std::abort();
+    }
+#endif
+    if (k == 0) return false;
+    next = m.LLINK(l, k);
   }
   column = enters_destination(m, v, next) || k == 0 ? 0 : movement_class(m.MOVE(l, k));
   return true;

@@ -63,7 +63,8 @@ double ring_sum(const Model& m, int32_t l) {
 // ring, and so its mean, as it was when the mean was last taken: a link
 // with nothing queued and the same idle rate keeps its mean once the ring
 // is full of it.
-void record_service(Model& m, int32_t l, int32_t slot, float service) {
+[[gnu::always_inline]] inline void record_service(Model& m, int32_t l, int32_t slot,
+                                                  float service) {
   const bool mean_holds = (link_marks_of(m, l) & LINKPASS_ENTRY_RING) == 0 &&
                           same_bits(m.ENTRY_SERVICE(l, slot), service);
   int32_t next = slot + 1;
@@ -144,9 +145,22 @@ void release_trip_chain_vehicles(Model& m, int32_t l, float t0) {
   }
 }
 
-void admit_queued_vehicles(Model& m, int32_t l) {
-  const float k = jam_density(m, l);
-  const double storage = static_cast<double>(k) * m.XL(l);  // passenger-car equivalents
+namespace {
+
+// The whole-number entry rate of a link outside the freeway group: the
+// entry flow rate falls linearly with the share of the storage in use; a
+// link without storage (every lane blocked) takes nothing.
+[[gnu::always_inline]] inline int32_t entry_rate_by_storage(const Model& m, int32_t l,
+                                                            double storage) {
+  if (!(storage > 0.0)) return 0;
+  const float r = static_cast<float>((1.0 - m.PARTOTAL(l) / storage) * m.ENTRYFLOWRATE *
+                                     m.NLANES(l) * m.SIMINTERVAL / 60.0);
+  const int32_t n = NINT(r);
+  return n < 1 ? 0 : n;
+}
+
+// A link with vehicles queued, or of the freeway group.
+[[gnu::noinline]] void admit_from_queue(Model& m, int32_t l, double storage, bool freeway) {
   const float storage_pce = static_cast<float>(storage);
   // Free room counts vehicles against the storage, a first bound only; the
   // test below counts their equivalents.
@@ -156,20 +170,12 @@ void admit_queued_vehicles(Model& m, int32_t l) {
   float idle = 0.0f;  // what the ring records of a step with nothing queued
   // Freeway links enter at their discharge rate; every other link, origin
   // connectors included, at the entry flow rate scaled by the storage free.
-  if (is_freeway_group(m.LINK_IDEN(l))) {
+  if (freeway) {
     const double c = static_cast<double>(m.MAXFLOWRATE(l)) * m.SIMINTERVAL * 60.0;
     rate = c;
     idle = static_cast<float>(NINT(static_cast<float>(c)));
   } else {
-    // The entry rate falls linearly with the share of the storage in use; a
-    // link without storage (every lane blocked) takes nothing.
-    int32_t n = 0;
-    if (storage > 0.0) {
-      const float r = static_cast<float>((1.0 - m.PARTOTAL(l) / storage) * m.ENTRYFLOWRATE *
-                                         m.NLANES(l) * m.SIMINTERVAL / 60.0);
-      n = NINT(r);
-      if (n < 1) n = 0;
-    }
+    const int32_t n = entry_rate_by_storage(m, l, storage);
     rate = n;
     idle = static_cast<float>(n);
   }
@@ -210,6 +216,21 @@ void admit_queued_vehicles(Model& m, int32_t l) {
   record_service(m, l, slot, static_cast<float>(due));
 }
 
+}  // namespace
+
+void admit_queued_vehicles(Model& m, int32_t l) {
+  const float k = jam_density(m, l);
+  const double storage = static_cast<double>(k) * m.XL(l);  // passenger-car equivalents
+  const bool freeway = is_freeway_group(m.LINK_IDEN(l));
+  // Most links have nobody queued in most steps. Outside the freeway group
+  // the entry rate and the free room are never negative, so nobody is due
+  // and the ring records the entry rate.
+  if (m.NTRYQ(l) == 0 && !freeway)
+    record_service(m, l, m.INENTRY(l), static_cast<float>(entry_rate_by_storage(m, l, storage)));
+  else
+    admit_from_queue(m, l, storage, freeway);
+}
+
 void start_buses(Model& m, int32_t l, float t0) {
   if (m.NOOFBUSES > 0 && m.ITERATION == 0 && m.NOOFBUSGENERATED < m.NOOFBUSES)
     BUS_GENERATION(m, l, t0);
@@ -221,7 +242,8 @@ void VEHICLE_LOADING(Model& m, float t0) {
   for (int32_t l = 1; l <= links; ++l) {
     if (m.LINK_IDEN(l) == LINKTYPE_DESTCONNECTOR) continue;
     queue_listed_vehicles(m, l, t0);
-    release_trip_chain_vehicles(m, l, t0);
+    // Most links have nobody dwelling at their end.
+    if (m.LISTNODE(m.TRIPCHAINLIST(l)).VHCID > 0) release_trip_chain_vehicles(m, l, t0);
     admit_queued_vehicles(m, l);
     start_buses(m, l, t0);
   }

@@ -109,7 +109,8 @@ void VEHICLE_LOADING_SEQ(Model& m, float t0) {
   const int32_t links = m.NOOFARCS;
   for (int32_t l = 1; l <= links; ++l) {
     if (m.LINK_IDEN(l) == LINKTYPE_DESTCONNECTOR) continue;
-    release_trip_chain_vehicles(m, l, t0);
+    // Most links have nobody dwelling at their end.
+    if (m.LISTNODE(m.TRIPCHAINLIST(l)).VHCID > 0) release_trip_chain_vehicles(m, l, t0);
     admit_queued_vehicles(m, l);
     start_buses(m, l, t0);
   }

@@ -216,8 +216,15 @@ void update_truck_equivalent(Model& m, int32_t r) {
   m.DYNPCE(r) = m.PCE(m.GRDIND(r), m.LENIND(r), c);
 }
 
-void serve_link(Model& m, int32_t r, float t) {
-  const int32_t n = m.INTOO(r).NTRAN;
+// A link nobody asked to enter admits nobody: of its turn only the free
+// room for other parts and its truck equivalent are left.
+void serve_quiet_link(Model& m, int32_t r) {
+  const float jam = jam_density(m, r) * m.XL(r);
+  m.LINFREE(r) = INT(jam - static_cast<float>(m.VOLUME(r)));
+  update_truck_equivalent(m, r);
+}
+
+void serve_link(Model& m, int32_t r, int32_t n, float t) {
   clear_marks(m, n);
   const Room room = admission_room(m, r);
   TranLink* recs = m.TRANLINK_ARRAY(r).P.data();
@@ -240,6 +247,9 @@ void serve_link(Model& m, int32_t r, float t) {
   }
   queue_the_rest(m, r, n);
   update_truck_equivalent(m, r);
+  // Nothing reads the link's requests after its turn; records above NTRAN
+  // are zero already.
+  std::fill(recs, recs + std::min(n, m.TRANLINK_ARRAY(r).PSize), TranLink{});
 }
 
 // Each recount walk notes the vehicles it meets for the turn count that
@@ -326,11 +336,6 @@ int32_t note_connector(Model& m, int32_t l, ListedOrder& order, size_t& noted) {
 // Every vehicle on a real link takes the link's truck equivalent (trucks
 // and buses) or 1.0; the link sums and queue counts are rebuilt from them.
 void recount_links(Model& m) {
-  for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
-    m.PARTOTAL(l) = 0.0f;
-    m.VEHICLE_QUEUE(l) = 0;
-    m.VEHICLE_QUEUE_PCE(l) = 0.0f;
-  }
   ListedOrder& order = m.listed_order;
   order.whole = m.NOOFARCS >= 1;
   size_t noted = 0;
@@ -343,12 +348,15 @@ void recount_links(Model& m) {
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     if (noting) order.first[static_cast<size_t>(l)] = static_cast<int32_t>(noted);
     int32_t end = 0;
-    if (is_connector(m.LINK_IDEN(l)))
-      end = note_connector(m, l, order, noted);
-    else if (m.NTRUCK(l) == 0)
+    if (m.NTRUCK(l) == 0 && !is_connector(m.LINK_IDEN(l))) {
       end = recount_cars_only(m, l, order, noted);
-    else
-      end = recount_with_trucks(m, l, order, noted);
+    } else {
+      m.PARTOTAL(l) = 0.0f;
+      m.VEHICLE_QUEUE(l) = 0;
+      m.VEHICLE_QUEUE_PCE(l) = 0.0f;
+      end = is_connector(m.LINK_IDEN(l)) ? note_connector(m, l, order, noted)
+                                         : recount_with_trucks(m, l, order, noted);
+    }
     if (!ends_in_tail(m, end)) order.whole = false;
   }
   if (noting) order.first[static_cast<size_t>(m.NOOFARCS) + 1] = static_cast<int32_t>(noted);
@@ -370,29 +378,23 @@ void prefetch_crossings(const Model& m, int32_t r) {
   }
 }
 
-// Records above NTRAN are zero already: only the used ones are cleared.
-void clear_requests(Model& m) {
-  for (int32_t r = 1; r <= m.NOOFARCS; ++r) {
-    TranLink_1DArray& list = m.TRANLINK_ARRAY(r);
-    const int32_t n = std::min(m.INTOO(r).NTRAN, list.PSize);
-    std::fill(list.P.begin(), list.P.begin() + n, TranLink{});
-  }
-}
-
 }  // namespace
 
 void VEHICLE_TRANSFER(Model& m, int32_t i, float t0, float t1) {
   note_call(m, "VEHICLE_TRANSFER", i, t0, t1);
   for (int32_t r = 1; r <= m.NOOFARCS; ++r) {
     if (r + kPrefetchLinks <= m.NOOFARCS) prefetch_crossings(m, r + kPrefetchLinks);
-    serve_link(m, r, t0);
+    const int32_t n = m.INTOO(r).NTRAN;
+    if (n <= 0)
+      serve_quiet_link(m, r);
+    else
+      serve_link(m, r, n, t0);
   }
   // The recount, the next step's movement and the link passes walk every
   // list in link order; a pool that fits the processor's nearer caches is
   // walked fast wherever its nodes lie.
   if (vehicle_lists_outgrow_cache(m)) lay_out_vehicle_lists(m);
   recount_links(m);
-  clear_requests(m);
 }
 
 }  // namespace mervalton
