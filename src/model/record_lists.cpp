@@ -5,8 +5,10 @@
 #include "model/record_lists.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -24,12 +26,20 @@ namespace mervalton {
 namespace {
 
 // Blocks in steps of 16 bytes (one path record) up to 64 KB, so that the
-// sizes a growing list asks for are met exactly and a freed block serves
-// the next list of its size; a region is 32 MB, aligned to the 2 MB of a
-// huge page.
+// sizes a growing list asks for are met exactly; a region is 32 MB,
+// aligned to the 2 MB of a huge page. A grain number plus one must fit the
+// 32-bit links of the free blocks, which bounds the regions (at 64 GB).
 constexpr size_t kGrain = 16;
 constexpr size_t kLargestBlock = size_t{64} << 10;
+constexpr uint32_t kLargestGrains = static_cast<uint32_t>(kLargestBlock / kGrain);
 constexpr size_t kRegionBytes = size_t{32} << 20;
+constexpr int kRegionShift = 21;  // grains in a region, as a power of two
+constexpr uint64_t kRegionGrains = uint64_t{1} << kRegionShift;
+static_assert(kRegionGrains * kGrain == kRegionBytes);
+constexpr size_t kMostRegions = (uint64_t{1} << 32) / kRegionGrains - 1;
+// Size classes: one for each size up to the largest block, one above for
+// every larger free block (blocks merged beside each other).
+constexpr uint32_t kLargerClass = kLargestGrains + 1;
 
 size_t grains(size_t bytes) {
   return (bytes + kGrain - 1) / kGrain;
@@ -257,34 +267,153 @@ void forget_read(Model& m, int32_t it) {
 
 // ---- path records of the vehicles ----
 
-PathStorage::PathStorage() : free_blocks_(kLargestBlock / kGrain + 1) {}
+// What a free block keeps in its first grain; its last grain begins with
+// the size as well.
+struct PathStorage::FreeBlock {
+  uint32_t size;
+  uint32_t prev;  // links: grain numbers plus one, 0 for none
+  uint32_t next;
+};
+
+PathStorage::PathStorage()
+    : free_heads_(kLargerClass + 1, 0), sizes_held_((kLargerClass + 1 + 63) / 64, 0) {}
 
 PathStorage::~PathStorage() {
-  for (char* r : regions_) detail::huge_table_release(r, kRegionBytes);
+  for (const Region& r : regions_) detail::huge_table_release(r.start, kRegionBytes);
+}
+
+namespace {
+
+uint32_t size_class(uint32_t size) {
+  return std::min(size, kLargerClass);
+}
+
+}  // namespace
+
+char* PathStorage::at(uint64_t grain) const {
+  return regions_[static_cast<size_t>(grain >> kRegionShift)].start +
+         (grain & (kRegionGrains - 1)) * kGrain;
+}
+
+PathStorage::FreeBlock PathStorage::block_at(uint64_t grain) const {
+  FreeBlock b;
+  std::memcpy(&b, at(grain), sizeof b);
+  return b;
+}
+
+void PathStorage::put_block(uint64_t grain, const FreeBlock& b) {
+  static_assert(sizeof(FreeBlock) <= kGrain, "a free block of one grain holds its links");
+  std::memcpy(at(grain), &b, sizeof b);
+}
+
+bool PathStorage::end_mark(uint64_t grain) const {
+  const uint64_t local = grain & (kRegionGrains - 1);
+  const std::vector<uint64_t>& ends = regions_[static_cast<size_t>(grain >> kRegionShift)].ends;
+  // Past the marks lies what was never carved, which holds no free block.
+  if (local / 64 >= ends.size()) return false;
+  return (ends[static_cast<size_t>(local / 64)] >> (local % 64) & 1) != 0;
+}
+
+void PathStorage::set_end_mark(uint64_t grain, bool on) {
+  const uint64_t local = grain & (kRegionGrains - 1);
+  uint64_t& word =
+      regions_[static_cast<size_t>(grain >> kRegionShift)].ends[static_cast<size_t>(local / 64)];
+  const uint64_t bit = uint64_t{1} << (local % 64);
+  word = on ? word | bit : word & ~bit;
+}
+
+void PathStorage::link_free(uint64_t first, uint32_t size) {
+  const uint32_t c = size_class(size);
+  const uint32_t next = free_heads_[c];
+  put_block(first, FreeBlock{size, 0, next});
+  if (next != 0) {
+    FreeBlock n = block_at(next - 1);
+    n.prev = static_cast<uint32_t>(first + 1);
+    put_block(next - 1, n);
+  }
+  free_heads_[c] = static_cast<uint32_t>(first + 1);
+  sizes_held_[c / 64] |= uint64_t{1} << (c % 64);
+  const uint64_t last = first + size - 1;
+  if (size > 1) std::memcpy(at(last), &size, sizeof size);
+  set_end_mark(first, true);
+  set_end_mark(last, true);
+}
+
+void PathStorage::unlink_free(uint64_t first, uint32_t size) {
+  const uint32_t c = size_class(size);
+  const FreeBlock b = block_at(first);
+  if (b.prev != 0) {
+    FreeBlock p = block_at(b.prev - 1);
+    p.next = b.next;
+    put_block(b.prev - 1, p);
+  } else {
+    free_heads_[c] = b.next;
+    if (b.next == 0) sizes_held_[c / 64] &= ~(uint64_t{1} << (c % 64));
+  }
+  if (b.next != 0) {
+    FreeBlock n = block_at(b.next - 1);
+    n.prev = b.prev;
+    put_block(b.next - 1, n);
+  }
+  set_end_mark(first, false);
+  set_end_mark(first + size - 1, false);
+}
+
+// The smallest size class from `from` on that holds a free block; 0 for
+// none.
+uint32_t PathStorage::class_from(uint32_t from) const {
+  for (size_t w = from / 64; w < sizes_held_.size(); ++w) {
+    uint64_t bits = sizes_held_[w];
+    if (w == from / 64) bits &= ~uint64_t{0} << (from % 64);
+    if (bits != 0)
+      return static_cast<uint32_t>(w * 64 + static_cast<size_t>(std::countr_zero(bits)));
+  }
+  return 0;
+}
+
+uint64_t PathStorage::grain_of(const void* p) const {
+  const char* c = static_cast<const char*>(p);
+  for (size_t r = regions_.size(); r-- > 0;) {
+    const char* start = regions_[r].start;
+    if (c >= start && c < start + kRegionBytes)
+      return (uint64_t{r} << kRegionShift) + static_cast<uint64_t>(c - start) / kGrain;
+  }
+  // A block this storage did not give out is a fault of the program.
+  std::fprintf(stderr, "path storage: a block released that it never gave out\n");
+  std::abort();
 }
 
 void* PathStorage::allocate(size_t bytes) {
   if (bytes > kLargestBlock) return ::operator new(bytes);
-  const size_t g = grains(bytes);
-  std::vector<void*>& blocks = free_blocks_[g];
-  if (!blocks.empty()) {
-    void* p = blocks.back();
-    blocks.pop_back();
-    return p;
+  const uint32_t g = static_cast<uint32_t>(std::max<size_t>(grains(bytes), 1));
+  const uint32_t c = free_heads_[g] != 0 ? g : class_from(g + 1);
+  if (c != 0) {
+    // The front of the block serves; the rest stays free.
+    const uint64_t first = free_heads_[c] - 1;
+    const uint32_t size = block_at(first).size;
+    unlink_free(first, size);
+    if (size > g) link_free(first + g, size - g);
+    return at(first);
   }
-  const size_t size = g * kGrain;
-  if (next_ == nullptr || static_cast<size_t>(end_ - next_) < size) {
-    // A region is given back only with the storage: freed blocks serve the
-    // next lists.
+  if (regions_.empty() || end_ - next_ < g) {
+    // The unused rest of the region before, less than the largest block,
+    // stays unused.
+    if (regions_.size() >= kMostRegions) throw std::bad_alloc();
     regions_.reserve(regions_.size() + 1);
-    char* start = static_cast<char*>(detail::huge_table_zeroed(kRegionBytes));
-    if (!start) throw std::bad_alloc();
-    regions_.push_back(start);
-    next_ = start;
-    end_ = start + kRegionBytes;
+    Region r;
+    r.start = static_cast<char*>(detail::huge_table_zeroed(kRegionBytes));
+    if (!r.start) throw std::bad_alloc();
+    next_ = uint64_t{regions_.size()} << kRegionShift;
+    end_ = next_ + kRegionGrains;
+    regions_.push_back(std::move(r));
   }
-  void* p = next_;
-  next_ += size;
+  // The marks grow with the carved part: they cost a bit for every grain
+  // in use rather than one for every grain of the region.
+  std::vector<uint64_t>& ends = regions_.back().ends;
+  const size_t words = static_cast<size_t>(((next_ + g - 1) & (kRegionGrains - 1)) / 64 + 1);
+  if (ends.size() < words) ends.resize(words, 0);
+  void* p = at(next_);
+  next_ += g;
   return p;
 }
 
@@ -294,12 +423,30 @@ void PathStorage::release(void* p, size_t bytes) noexcept {
     ::operator delete(p);
     return;
   }
-  std::vector<void*>& blocks = free_blocks_[grains(bytes)];
-  try {
-    blocks.push_back(p);
-  } catch (const std::bad_alloc&) {
-    // The block is lost to reuse, nothing else.
+  uint64_t first = grain_of(p);
+  uint32_t size = static_cast<uint32_t>(std::max<size_t>(grains(bytes), 1));
+  // Free blocks never lie side by side, nor beside the unused rest, so a
+  // neighbour that is free is one whole block.
+  const uint64_t region_first = first & ~(kRegionGrains - 1);
+  if (first > region_first && end_mark(first - 1)) {
+    uint32_t before = 0;
+    std::memcpy(&before, at(first - 1), sizeof before);
+    first -= before;
+    unlink_free(first, before);
+    size += before;
   }
+  const uint64_t after = first + size;
+  const bool newest = region_first == (end_ - kRegionGrains);
+  if (newest && after == next_) {
+    next_ = first;
+    return;
+  }
+  if (after < region_first + kRegionGrains && end_mark(after)) {
+    const uint32_t next_size = block_at(after).size;
+    unlink_free(after, next_size);
+    size += next_size;
+  }
+  link_free(first, size);
 }
 
 void VHCATT_2DSETUP(Model& m, int32_t n) {

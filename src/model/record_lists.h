@@ -36,10 +36,15 @@ struct BusAtt {
 // the kernel is asked to back with huge pages. The records of all vehicles
 // together are tens of megabytes read and written a vehicle at a time in
 // every step; in pages of 4 KB nearly every such touch also missed the
-// address translation cache. Freed blocks are kept by size class and
-// reused; very large blocks come from the ordinary heap. The model owns
-// one; it takes no lock, so lists that grow on several threads at once
-// each need storage of their own (a list carries the storage it came from).
+// address translation cache. A freed block merges with the free blocks
+// beside it, and a list asking for a size no free block has exactly takes
+// the front of the smallest larger one, so the room a list gives up serves
+// the later lists whatever their sizes: every vehicle's first list is of
+// one size that few paths keep, and those blocks, freed side by side, were
+// a quarter of the region that nothing asked for again. Very large blocks
+// come from the ordinary heap. The model owns one; it takes no lock, so
+// lists that grow on several threads at once each need storage of their
+// own (a list carries the storage it came from).
 class PathStorage {
  public:
   PathStorage();
@@ -51,10 +56,31 @@ class PathStorage {
   void release(void* p, size_t bytes) noexcept;
 
  private:
-  std::vector<std::vector<void*>> free_blocks_;  // by size in grains
-  std::vector<char*> regions_;
-  char* next_ = nullptr;  // the unused rest of the newest region
-  char* end_ = nullptr;
+  struct FreeBlock;
+  struct Region {
+    char* start = nullptr;
+    // A bit on the first and on the last grain of every free block, for
+    // the grains carved so far; the block's size is kept in those grains
+    // themselves.
+    std::vector<uint64_t> ends;
+  };
+  // Grains are numbered across the regions; a free block is linked to the
+  // others of its size class by these numbers plus one (0 for none).
+  char* at(uint64_t grain) const;
+  uint64_t grain_of(const void* p) const;
+  FreeBlock block_at(uint64_t grain) const;
+  void put_block(uint64_t grain, const FreeBlock& b);
+  bool end_mark(uint64_t grain) const;
+  void set_end_mark(uint64_t grain, bool on);
+  void link_free(uint64_t first, uint32_t size);
+  void unlink_free(uint64_t first, uint32_t size);
+  uint32_t class_from(uint32_t from) const;
+
+  std::vector<Region> regions_;
+  std::vector<uint32_t> free_heads_;  // by size in grains; the last for every larger size
+  std::vector<uint64_t> sizes_held_;  // a bit for each size class with a free block
+  uint64_t next_ = 0;                 // the first grain of the unused rest of the newest region
+  uint64_t end_ = 0;
 };
 
 // The allocator of a vehicle's path records: blocks of the storage it was

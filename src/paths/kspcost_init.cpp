@@ -11,45 +11,63 @@ namespace mervalton {
 
 namespace {
 
+// Sets node n's approach slots 1 to slots to the empty state.
+void clear_node(KspContext& c, const ksp::Workspace& w, int32_t n, int64_t slots) {
+  const float big = c.KSP_BIG;
+  const ksp::Workspace::NodeSpan sp = w.node_span(n, slots);
+  // One pass over each group of arrays that share a shape: a node's
+  // stretch is a few dozen bytes, less than a call to clear it costs.
+  float* const time = w.time() + sp.label;
+  float* const cost = w.cost() + sp.label;
+  int8_t* const fresh = w.fresh() + sp.label;
+  KspPointer* const succ = w.succ() + sp.label;
+  for (int64_t e = 0; e < sp.label_len; ++e) {
+    time[e] = big;
+    cost[e] = big;
+    fresh[e] = 0;
+    succ[e] = KspPointer{};
+  }
+  int8_t* const head = w.head() + sp.list;
+  int8_t* const count = w.count() + sp.list;
+  int8_t* const nfresh = w.nfresh() + sp.list;
+  for (int64_t e = 0; e < sp.list_len; ++e) {
+    head[e] = 0;
+    count[e] = 0;
+    nfresh[e] = 0;
+  }
+  c.STATUSINDEQUE(n) = 0;
+}
+
+// Approach slots a search can write at node n other than its destination:
+// its entering links and the slot of trips that begin there.
+int64_t written_slots(const Model& m, int32_t n) {
+  return std::min<int64_t>(m.BACKPOINTR(n + 1) - m.BACKPOINTR(n) + 1, m.NOOFAPPROACH);
+}
+
 // Clears what the previous search wrote. Only the nodes it labelled hold
 // anything but the empty state, so the reset costs what that search
 // touched rather than the whole workspace; a node's elements lie together,
 // so each is one short sweep over the approach slots it has (LABELPOINTER
 // is left: a free slot's pointer is never followed).
 void clear_touched(const Model& m, KspContext& c) {
-  const float big = c.KSP_BIG;
   const ksp::Workspace w(c);
   // The first of them was the destination, seeded in every approach slot;
   // a search writes no other node beyond its entering links and the slot
   // of trips that begin there.
   bool destination = true;
   for (int32_t n : c.ksp_touched_nodes) {
-    int64_t slots = m.NOOFAPPROACH;
-    if (!destination) slots = std::min<int64_t>(m.BACKPOINTR(n + 1) - m.BACKPOINTR(n) + 1, slots);
+    clear_node(c, w, n, destination ? m.NOOFAPPROACH : written_slots(m, n));
     destination = false;
-    const ksp::Workspace::NodeSpan sp = w.node_span(n, slots);
-    // One pass over each group of arrays that share a shape: a node's
-    // stretch is a few dozen bytes, less than a call to clear it costs.
-    float* const time = w.time() + sp.label;
-    float* const cost = w.cost() + sp.label;
-    int8_t* const fresh = w.fresh() + sp.label;
-    KspPointer* const succ = w.succ() + sp.label;
-    for (int64_t e = 0; e < sp.label_len; ++e) {
-      time[e] = big;
-      cost[e] = big;
-      fresh[e] = 0;
-      succ[e] = KspPointer{};
-    }
-    int8_t* const head = w.head() + sp.list;
-    int8_t* const count = w.count() + sp.list;
-    int8_t* const nfresh = w.nfresh() + sp.list;
-    for (int64_t e = 0; e < sp.list_len; ++e) {
-      head[e] = 0;
-      count[e] = 0;
-      nfresh[e] = 0;
-    }
-    c.STATUSINDEQUE(n) = 0;
   }
+}
+
+// A new workspace: the places a search can write, and nothing else. A
+// node's slots beyond those it has are never read, so their pages (on a
+// network of a few busy nodes, the larger part of every node's stretch)
+// need not be touched at all.
+void clear_fresh(const Model& m, KspContext& c) {
+  const ksp::Workspace w(c);
+  for (int32_t n = 1; n <= m.NOOFNODES; ++n) clear_node(c, w, n, written_slots(m, n));
 }
 
 }  // namespace
@@ -59,20 +77,18 @@ void KSPCOST_INIT(Model& m, KspContext& c) {
   c.KSP_NULL = 0.0f;
 
   if (c.ksp_workspace_fresh) {
-    c.LABEL.fill(c.KSP_BIG);
-    c.LABELCOST.fill(c.KSP_BIG);
-    c.PATHPOINTER.fill(KspPointer{});
-    c.DEQUELABEL2.fill(0);
-    c.FIRSTLABEL.fill(0);
-    c.FIRSTGOODLABEL.fill(0);
-    c.DEQUELABELCOUNTER.fill(0);
+    clear_fresh(m, c);
     c.STATUSINDEQUE.fill(0);
     c.ksp_workspace_fresh = false;
   } else {
     clear_touched(m, c);
   }
 
+  // The destination is seeded in every approach slot: the ones it does
+  // not have are cleared first, as a search of it as the destination
+  // leaves them.
   const int32_t d = c.KSP_DESTNODE;
+  if (d >= 1 && d <= m.NOOFNODES) clear_node(c, ksp::Workspace(c), d, m.NOOFAPPROACH);
   for (int32_t a = 1; a <= m.NOOFAPPROACH; ++a) {
     for (int32_t t = 1; t <= m.NOOFPATHINT; ++t) {
       c.LABEL(d, t, 1, a) = 0.0f;

@@ -1,7 +1,11 @@
 // The memory figures of a Linux machine, from /proc and the control group,
-// and the mappings of the tables kept on huge pages.
+// the mappings of the tables kept on huge pages and the C library's bound
+// for blocks on pages of their own.
 #include "platform/memory.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <sys/resource.h>
 
@@ -107,6 +111,17 @@ void* map_huge_pages(size_t bytes, size_t huge_page) {
 
 void release_pages(void* p, size_t bytes) {
   if (p) munmap(p, whole_pages(bytes));
+}
+
+void own_pages_from(size_t bytes) {
+#if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD)
+  // Setting the bound also fixes it: the library no longer moves it, nor
+  // the heap's trim bound with it. A refusal (a bound beyond what the
+  // library allows) changes nothing.
+  if (bytes <= static_cast<size_t>(INT32_MAX)) mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes));
+#else
+  (void)bytes;
+#endif
 }
 
 }  // namespace mervalton

@@ -23,4 +23,14 @@ std::optional<int64_t> memory_headroom();
 void* map_huge_pages(size_t bytes, size_t huge_page);
 void release_pages(void* p, size_t bytes);
 
+// Every later allocation of at least `bytes` gets pages of its own, zeroed
+// by the system, and gives them back when freed. The C library otherwise
+// raises that bound each time it frees such a block: the large tables an
+// assignment iteration makes then come from its heap instead, where the
+// clearing of a zeroed table writes every page of memory used before, and
+// pages that nothing reads (the approach slots a node does not have) are
+// held as if in use. Call before the run allocates; a library without the
+// setting leaves things as they are.
+void own_pages_from(size_t bytes);
+
 }  // namespace mervalton

@@ -220,7 +220,7 @@ TEST_F(PathLists, SettingUpAgainReleasesTheOldTable) {
 
 // The path records' own storage: blocks live side by side in one region,
 // so a fault in the carving shows as two lists sharing bytes, and a freed
-// block must serve only a list of its own size.
+// block must not serve a list larger than itself.
 TEST(PathStorage, BlocksDoNotOverlapAndAFreedBlockServesItsOwnSize) {
   // Sizes in bytes: 16 (one record), 96 (six, the first growth of a list
   // stored at position 1), 100 (rounded up to 112), 64 KB (the largest
@@ -243,6 +243,64 @@ TEST(PathStorage, BlocksDoNotOverlapAndAFreedBlockServesItsOwnSize) {
   EXPECT_NE(storage.allocate(112), static_cast<void*>(blocks[1]));
   EXPECT_EQ(storage.allocate(96), static_cast<void*>(blocks[1]));
   storage.release(blocks[4], 65552);
+}
+
+// Freed neighbours merge, whichever is freed first, and a merged block
+// serves lists of any size from its front; the rest of it stays free.
+TEST(PathStorage, FreedNeighboursMergeAndServeOtherSizes) {
+  PathStorage storage;
+  auto* a = static_cast<char*>(storage.allocate(160));
+  auto* b = static_cast<char*>(storage.allocate(160));
+  auto* c = static_cast<char*>(storage.allocate(160));
+  void* guard = storage.allocate(16);  // keeps c from the unused rest
+  ASSERT_EQ(b, a + 160);
+  ASSERT_EQ(c, b + 160);
+  // a, then c, then b between them: one free block of 480 bytes at a.
+  storage.release(a, 160);
+  storage.release(c, 160);
+  storage.release(b, 160);
+  EXPECT_EQ(storage.allocate(480), static_cast<void*>(a));
+  storage.release(a, 480);
+  // 48 bytes from the front, then the 432 left behind them.
+  EXPECT_EQ(storage.allocate(48), static_cast<void*>(a));
+  EXPECT_EQ(storage.allocate(432), static_cast<void*>(a + 48));
+  // The block before the unused rest goes back to it.
+  storage.release(guard, 16);
+  EXPECT_EQ(storage.allocate(32), guard);
+}
+
+// Lists of many sizes freed and made again in a mixed order: the storage
+// keeps its own marks inside the free blocks, so a fault there shows as a
+// live block whose bytes changed.
+TEST(PathStorage, LiveBlocksKeepTheirBytesThroughFreesAndMerges) {
+  PathStorage storage;
+  struct Block {
+    unsigned char* p = nullptr;
+    size_t bytes = 0;
+    unsigned char mark = 0;
+  };
+  std::vector<Block> live;
+  unsigned char next_mark = 1;
+  auto make = [&](size_t bytes) {
+    Block b{static_cast<unsigned char*>(storage.allocate(bytes)), bytes, next_mark++};
+    std::fill(b.p, b.p + bytes, b.mark);
+    live.push_back(b);
+  };
+  for (size_t k = 0; k < 3000; ++k) make(16 * (1 + (k * 7) % 40));
+  for (int round = 0; round < 4; ++round) {
+    // Every third block, then its neighbours in the next rounds.
+    for (size_t k = static_cast<size_t>(round); k < live.size(); k += 3) {
+      storage.release(live[k].p, live[k].bytes);
+      live[k].p = nullptr;
+    }
+    live.erase(std::remove_if(live.begin(), live.end(), [](const Block& b) { return !b.p; }),
+               live.end());
+    for (size_t k = 0; k < 800; ++k) make(16 * (1 + (k * 11 + static_cast<size_t>(round)) % 60));
+    for (const Block& b : live)
+      for (size_t i = 0; i < b.bytes; ++i)
+        ASSERT_EQ(b.p[i], b.mark) << "a live block of " << b.bytes << " bytes changed";
+  }
+  for (const Block& b : live) storage.release(b.p, b.bytes);
 }
 
 // A list that grows keeps its records: stores at positions 1..60 of a list

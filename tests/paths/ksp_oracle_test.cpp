@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <tuple>
@@ -42,9 +45,39 @@ void expect_same_marks(const Model& m, const oracle::OracleState& o, int32_t ioc
           }
 }
 
-void expect_same_workspace(const Model& m, const oracle::OracleState& o) {
-  expect_same(m.LABEL, o.LABEL, "LABEL");
-  expect_same(m.LABELCOST, o.LABELCOST, "LABELCOST");
+// The label times or costs, at every place a search can write: a node's
+// own approach slots (its entering links and the slot of trips that begin
+// there) and every slot of a node searched as destination. At the slots a
+// node does not have the frozen search must hold its empty label, which
+// shows that no search writes there; the program leaves those places as
+// they were made, never clearing what nothing writes or reads.
+void expect_same_labels(const Model& m, const FArray<float, 4>& got, const FArray<float, 4>& want,
+                        const std::vector<int32_t>& destinations, const char* name) {
+  ASSERT_EQ(got.size(), want.size()) << name;
+  for (int32_t n = 1; n <= got.size(1); ++n) {
+    const bool destination =
+        std::find(destinations.begin(), destinations.end(), n) != destinations.end();
+    const int32_t own = m.BACKPOINTR(n + 1) - m.BACKPOINTR(n) + 1;
+    for (int32_t t = 1; t <= got.size(2); ++t)
+      for (int32_t k = 1; k <= got.size(3); ++k)
+        for (int32_t a = 1; a <= got.size(4); ++a) {
+          const bool written = destination || a <= own;
+          const float w = want(n, t, k, a);
+          if (written ? std::bit_cast<uint32_t>(got(n, t, k, a)) != std::bit_cast<uint32_t>(w)
+                      : w != KSP_EMPTY_COST) {
+            ADD_FAILURE() << name << "(" << n << "," << t << "," << k << "," << a
+                          << "): " << got(n, t, k, a) << ", frozen search " << w
+                          << (written ? "" : " at a slot the node does not have");
+            return;
+          }
+        }
+  }
+}
+
+void expect_same_workspace(const Model& m, const oracle::OracleState& o,
+                           const std::vector<int32_t>& destinations) {
+  expect_same_labels(m, m.LABEL, o.LABEL, destinations, "LABEL");
+  expect_same_labels(m, m.LABELCOST, o.LABELCOST, destinations, "LABELCOST");
   expect_same(m.FIRSTLABEL, o.FIRSTLABEL, "FIRSTLABEL");
   expect_same(m.LABELPOINTER, o.LABELPOINTER, "LABELPOINTER");
   expect_same(m.FIRSTGOODLABEL, o.FIRSTGOODLABEL, "FIRSTGOODLABEL");
@@ -119,11 +152,13 @@ TEST_P(KspAgainstFrozenSearch, EveryLabelSuccessorAndRankIsTheSame) {
   m.KAY = K;
   m.CURLT = 1;
   m.CURDESTSLOT = 1;
+  std::vector<int32_t> searched;
   for (int32_t dest : net.dests) {
     m.CURIOC = 1 + (dest % m.NOOFIOC);
     search_both(m, o, dest);
+    searched.push_back(dest);
     SCOPED_TRACE("destination " + std::to_string(dest));
-    expect_same_workspace(m, o);
+    expect_same_workspace(m, o, searched);
     expect_same_stored(m, o);
     if (::testing::Test::HasFailure()) return;
   }

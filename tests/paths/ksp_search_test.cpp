@@ -45,7 +45,11 @@ TEST_F(FiveNodes, ListsHoldTheTwoCheapestWalksInTheirSlots) {
   // The destination keeps its seed; the cut-off node stays empty.
   EXPECT_FLOAT_EQ(cost(5, 1, 2), 0.0f);
   EXPECT_EQ(succ(5, 1, 1), (std::vector<int32_t>{0, 0, 0, 0}));
-  for (int32_t a = 1; a <= 12; ++a) EXPECT_FLOAT_EQ(m.LABELCOST(4, 1, 1, a), 3000000.0f);
+  // Every slot it has (its entering links and trips from it) is empty; the
+  // slots it does not have are never written nor read.
+  const int32_t own = m.BACKPOINTR(5) - m.BACKPOINTR(4) + 1;
+  ASSERT_GE(own, 1);
+  for (int32_t a = 1; a <= own; ++a) EXPECT_FLOAT_EQ(m.LABELCOST(4, 1, 1, a), 3000000.0f);
   EXPECT_EQ(m.FIRSTGOODLABEL(4, 1, 1), 0);
 }
 
