@@ -46,7 +46,8 @@ void close_path_record(Model& m, int32_t v, float t) {
 }
 
 // The whole path but the destination node: an arrived target shows Tag 2,
-// any other arrival 3.
+// any other arrival 3. The impact and bus files are looked up only when
+// there is something to write to them.
 void write_trajectory(Model& m, int32_t v) {
   VehicleLineValues x;
   x.tag = m.ITAG(v) != 0 ? m.ITAG(v) : 3;
@@ -54,11 +55,10 @@ void write_trajectory(Model& m, int32_t v) {
   x.node_count = m.NNPATH(v) - 1;
   x.nodes = VHCATT_SIZE(m, v) - 1;
   x.times = x.nodes;
-  UnitFile& traj = m.units.at(TRAJECTORY_UNIT);
-  write_vehicle_line(m, traj, v, x.tag, x);
-  write_impact_line(m, m.units.at(VEHIMPACT_UNIT), v);
-  write_trajectory_body(m, traj, v, x);
-  write_bus_records(m, m.units.at(BUSTRAJECTORY_UNIT), v, x);
+  write_trajectory_record(m, m.units.at(TRAJECTORY_UNIT), v, x.tag, x.nodes, x);
+  if (m.NOOFWORKZONES > 0 || m.NOOFINCIDENTS > 0)
+    write_impact_line(m, m.units.at(VEHIMPACT_UNIT), v);
+  if (m.NOOFBUSES > 0) write_bus_records(m, m.units.at(BUSTRAJECTORY_UNIT), v, x);
 }
 
 // Arrivals by occupancy class, on and off the toll lanes; the last two

@@ -38,17 +38,25 @@ int32_t external_node(const Model& m, int32_t n) {
 // file at once.
 class RecordBuffer {
  public:
-  RecordBuffer(std::string& text, size_t room) : text_(text) { text_.resize(room); }
+  // The buffer only ever grows: a record never pays for blanking room that
+  // the next record overwrites anyway. Fields are taken through a plain
+  // cursor into that room, not through the string.
+  RecordBuffer(std::string& text, size_t room) {
+    if (text.size() < room) text.resize(room);
+    begin_ = text.data();
+    next_ = begin_;
+    end_ = begin_ + room;
+  }
   // The next n characters of the record.
   char* take(size_t n) {
 #ifdef MERVALTON_CHECK_BOUNDS
-    if (used_ + n > text_.size()) {
-      std::fprintf(stderr, "record buffer of %zu characters overrun\n", text_.size());
+    if (n > static_cast<size_t>(end_ - next_)) {
+      std::fprintf(stderr, "record buffer of %td characters overrun\n", end_ - begin_);
       std::abort();
     }
 #endif
-    char* p = text_.data() + used_;
-    used_ += n;
+    char* p = next_;
+    next_ += n;
     return p;
   }
   void end_line() {
@@ -71,18 +79,21 @@ class RecordBuffer {
     put_fixed_sized<W, D>(take(W), x);
   }
   void write_to(UnitFile& f) {
-    text_.resize(used_);
-    f.write_lines(text_, lines_);
+    f.write_lines(formed(), lines_);
   }
   // A record of one line without its line feed.
   void write_line_to(UnitFile& f) {
-    text_.resize(used_);
-    f.write_line(text_);
+    f.write_line(formed());
   }
 
  private:
-  std::string& text_;
-  size_t used_ = 0;
+  std::string_view formed() const {
+    return {begin_, static_cast<size_t>(next_ - begin_)};
+  }
+
+  char* begin_;
+  char* next_;
+  char* end_;
   int64_t lines_ = 0;
 };
 
@@ -101,9 +112,13 @@ void ten_per_line(RecordBuffer& b, int32_t count, Field field) {
     b.end_line();
     return;
   }
+  int32_t left_on_line = 10;
   for (int32_t k = 1; k <= count; ++k) {
     field(b.take(kFieldWidth), k);
-    if (k % 10 == 0 || k == count) b.end_line();
+    if (--left_on_line == 0 || k == count) {
+      b.end_line();
+      left_on_line = 10;
+    }
   }
 }
 
@@ -115,13 +130,17 @@ int32_t path_external_node(Model& m, int32_t v, int32_t k) {
   return external_node(m, list.P[static_cast<size_t>(k - 1)].PATHNODE);
 }
 
-void write_vehicle_line(Model& m, UnitFile& f, int32_t v, int32_t tag, const VehicleLineValues& x) {
-  const int32_t last = VHCATT_SIZE(m, v) - 1;
+namespace {
+
+// Every field of the vehicle line has its fixed width: 164 columns.
+constexpr size_t kVehicleLineRoom = 164;
+
+// `last` is the position before the destination's: the line's DestN.
+void put_vehicle_line(Model& m, RecordBuffer& b, int32_t v, int32_t tag, int32_t last,
+                      const VehicleLineValues& x) {
   const int32_t gen = m.ISEC(v);
   const int32_t upstream =
       gen >= 1 && gen <= m.IUNOD.ubound(1) ? external_node(m, m.IUNOD(gen)) : 0;
-  // Every field has its fixed width: 164 columns.
-  RecordBuffer b(m.report_line, 164);
   b.text("Veh #");
   b.int_field<7>(v);
   b.text(" Tag=");
@@ -148,19 +167,21 @@ void write_vehicle_line(Model& m, UnitFile& f, int32_t v, int32_t tag, const Veh
   b.int_field<2>(m.VEHCLASS2(v));
   b.text(" LOO");
   b.int_field<2>(m.IOC(v));
-  b.write_line_to(f);
 }
 
-void write_trajectory_body(Model& m, UnitFile& f, int32_t v, const VehicleLineValues& x) {
+constexpr std::string_view kExit = " ==>Node Exit Time Point";
+constexpr std::string_view kLink = " ==>Link Travel Time";
+constexpr std::string_view kStop = " ==>Accumulated Stop Time";
+constexpr std::string_view kClose = " ";
+
+size_t body_room(const VehicleLineValues& x) {
+  const size_t titles = kExit.size() + kLink.size() + kStop.size() + kClose.size() + 4;
+  return ten_per_line_room(x.nodes) + 3 * ten_per_line_room(x.times) + titles;
+}
+
+void put_trajectory_body(Model& m, RecordBuffer& b, int32_t v, const VehicleLineValues& x) {
   const VhcAtt_1DArray& list = path_through(m, v, std::max(x.nodes, x.times));
   const auto rec = [&](int32_t k) -> const VhcAtt& { return list.P[static_cast<size_t>(k - 1)]; };
-  constexpr std::string_view kExit = " ==>Node Exit Time Point";
-  constexpr std::string_view kLink = " ==>Link Travel Time";
-  constexpr std::string_view kStop = " ==>Accumulated Stop Time";
-  constexpr std::string_view kClose = " ";
-  const size_t titles = kExit.size() + kLink.size() + kStop.size() + kClose.size() + 4;
-  RecordBuffer b(m.report_line,
-                 ten_per_line_room(x.nodes) + 3 * ten_per_line_room(x.times) + titles);
   ten_per_line(b, x.nodes, [&](char* field, int32_t k) {
     put_int_sized<kFieldWidth>(field, external_node(m, rec(k).PATHNODE));
   });
@@ -177,6 +198,28 @@ void write_trajectory_body(Model& m, UnitFile& f, int32_t v, const VehicleLineVa
     put_fixed_sized<kFieldWidth, 2>(field, rec(k).ACCUSTOP);
   });
   b.line(kClose);
+}
+
+}  // namespace
+
+void write_vehicle_line(Model& m, UnitFile& f, int32_t v, int32_t tag, const VehicleLineValues& x) {
+  RecordBuffer b(m.report_line, kVehicleLineRoom);
+  put_vehicle_line(m, b, v, tag, VHCATT_SIZE(m, v) - 1, x);
+  b.write_line_to(f);
+}
+
+void write_trajectory_body(Model& m, UnitFile& f, int32_t v, const VehicleLineValues& x) {
+  RecordBuffer b(m.report_line, body_room(x));
+  put_trajectory_body(m, b, v, x);
+  b.write_to(f);
+}
+
+void write_trajectory_record(Model& m, UnitFile& f, int32_t v, int32_t tag, int32_t last,
+                             const VehicleLineValues& x) {
+  RecordBuffer b(m.report_line, kVehicleLineRoom + 1 + body_room(x));
+  put_vehicle_line(m, b, v, tag, last, x);
+  b.end_line();
+  put_trajectory_body(m, b, v, x);
   b.write_to(f);
 }
 
@@ -204,8 +247,7 @@ void write_bus_records(Model& m, UnitFile& f, int32_t v, const VehicleLineValues
     FreeRecord r(m.report_record);
     r << "Statistics for bus number  " << b << m.DISTANS(v);
     r.write_to(f);
-    write_vehicle_line(m, f, v, m.ITAG(v), x);
-    write_trajectory_body(m, f, v, x);
+    write_trajectory_record(m, f, v, m.ITAG(v), VHCATT_SIZE(m, v) - 1, x);
   }
 }
 

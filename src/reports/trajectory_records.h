@@ -32,6 +32,11 @@ void write_vehicle_line(Model& m, UnitFile& f, int32_t v, int32_t tag, const Veh
 // closes the record.
 void write_trajectory_body(Model& m, UnitFile& f, int32_t v, const VehicleLineValues& x);
 
+// The vehicle line and the body after it, handed to the file in one write.
+// `last` is VHCATT_SIZE(m, v) - 1, which the caller mostly knows already.
+void write_trajectory_record(Model& m, UnitFile& f, int32_t v, int32_t tag, int32_t last,
+                             const VehicleLineValues& x);
+
 // The vehicle's work-zone marks, then its incident marks, behind its
 // number; nothing when the run has neither.
 void write_impact_line(Model& m, UnitFile& f, int32_t v);
