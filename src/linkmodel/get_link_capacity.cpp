@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/array_views.h"
 #include "core/fortran_math.h"
 #include "linkmodel/capacity_branches.h"
-#include "linkmodel/link_row.h"
 #include "linkmodel/linkmodel.h"
 #include "model/call_trace.h"
 
@@ -28,8 +28,8 @@ using capacity::Pool;
 // space counts as jammed. The link total of a real link or an origin
 // connector is set by its own pass, or stands from the last update.
 void density_pass(Model& m) {
-  const LinkValues<int32_t> iden(m.LINK_IDEN);
-  const LinkValues<float> captot(m.CAPTOT), c(m.C), xl(m.XL), partotal(m.PARTOTAL), cmax(m.CMAX);
+  const ArrayColumn<int32_t> iden(m.LINK_IDEN);
+  const ArrayColumn<float> captot(m.CAPTOT), c(m.C), xl(m.XL), partotal(m.PARTOTAL), cmax(m.CMAX);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     if (is_connector(iden(l)) && iden(l) != LINKTYPE_ORIGINCONNECTOR) captot(l) = 0.0f;
     c(l) = xl(l) >= 0.001f ? std::min(partotal(l) / xl(l), cmax(l)) : cmax(l);
@@ -115,7 +115,7 @@ void work_out_link(const Model& m, int32_t l, int32_t type, int32_t opp,
 void store_capacities(Model& m, int32_t l, const LinkCapacities& c) {
   m.MAXFLOWRATE(l) = c.maxflowrate;
   m.CAPTOT(l) = c.captot;
-  const LinkRow<float> pools(m.CAPACITY, l);
+  const ArrayRow<float> pools(m.CAPACITY, l);
   for (int32_t k = 1; k <= 11; ++k) pools(k) = 0.0f;
   float left = 0.0f, right = 0.0f;
   if (c.opp_links >= 0) m.OPP_LINKS(l) = c.opp_links;
@@ -201,8 +201,8 @@ void real_link_pass(Model& m) {
   const bool keeping = keep_per_link(m, m.NOOFARCS, m.kept_capacity_keys);
   // While keeping, the marks hold an entry for every link of the run.
   uint8_t* const marks_of = keeping ? m.link_marks.data() : nullptr;
-  const LinkValues<int32_t> iden(m.LINK_IDEN), idnod(m.IDNOD);
-  const LinkTable<int32_t> node(m.NODE);
+  const ArrayColumn<int32_t> iden(m.LINK_IDEN), idnod(m.IDNOD);
+  const ArrayTable<int32_t> node(m.NODE);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     if (is_connector(iden(l))) continue;
     const int32_t type = node(idnod(l), 2);
@@ -266,7 +266,7 @@ void real_link_pass(Model& m) {
 // Origin connectors feed the network at their fixed rate whatever the
 // control; the rate is taken per minute of the step, unrounded.
 void origin_connector_pass(Model& m) {
-  const LinkValues<int32_t> iden(m.LINK_IDEN);
+  const ArrayColumn<int32_t> iden(m.LINK_IDEN);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l) {
     if (iden(l) != LINKTYPE_ORIGINCONNECTOR) continue;
     const float cap = m.SIMINTERVAL * m.MAXFLOWRATE(l);

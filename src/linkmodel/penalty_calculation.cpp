@@ -7,12 +7,12 @@
 #include <new>
 #include <vector>
 
+#include "core/array_views.h"
 #include "core/fortran_math.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "linkmodel/capacity_branches.h"
 #include "linkmodel/link_ranges.h"
-#include "linkmodel/link_row.h"
 #include "linkmodel/linkmodel.h"
 #include "model/call_trace.h"
 #include "model/constants.h"
@@ -227,10 +227,10 @@ struct WindowTables {
         marks(m.link_marks.data()),
         marked_links(m.link_marks.size()),
         marks_kept(!m.keep_no_link_results) {}
-  LinkValues<int32_t> queue, outflow, outleft;
-  LinkValues<float> maxflowrate, left_capacity, aveoutflow, aveoutleft;
-  LinkValues<int8_t> bay;
-  LinkTable<float> turns, steps, lefts, outflow2;
+  ArrayColumn<int32_t> queue, outflow, outleft;
+  ArrayColumn<float> maxflowrate, left_capacity, aveoutflow, aveoutleft;
+  ArrayColumn<int8_t> bay;
+  ArrayTable<float> turns, steps, lefts, outflow2;
   // link_marks_of and link_work_done, with the marks' extent read once.
   uint8_t* marks;
   size_t marked_links;

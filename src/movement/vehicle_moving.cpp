@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/array_views.h"
 #include "core/free_format.h"
 #include "model/call_trace.h"
 #include "model/linklist.h"
@@ -178,29 +179,6 @@ bool move_vehicle_on(Model& m, LinkEnd& e, const LinkStep& k, float xparold, flo
   return reach_link_end(m, e);
 }
 
-// One vehicle column as the walk reads it, element v at v - 1: the walk
-// touches a few columns for every vehicle, and going through the array's
-// own bounds and strides at each touch costs more than the move itself.
-// The checked build goes through the array.
-template <class T>
-class Column {
- public:
-  explicit Column(FArray<T, 1>& a) : a_(&a), first_(a.data()) {}
-#ifdef MERVALTON_CHECK_BOUNDS
-  T& operator[](int32_t v) const {
-    return (*a_)(v);
-  }
-#else
-  T& operator[](int32_t v) const {
-    return first_[v - 1];
-  }
-#endif
-
- private:
-  FArray<T, 1>* a_;
-  T* first_;
-};
-
 // What the walk of one link holds between the vehicles that only advance:
 // the list pool, the columns and the vehicle-minutes total, taken afresh
 // after every vehicle that goes to the link end or may be a bus, since
@@ -214,8 +192,11 @@ struct Walk {
         vehclass2(m.VEHCLASS2),
         total(m.TOTVEHMINUTES) {}
   const VEHLISTNODE* pool;
-  Column<float> xpar, distans, ttilnow;
-  Column<int32_t> vehclass2;
+  // Vehicle columns: the walk touches a few for every vehicle, and going
+  // through the arrays' own bounds and strides at each touch costs more
+  // than the move itself.
+  ArrayColumn<float> xpar, distans, ttilnow;
+  ArrayColumn<int32_t> vehclass2;
   float total;
 };
 
@@ -235,7 +216,7 @@ void walk_link(Model& m, LinkEnd& e, const LinkStep& k) {
     const int32_t v = w.pool[cursor].VHCID;
     if (v <= 0) break;
     vehorder += 1;
-    const float xparold = w.xpar[v];
+    const float xparold = w.xpar(v);
     const float xparnew = xparold - advance;
 
     if (k.counted && xparold > k.half && k.half >= xparnew) {
@@ -243,10 +224,10 @@ void walk_link(Model& m, LinkEnd& e, const LinkStep& k) {
       m.LINKVOLUME(l) += 1;
     }
 
-    if (xparnew > 0.0f && !(k.may_carry_bus && w.vehclass2[v] == 7)) {
-      w.distans[v] += std::max(0.0f, std::min(advance, xparold));
-      w.xpar[v] = xparnew;
-      w.ttilnow[v] += step;
+    if (xparnew > 0.0f && !(k.may_carry_bus && w.vehclass2(v) == 7)) {
+      w.distans(v) += std::max(0.0f, std::min(advance, xparold));
+      w.xpar(v) = xparnew;
+      w.ttilnow(v) += step;
       w.total += step;
       if (detectors) add_detector_occupancy(m, k.ramps, xparold, xparnew);
     } else {

@@ -1,4 +1,7 @@
-// Views of the link tables for the passes that visit every link.
+// Views of bounded arrays for loops that visit every element: reached from
+// the first element by distances taken once, where the subscripts would
+// read the bounds and distances again after every store that may alias
+// them. The checked build goes through the subscripts.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +10,13 @@
 
 namespace mervalton {
 
-// Link l's entries of a (link, column) table whose columns start at 1,
+// Row l's entries of a (row, column) table whose columns start at 1,
 // reached from its first one by the table's column distance rather than
 // through both subscripts. The checked build goes through the subscripts.
 template <class T>
-class LinkRow {
+class ArrayRow {
  public:
-  LinkRow(FArray<T, 2>& table, int32_t l)
+  ArrayRow(FArray<T, 2>& table, int32_t l)
       : first_(&table(l, 1)),
         apart_(table.stride(2))
 #ifdef MERVALTON_CHECK_BOUNDS
@@ -39,16 +42,16 @@ class LinkRow {
 #endif
 };
 
-// A (link) table, and below a (link, column) table whose columns start at
-// 1, read through the first element and the distances found when the view
+// A one-dimensional array, and below a (row, column) table whose columns
+// start at 1, read through the first element and the distances found when the view
 // is made: the per-step passes visit every link, mostly to find it as it
 // was, and a store through a byte table (the marks) may alias anything, so
 // the subscripts would read the bounds and distances again after each.
 // The checked build goes through the subscripts.
 template <class T>
-class LinkValues {
+class ArrayColumn {
  public:
-  explicit LinkValues(FArray<T, 1>& table)
+  explicit ArrayColumn(FArray<T, 1>& table)
       : first_(table.data()),
         lo_(table.lbound(1))
 #ifdef MERVALTON_CHECK_BOUNDS
@@ -73,9 +76,9 @@ class LinkValues {
 };
 
 template <class T>
-class LinkTable {
+class ArrayTable {
  public:
-  explicit LinkTable(FArray<T, 2>& table)
+  explicit ArrayTable(FArray<T, 2>& table)
       : first_(table.data()),
         lo_(table.lbound(1)),
         apart_(table.stride(1)),
