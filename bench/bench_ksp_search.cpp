@@ -50,10 +50,9 @@ void fill_costs(Model& m, const StreetGrid& g) {
     for (int32_t t = 1; t <= P; ++t) {
       m.TTIME(b, t) = ff * (t == 1 ? 1.0f : draw_real(rng, 1.0f, 3.0f));
       m.COST(b, 1, 1, t) = toll ? 2.0f : 0.0f;
-      // Every approach slot an entering link can have: the tables hold no
-      // more than the busiest node's entering links and the slot of trips
-      // that begin there.
-      for (int32_t a = 1; a < m.NOOFAPPROACH; ++a) {
+      // Every turn onto the link: the tables hold those from its upstream
+      // node's entering links.
+      for (int32_t a = 1; a <= m.TTPENALTY.slots(b); ++a) {
         const float pen = mervalton::bench::slot_penalty(m, g, b, a);
         m.TTPENALTY(b, t, a) = pen;
         m.TTMARGINAL(t, b, a) = static_cast<float>(double(m.TTIME(b, t)) + double(pen));

@@ -6,14 +6,17 @@ must not alter what the program computes is checked with it against the
 binary of the commit before it.
 
     bench/compare_runs.py OLD_BINARY NEW_BINARY [--cases a,b] [--env-old K=V] [--env-new K=V]
-                          [--full] [--keep DIR] [--jobs J]
+                          [--full] [--regional] [--keep DIR] [--jobs J]
 
 The cases: the two examples, the three real networks of ../shared/networks
 (when that folder is there), generated grids (three paths per destination
 with stops, tolls and travel-risk signs; every user class with trucks over
 two assignment iterations; replays of a first run's vehicles and paths in
 loading modes 2 and 0) and an iterative Anaheim (three paths, every car a
-user-equilibrium user; 3 iterations, 15 with --full). --env-new runs the
+user-equilibrium user; 3 iterations, 15 with --full); with --regional, or
+when --cases names it, also ChicagoRegional, unpacked from its archive
+(1,790 zones: over a minute a run on every core, and gigabytes of
+memory). --env-new runs the
 new binary with an environment setting (say MERVALTON_THREADS=7), so the
 same script compares thread counts of one binary. Exit status 0 when every
 case matched.
@@ -55,7 +58,24 @@ def generated(gen, d, options):
     subprocess.run([gen, d] + options, check=True, capture_output=True)
 
 
-def prepare_cases(base, gen, old_binary, full):
+def unpack_regional(base):
+    """ChicagoRegional's working directory, unpacked under base; None without
+    its archive."""
+    archive = os.path.join(NETWORKS, 'ChicagoRegional', 'mervalton.tar.xz')
+    if not os.path.isfile(archive):
+        print(f'note: no archive at {archive}; ChicagoRegional is left out')
+        return None
+    unpacked = os.path.join(base, 'ChicagoRegional-archive')
+    shutil.rmtree(unpacked, ignore_errors=True)
+    os.makedirs(unpacked)
+    subprocess.run(['tar', '-xJf', archive, '-C', unpacked], check=True)
+    d = os.path.join(base, 'ChicagoRegional')
+    shutil.move(os.path.join(unpacked, 'mervalton'), d)
+    shutil.rmtree(unpacked)
+    return d
+
+
+def prepare_cases(base, gen, old_binary, full, regional):
     """Writes each case's working directory under base; returns {name: dir}."""
     cases = {}
     for name in ('small', 'events'):
@@ -120,6 +140,11 @@ def prepare_cases(base, gen, old_binary, full):
         lines[-1] = '    1    0 1.000  1 0.000 0.000 1.000 0.000 0.000'
         write(scen, '\n'.join(lines) + '\n')
         cases['Anaheim_ue'] = d
+
+    if regional:
+        d = unpack_regional(base)
+        if d:
+            cases['ChicagoRegional'] = d
     return cases
 
 
@@ -160,6 +185,8 @@ def main():
     a.add_argument('--env-old', action='append')
     a.add_argument('--env-new', action='append')
     a.add_argument('--full', action='store_true', help='15 assignment iterations on Anaheim')
+    a.add_argument('--regional', action='store_true',
+                   help='ChicagoRegional too, unpacked from its archive')
     a.add_argument('--keep', default='', help='leave the run directories here')
     a.add_argument('--jobs', type=int, default=2)
     a.add_argument('--gen', default=os.path.join(ROOT, 'build/release/gen_network'))
@@ -169,9 +196,10 @@ def main():
     os.makedirs(base, exist_ok=True)
     inputs = os.path.join(base, 'inputs')
     shutil.rmtree(inputs, ignore_errors=True)
-    cases = prepare_cases(inputs, args.gen, os.path.abspath(args.old), args.full)
-    if args.cases:
-        wanted = args.cases.split(',')
+    wanted = args.cases.split(',') if args.cases else []
+    regional = args.regional or 'ChicagoRegional' in wanted
+    cases = prepare_cases(inputs, args.gen, os.path.abspath(args.old), args.full, regional)
+    if wanted:
         cases = {k: v for k, v in cases.items() if k in wanted}
 
     jobs = []

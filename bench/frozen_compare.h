@@ -16,24 +16,37 @@
 namespace mervalton::bench {
 
 // Subscript by subscript, bit for bit (an integer column the program keeps
-// narrower, by value): the two may lay their elements out differently.
-template <class T, class U, int R>
-bool same_tables(const FArray<T, R>& a, const FArray<U, R>& b) {
+// narrower, by value): the two may lay their elements out differently. A
+// table of the program that keeps only the slots each node or link has
+// (RaggedArray) is compared at those places; the frozen copy's places at
+// the slots a row does not have are none of the program's.
+template <class A, class B>
+bool same_tables(const A& a, const B& b) {
+  using T = typename A::value_type;
+  using U = typename B::value_type;
+  constexpr int R = A::rank;
+  static_assert(R == B::rank);
   static_assert(std::is_same_v<T, U> || (std::is_integral_v<T> && std::is_integral_v<U>));
-  if (a.allocated() != b.allocated() || a.size() != b.size()) return false;
-  for (int d = 1; d <= R; ++d)
-    if (a.lbound(d) != b.lbound(d) || a.ubound(d) != b.ubound(d)) return false;
+  if (a.allocated() != b.allocated()) return false;
+  if (!a.allocated()) return true;
   std::array<int64_t, R> idx;
-  for (int d = 1; d <= R; ++d) idx[static_cast<size_t>(d - 1)] = a.lbound(d);
-  for (int64_t e = 0; e < a.size(); ++e) {
-    const T& x = std::apply([&](auto... i) -> const T& { return a(i...); }, idx);
-    const U& y = std::apply([&](auto... i) -> const U& { return b(i...); }, idx);
-    if constexpr (std::is_same_v<T, U>) {
-      if (std::memcmp(&x, &y, sizeof(T)) != 0) return false;
-    } else if (static_cast<int64_t>(x) != static_cast<int64_t>(y)) {
-      return false;
+  for (int d = 1; d <= R; ++d) {
+    if (a.lbound(d) != b.lbound(d) || a.ubound(d) != b.ubound(d)) return false;
+    if (a.size(d) == 0) return true;
+    idx[static_cast<size_t>(d - 1)] = a.lbound(d);
+  }
+  while (true) {
+    if (std::apply([&](auto... i) { return a.contains(i...); }, idx)) {
+      const T& x = std::apply([&](auto... i) -> const T& { return a(i...); }, idx);
+      const U& y = std::apply([&](auto... i) -> const U& { return b(i...); }, idx);
+      if constexpr (std::is_same_v<T, U>) {
+        if (std::memcmp(&x, &y, sizeof(T)) != 0) return false;
+      } else if (static_cast<int64_t>(x) != static_cast<int64_t>(y)) {
+        return false;
+      }
     }
-    for (int d = 0; d < R; ++d) {
+    int d = 0;
+    for (; d < R; ++d) {
       const size_t k = static_cast<size_t>(d);
       if (idx[k] < a.ubound(d + 1)) {
         ++idx[k];
@@ -41,8 +54,8 @@ bool same_tables(const FArray<T, R>& a, const FArray<U, R>& b) {
       }
       idx[k] = a.lbound(d + 1);
     }
+    if (d == R) return true;
   }
-  return true;
 }
 
 // The numbering list, read by its subscripts.
@@ -64,6 +77,7 @@ inline bool same_tables(const NumberList& a, const FArray<int32_t, 5>& b) {
 // node column gives: 1 for a successor, 0 for none. The shapes must match.
 template <class U>
 int64_t derived_column_differences(const Model& m, const FArray<U, 7>& b) {
+  // At the places the program keeps.
   const auto& nodes = m.PATHPOINTEROUT1;
   int64_t differ = 0;
   for (int64_t c1 = 1; c1 <= nodes.size(1); ++c1)
@@ -73,7 +87,8 @@ int64_t derived_column_differences(const Model& m, const FArray<U, 7>& b) {
           for (int64_t t = 1; t <= nodes.size(5); ++t)
             for (int64_t k = 1; k <= nodes.size(6); ++k)
               for (int64_t e = 1; e <= nodes.size(7); ++e)
-                if (b(c1, c2, d, n, t, k, e) != (nodes(c1, c2, d, n, t, k, e) != 0 ? 1 : 0))
+                if (nodes.contains(c1, c2, d, n, t, k, e) &&
+                    b(c1, c2, d, n, t, k, e) != (nodes(c1, c2, d, n, t, k, e) != 0 ? 1 : 0))
                   ++differ;
   return differ;
 }
@@ -81,9 +96,11 @@ int64_t derived_column_differences(const Model& m, const FArray<U, 7>& b) {
 // A successor column the program keeps, or where it keeps none the
 // frozen column against what the node column gives.
 template <class T, class U>
-bool same_successor_column(const Model& m, const FArray<T, 7>& a, const FArray<U, 7>& b) {
+bool same_successor_column(const Model& m, const TreeTable<T>& a, const FArray<U, 7>& b) {
   if (a.allocated()) return same_tables(a, b);
-  return m.PATHPOINTEROUT1.size() == b.size() && derived_column_differences(m, b) == 0;
+  for (int d = 1; d <= 7; ++d)
+    if (m.PATHPOINTEROUT1.size(d) != b.size(d)) return false;
+  return derived_column_differences(m, b) == 0;
 }
 
 // The stored trees, and with numbering the numbers too.

@@ -49,7 +49,10 @@ void reset_to_measured(Model& m) {
   for (int64_t t = 1; t <= intervals; ++t)
     for (int64_t b = 1; b <= links; ++b) {
       m.TTIME(b, t) = m.TTIMEOFBACKLINK(b);
-      for (int64_t s = 1; s <= slots; ++s) m.TTPENALTY(b, t, s) = m.PENALTY(b, s);
+      // The table keeps the turns onto the link from its upstream node's
+      // entering links alone: no path makes another.
+      const int64_t own = std::min<int64_t>(slots, m.TTPENALTY.slots(b));
+      for (int64_t s = 1; s <= own; ++s) m.TTPENALTY(b, t, s) = m.PENALTY(b, s);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -48,8 +49,8 @@ void release(Model& m, A& a, const char* msg) {
 // tables whatever the order. The search works on the lists of one node and
 // approach slot over all intervals at a time, so a node's lists lie
 // together, approach slot after approach slot, and within one the K labels
-// of each interval side by side; the slots a node does not have come last,
-// so what a search wrote of a node is one stretch. The stored tables keep
+// of each interval side by side; a node keeps only the slots it has, so
+// what a search writes of a node is one stretch. The stored tables keep
 // each destination slot and class pair's tree together in the same order,
 // so that storing, numbering and re-costing one tree stay within it; the
 // cost tables keep one link's intervals together, approach slot after
@@ -64,13 +65,20 @@ void set_workspace_layouts(KspContext& c) {
   c.PRIORITY.set_order({3, 2, 4, 1});
 }
 
+template <class T>
+void set_tree_layout(TreeTable<T>& a) {
+  a.set_order({6, 5, 7, 4, 1, 2, 3});
+}
+
 void set_layouts(Model& m) {
   set_workspace_layouts(m);
-  for (auto* a : {&m.LABELOUT, &m.LABELOUTCOST}) a->set_order({6, 5, 7, 4, 1, 2, 3});
-  m.PATHPOINTEROUT1.set_order({6, 5, 7, 4, 1, 2, 3});
-  m.PATHPOINTEROUT4.set_order({6, 5, 7, 4, 1, 2, 3});
-  for (auto* a : {&m.PATHPOINTEROUT2, &m.PATHPOINTEROUT3, &m.LABELPOINTEROUT})
-    a->set_order({6, 5, 7, 4, 1, 2, 3});
+  set_tree_layout(m.LABELOUT);
+  set_tree_layout(m.LABELOUTCOST);
+  set_tree_layout(m.PATHPOINTEROUT1);
+  set_tree_layout(m.PATHPOINTEROUT2);
+  set_tree_layout(m.PATHPOINTEROUT3);
+  set_tree_layout(m.PATHPOINTEROUT4);
+  set_tree_layout(m.LABELPOINTEROUT);
   m.PP.place.set_order({4, 1, 2, 3});
   m.TTPENALTY.set_order({2, 3, 1});
   m.TTMARGINAL.set_order({1, 3, 2});
@@ -78,27 +86,79 @@ void set_layouts(Model& m) {
   for (auto* a : {&m.COST, &m.RISK}) a->set_order({4, 2, 3, 1});
 }
 
+// The approach slots each node keeps: its entering links and the slot of
+// paths that begin there. Without a backward star (a table made before
+// the network is laid out) every node keeps all A.
+std::shared_ptr<const RaggedRows> node_rows(const Model& m, int32_t A) {
+  const int32_t N = m.NOOFNODES;
+  if (!m.BACKPOINTR.allocated() || m.BACKPOINTR.size(1) < int64_t{N} + 1)
+    return RaggedRows::uniform(N, A);
+  std::vector<int32_t> slots(static_cast<size_t>(std::max(N, 0)));
+  for (int32_t n = 1; n <= N; ++n)
+    slots[static_cast<size_t>(n - 1)] =
+        std::min(m.BACKPOINTR(n + 1) - m.BACKPOINTR(n) + 1, std::max(A, 0));
+  return std::make_shared<const RaggedRows>(slots);
+}
+
+// The approach slots each backward link keeps in the cost tables: those
+// of its upstream node's entering links, the turns onto it a path can
+// make (a path that begins at the node makes none). Without a backward
+// star every link keeps all A.
+std::shared_ptr<const RaggedRows> link_rows(const Model& m, int32_t A) {
+  const int32_t L = m.NOOFARCS;
+  if (!m.BACKPOINTR.allocated() || !m.UNODEOFBACKLINK.allocated() || m.UNODEOFBACKLINK.size(1) < L)
+    return RaggedRows::uniform(L, A);
+  std::vector<int32_t> slots(static_cast<size_t>(std::max(L, 0)));
+  for (int32_t b = 1; b <= L; ++b) {
+    const int32_t j = m.UNODEOFBACKLINK(b);
+    if (!m.BACKPOINTR.contains(j) || !m.BACKPOINTR.contains(j + 1))
+      return RaggedRows::uniform(L, A);
+    slots[static_cast<size_t>(b - 1)] =
+        std::min(m.BACKPOINTR(j + 1) - m.BACKPOINTR(j), std::max(A, 0));
+  }
+  return std::make_shared<const RaggedRows>(slots);
+}
+
+// Makes a path-search table or writes its line and stops.
+template <class A, class V>
+void make(Model& m, A& a, const char* name, const char* msg,
+          const std::array<Dim, static_cast<size_t>(A::rank)>& dims, V init) {
+  if (!detail::try_allocate(m, a, name, dims)) STOP_RUN(m, free_line(msg));
+  detail::set_initial(a, init);
+}
+template <class A, class V>
+void make(Model& m, A& a, const char* name, const char* msg, std::shared_ptr<const RaggedRows> rows,
+          const std::array<Dim, static_cast<size_t>(A::rank)>& dims, V init) {
+  if (!detail::try_allocate(m, a, name, dims, std::move(rows))) STOP_RUN(m, free_line(msg));
+  detail::set_initial(a, init);
+}
+
 // The shape of the stored trees, by which the numbering lists' places
 // (offsets in a tree) give their coordinates; the trees must lie as it
 // says, a fault of the program otherwise.
 void set_tree_shape(Model& m) {
-  const ksp::TreeIndex ix(m.LABELOUT);
-  if (!ix.like_workspace(m.NOOFPATHINT, m.NOOFKPATHS, m.NOOFAPPROACH))
-    detail::farray_bounds_failure("LABELOUT", 6, m.LABELOUT.stride(6), 1, 1);
-  m.PP.shape = TreeShape(m.NOOFNODES, m.NOOFPATHINT, m.NOOFKPATHS, m.NOOFAPPROACH);
+  const ksp::TreeIndex ix(m.LABELOUTCOST);
+  if (!ix.like_workspace(m.NOOFPATHINT, m.NOOFKPATHS, *m.LABEL.rows()))
+    detail::farray_bounds_failure("LABELOUTCOST", 6, m.LABELOUTCOST.stride(6), 1, 1);
+  m.PP.shape = TreeShape(m.LABELOUTCOST.rows(), m.NOOFPATHINT, m.NOOFKPATHS);
 }
 
 // The extents of an array as they stand.
-template <class T, int R>
-std::array<Dim, static_cast<size_t>(R)> dims_of(const FArray<T, R>& a) {
-  std::array<Dim, static_cast<size_t>(R)> d{};
-  for (int k = 1; k <= R; ++k) d[static_cast<size_t>(k - 1)] = Dim{a.lbound(k), a.ubound(k)};
+template <class A>
+std::array<Dim, static_cast<size_t>(A::rank)> dims_of(const A& a) {
+  std::array<Dim, static_cast<size_t>(A::rank)> d{};
+  for (int k = 1; k <= A::rank; ++k) d[static_cast<size_t>(k - 1)] = Dim{a.lbound(k), a.ubound(k)};
   return d;
 }
 
 template <class T, int R>
 bool make_like(Model& m, FArray<T, R>& a, const FArray<T, R>& like, const char* name) {
   return detail::try_allocate(m, a, name, dims_of(like));
+}
+template <class T, int R, int RD, int SD>
+bool make_like(Model& m, RaggedArray<T, R, RD, SD>& a, const RaggedArray<T, R, RD, SD>& like,
+               const char* name) {
+  return detail::try_allocate(m, a, name, dims_of(like), like.rows());
 }
 
 }  // namespace
@@ -133,8 +193,8 @@ bool grow_thread_track(Model& m, KspContext& c, int64_t rows) {
 
 int64_t kept_move_count(const Model& m) {
   const int64_t P = m.NOOFPATHINT;
-  if (P <= 1 || P > 255) return 0;
-  return std::max<int64_t>(int64_t{m.NOOFARCS} * m.NOOFAPPROACH * P, 0);
+  if (P <= 1 || P > 255 || !m.TTPENALTY.allocated()) return 0;
+  return m.TTPENALTY.rows()->cells() * P;
 }
 
 bool grow_kept_moves(KspContext& c, int64_t n) {
@@ -176,70 +236,78 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   set_layouts(m);
   const int32_t T = m.NOOFPATHINT, L = m.NOOFARCS, A = m.NOOFAPPROACH, N = m.NOOFNODES;
   const int32_t K = m.NOOFKPATHS, D = m.NOOFDEST_KSP, C1 = m.NOOFLT, C2 = m.NOOFIOC;
+  // One row of each table per node's own approach slot, one per link's
+  // turn in the cost tables.
+  const std::shared_ptr<const RaggedRows> nodes = node_rows(m, A), links = link_rows(m, A);
+  using D3 = std::array<Dim, 3>;
+  using D4 = std::array<Dim, 4>;
+  using D7 = std::array<Dim, 7>;
+  const D7 tree{ext(C1), ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A)};
 
-  ALLOC(m, m.TTMARGINAL, "allocate ttmarginal error - insufficient memory", ext(T), ext(L), ext(A),
-        0.0f);
+  make(m, m.TTMARGINAL, "TTMARGINAL", "allocate ttmarginal error - insufficient memory", links,
+       D3{ext(T), ext(L), ext(A)}, 0.0f);
   ALLOC(m, m.TTIME, "allocate TTime error - insufficient memory", ext(L), ext(T), 0.0f);
-  ALLOC(m, m.TTPENALTY, "allocate TTpenalty error - insufficient memory", ext(L), ext(T), ext(A),
-        99999.0f);
-  ALLOC(m, m.LABELOUT, "allocate LabelOut error - insufficient memory", ext(C1), ext(C2), ext(D),
-        ext(N), ext(T), ext(K), ext(A), 0.0f);
-  ALLOC(m, m.LABELOUTCOST, "allocate LabelOutCost error - insufficient memory", ext(C1), ext(C2),
-        ext(D), ext(N), ext(T), ext(K), ext(A), 0.0f);
+  make(m, m.TTPENALTY, "TTPENALTY", "allocate TTpenalty error - insufficient memory", links,
+       D3{ext(L), ext(T), ext(A)}, 99999.0f);
+  make(m, m.LABELOUT, "LABELOUT", "allocate LabelOut error - insufficient memory", nodes, tree,
+       0.0f);
+  make(m, m.LABELOUTCOST, "LABELOUTCOST", "allocate LabelOutCost error - insufficient memory",
+       nodes, tree, 0.0f);
   ALLOC(m, m.LABELFORODS, "allocate labelforods error - insufficient memory", ext(C1), ext(C2),
         ext(D), ext(A), 2, 0);
-  ALLOC(m, m.PATHPOINTEROUT1, "allocate PathPointerOut1 error -   insufficient memory", ext(C1),
-        ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
+  make(m, m.PATHPOINTEROUT1, "PATHPOINTEROUT1",
+       "allocate PathPointerOut1 error -   insufficient memory", nodes, tree, 0);
   // The slot and interval columns only where they can hold anything but
   // what the node column says (StoredTrees).
   if (K > 1)
-    ALLOC(m, m.PATHPOINTEROUT2, "allocate PathPointerOut2 error -   insufficient memory", ext(C1),
-          ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
-  ALLOC(m, m.PATHPOINTEROUT3, "allocate PathPointerOut3 error -   insufficient memory", ext(C1),
-        ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
+    make(m, m.PATHPOINTEROUT2, "PATHPOINTEROUT2",
+         "allocate PathPointerOut2 error -   insufficient memory", nodes, tree, 0);
+  make(m, m.PATHPOINTEROUT3, "PATHPOINTEROUT3",
+       "allocate PathPointerOut3 error -   insufficient memory", nodes, tree, 0);
   if (T > 1)
-    ALLOC(m, m.PATHPOINTEROUT4, "allocate PathPointerOut4 error -   insufficient memory", ext(C1),
-          ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
-  ALLOC(m, m.LABELPOINTEROUT, "allocate LabelPointerOut error -   insufficient memory", ext(C1),
-        ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A), 0);
+    make(m, m.PATHPOINTEROUT4, "PATHPOINTEROUT4",
+         "allocate PathPointerOut4 error -   insufficient memory", nodes, tree, 0);
+  make(m, m.LABELPOINTEROUT, "LABELPOINTEROUT",
+       "allocate LabelPointerOut error -   insufficient memory", nodes, tree, 0);
   if (m.SEQLOADFLAG == 0) {
     ALLOC(m, m.TOTALPRIORITY, "allocate totalpriority error -   insufficient memory", ext(C1),
           ext(C2), ext(N), 0);
     // The label count is a 32-bit figure; a network too large for it
     // cannot be numbered, and the numbering list is the first array sized
     // by it.
-    const int64_t labels = int64_t{A} * N * K * T;
+    const int64_t labels = nodes->cells() * K * std::max(T, 0);
     if (labels > std::numeric_limits<int32_t>::max())
       STOP_RUN(m, free_line("allocate pp error - insufficient memory"));
     m.NOOFLABELS = static_cast<int32_t>(labels);
     ALLOC(m, m.PP.place, "allocate pp error - insufficient memory", ext(C1), ext(C2), ext(D),
           ext(m.NOOFLABELS), 0);
-    set_tree_shape(m);
-    ALLOC(m, m.PRIORITY, "allocate priority error - insufficient memory", ext(N), ext(T), ext(K),
-          ext(A), 0);
+    make(m, m.PRIORITY, "PRIORITY", "allocate priority error - insufficient memory", nodes,
+         D4{ext(N), ext(T), ext(K), ext(A)}, 0);
   }
-  ALLOC(m, m.LABEL, "allocate Label error - insufficient memory", ext(N), ext(T), ext(K), ext(A),
-        0.0f);
-  ALLOC(m, m.LABELCOST, "allocate LabelCost error - insufficient memory", ext(N), ext(T), ext(K),
-        ext(A), 0.0f);
-  ALLOC(m, m.FIRSTLABEL, "allocate FirstLabel error - insufficient memory", ext(N), ext(T), ext(A),
-        0);
-  ALLOC(m, m.LABELPOINTER, "allocate LabelPointer error - insufficient memory", ext(N), ext(T),
-        ext(K), ext(A), 0);
-  ALLOC(m, m.FIRSTGOODLABEL, "allocate FirstGoodLabel error -   insufficient memory", ext(N),
-        ext(T), ext(A), 0);
-  ALLOC(m, m.PATHPOINTER, "allocate PathPointer error - insufficient memory", ext(N), ext(T),
-        ext(K), ext(A), KspPointer{});
-  ALLOC(m, m.DEQUELABEL2, "allocate DequeLabel2 error - insufficient memory", ext(N), ext(T),
-        ext(K), ext(A), 0);
+  const D4 labels{ext(N), ext(T), ext(K), ext(A)};
+  const D3 lists{ext(N), ext(T), ext(A)};
+  make(m, m.LABEL, "LABEL", "allocate Label error - insufficient memory", nodes, labels, 0.0f);
+  make(m, m.LABELCOST, "LABELCOST", "allocate LabelCost error - insufficient memory", nodes, labels,
+       0.0f);
+  make(m, m.FIRSTLABEL, "FIRSTLABEL", "allocate FirstLabel error - insufficient memory", nodes,
+       lists, 0);
+  make(m, m.LABELPOINTER, "LABELPOINTER", "allocate LabelPointer error - insufficient memory",
+       nodes, labels, 0);
+  make(m, m.FIRSTGOODLABEL, "FIRSTGOODLABEL",
+       "allocate FirstGoodLabel error -   insufficient memory", nodes, lists, 0);
+  make(m, m.PATHPOINTER, "PATHPOINTER", "allocate PathPointer error - insufficient memory", nodes,
+       labels, KspPointer{});
+  make(m, m.DEQUELABEL2, "DEQUELABEL2", "allocate DequeLabel2 error - insufficient memory", nodes,
+       labels, 0);
   ALLOC(m, m.STATUSINDEQUE, "allocate StatusInDeque error -   insufficient memory", ext(N), 0);
-  ALLOC(m, m.DEQUELABELCOUNTER, "allocate DequeLabelCounter error -   insufficient memory", ext(N),
-        ext(T), ext(A), 0);
+  make(m, m.DEQUELABELCOUNTER, "DEQUELABELCOUNTER",
+       "allocate DequeLabelCounter error -   insufficient memory", nodes, lists, 0);
   ALLOC(m, m.UPCOUNTER, "allocate UpCounter error - insufficient memory", ext(T), 0);
   // The search clears every change flag before it reads one.
   ALLOC(m, m.UPDATE, "allocate Update error - insufficient memory", ext(A), ext(T), ext_plus1(K),
         false);
   ALLOC(m, m.TRACK, "allocate track error - insufficient memory", ext(m.NOOFLABELS), 0);
+  if (m.SEQLOADFLAG == 0) set_tree_shape(m);
   // Without room for the kept moves the search forms every move afresh,
   // to the same labels, so a failure here is no error.
   grow_kept_moves(m, kept_move_count(m));

@@ -18,12 +18,12 @@ namespace mervalton {
 namespace {
 
 template <class T>
-bool make_tree_like(Model& m, FArray<T, 7>& a, const FArray<T, 7>& like) {
+bool make_tree_like(Model& m, TreeTable<T>& a, const TreeTable<T>& like) {
   std::array<Dim, 7> dims{};
   for (int k = 1; k <= 7; ++k)
     dims[static_cast<size_t>(k - 1)] = Dim{like.lbound(k), like.ubound(k)};
   a.set_order({6, 5, 7, 4, 1, 2, 3});
-  return detail::try_allocate(m, a, like.name().c_str(), dims);
+  return detail::try_allocate(m, a, like.name().c_str(), dims, like.rows());
 }
 
 // Trees laid out as the Model's own; false when they do not fit in the

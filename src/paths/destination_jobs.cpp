@@ -20,9 +20,9 @@ void stop_destination(Model& m, KspContext& c, std::vector<std::string> lines) {
 
 namespace {
 
-template <class T, int R>
-int64_t bytes(const FArray<T, R>& a) {
-  return a.size() * static_cast<int64_t>(sizeof(T));
+template <class A>
+int64_t bytes(const A& a) {
+  return a.size() * static_cast<int64_t>(sizeof(typename A::value_type));
 }
 
 int64_t kept_move_bytes(size_t n) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "core/farray.h"
@@ -86,11 +87,12 @@ struct Column {
 };
 
 // The label workspace of one search, in the order ALLOCATE_KSP gives it:
-// node by node, within a node approach slot by approach slot, within one
-// interval by interval, and there the K labels side by side. The label
-// arrays (PATHPOINTER among them) share one shape, and
-// so do the three per-list arrays, so one offset serves each group
-// (data() is the element whose subscripts are all 1).
+// node by node, within a node its own approach slots one after the other,
+// within one interval by interval, and there the K labels side by side.
+// The label arrays (PATHPOINTER among them) share one shape, and so do the
+// three per-list arrays, so one offset serves each group (data() is the
+// element whose subscripts are all 1); a node's slot a lies at its first
+// slot's cell plus a - 1.
 class Workspace {
  public:
   explicit Workspace(KspContext& c)
@@ -102,30 +104,38 @@ class Workspace {
         head_(c.FIRSTLABEL.data()),
         count_(c.FIRSTGOODLABEL.data()),
         nfresh_(c.DEQUELABELCOUNTER.data()),
+        cells_(c.LABEL.rows()->starts()),
         N_(c.LABEL.size(1)),
         T_(static_cast<int32_t>(c.LABEL.size(2))),
-        K_(static_cast<int32_t>(c.LABEL.size(3))),
-        A_(c.LABEL.size(4)) {
+        K_(static_cast<int32_t>(c.LABEL.size(3))) {
     // The views would read the wrong elements of an array laid out
     // otherwise: a fault of the program, never of the input.
-    const int64_t K = K_, T = T_, A = A_;
-    // Strides by subscript: (node, interval, slot, approach slot).
-    const std::array<int64_t, 4> labels{T * K * A, K, 1, T * K};
-    expect_strides(c.LABEL, labels);
-    expect_strides(c.LABELCOST, labels);
-    expect_strides(c.LABELPOINTER, labels);
-    expect_strides(c.DEQUELABEL2, labels);
-    expect_strides(c.PATHPOINTER, labels);
-    const std::array<int64_t, 3> lists{T * A, 1, T};
-    expect_strides(c.FIRSTLABEL, lists);
-    expect_strides(c.FIRSTGOODLABEL, lists);
-    expect_strides(c.DEQUELABELCOUNTER, lists);
+    const int64_t K = K_, T = T_;
+    // Strides by subscript: (node, interval, slot, approach slot); the
+    // nodes lie at their cells.
+    const std::array<int64_t, 4> labels{0, K, 1, T * K};
+    const RaggedRows& rows = *c.LABEL.rows();
+    expect_layout(c.LABEL, labels, rows);
+    expect_layout(c.LABELCOST, labels, rows);
+    expect_layout(c.LABELPOINTER, labels, rows);
+    expect_layout(c.DEQUELABEL2, labels, rows);
+    expect_layout(c.PATHPOINTER, labels, rows);
+    const std::array<int64_t, 3> lists{0, 1, T};
+    expect_layout(c.FIRSTLABEL, lists, rows);
+    expect_layout(c.FIRSTGOODLABEL, lists, rows);
+    expect_layout(c.DEQUELABELCOUNTER, lists, rows);
+  }
+
+  // The approach slots node n has.
+  int32_t slots(int32_t n) const {
+    check_index("LABEL", 1, n, 1, N_);
+    return static_cast<int32_t>(cells_[n] - cells_[n - 1]);
   }
 
   Column column(int32_t n, int32_t a) const {
     check_index("LABEL", 1, n, 1, N_);
-    check_index("LABEL", 4, a, 1, A_);
-    const int64_t list = ((n - 1) * A_ + (a - 1)) * T_;
+    check_index("LABEL", 4, a, 1, cells_[n] - cells_[n - 1]);
+    const int64_t list = (cells_[n - 1] + (a - 1)) * T_;
     const int64_t l = list * K_;
     return Column{time_ + l,    cost_ + l,     next_ + l,      fresh_ + l, succ_ + l,
                   head_ + list, count_ + list, nfresh_ + list, K_,         T_};
@@ -149,7 +159,7 @@ class Workspace {
   SlotRow slot_row(int32_t n) const {
     check_index("LABEL", 2, T_, 1, 1);
     check_index("LABEL", 3, K_, 1, 1);
-    return SlotRow{cell(n, 1, 1), A_};
+    return SlotRow{cell(n, 1, 1), slots(n)};
   }
   int32_t K() const { return K_; }
 
@@ -160,8 +170,8 @@ class Workspace {
   };
   NodeSpan node_span(int32_t n, int64_t slots) const {
     check_index("LABEL", 1, n, 1, N_);
-    check_index("LABEL", 4, slots, 0, A_);
-    const int64_t list = (n - 1) * A_ * T_, list_len = slots * T_;
+    check_index("LABEL", 4, slots, 0, cells_[n] - cells_[n - 1]);
+    const int64_t list = cells_[n - 1] * T_, list_len = slots * T_;
     return NodeSpan{list * K_, list_len * K_, list, list_len};
   }
   float* time() const { return time_; }
@@ -174,12 +184,16 @@ class Workspace {
 
  private:
   template <class A>
-  static void expect_strides(const A& a, const std::array<int64_t, A::rank>& want) {
+  static void expect_layout(const A& a, const std::array<int64_t, A::rank>& want,
+                            const RaggedRows& rows) {
     for (int d = 1; d <= A::rank; ++d)
-      if (a.size(d) > 1 && a.stride(d) != want[static_cast<size_t>(d - 1)])
+      if (d != A::row_dim && a.size(d) > 1 && a.stride(d) != want[static_cast<size_t>(d - 1)])
         detail::farray_bounds_failure(a.name().c_str(), d, a.stride(d),
                                       want[static_cast<size_t>(d - 1)],
                                       want[static_cast<size_t>(d - 1)]);
+    if (!a.rows()->same_as(rows))
+      detail::farray_bounds_failure(a.name().c_str(), A::row_dim, a.rows()->cells(), rows.cells(),
+                                    rows.cells());
   }
 
   float* time_;
@@ -190,10 +204,11 @@ class Workspace {
   int8_t* head_;
   int8_t* count_;
   int8_t* nfresh_;
+  // Node n's first cell at n - 1, the cells of every node at N.
+  const int64_t* cells_;
   int64_t N_;
   int32_t T_;
   int32_t K_;
-  int64_t A_;
 };
 
 // Offsets of (node, interval, slot or rank, approach slot) within the tree
@@ -202,12 +217,12 @@ class Workspace {
 class TreeIndex {
  public:
   template <class T>
-  explicit TreeIndex(const FArray<T, 7>& a)
-      : N_(a.size(4)),
+  explicit TreeIndex(const TreeTable<T>& a)
+      : rows_(a.rows()),
+        cells_(a.allocated() ? a.rows()->starts() : nullptr),
+        N_(a.size(4)),
         T_(a.size(5)),
         K_(a.size(6)),
-        A_(a.size(7)),
-        sn_(a.stride(4)),
         st_(a.stride(5)),
         sk_(a.stride(6)),
         sa_(a.stride(7)) {
@@ -221,36 +236,50 @@ class TreeIndex {
     check_index("stored path table", 4, n, 1, N_);
     check_index("stored path table", 5, t, 1, T_);
     check_index("stored path table", 6, k, 1, K_);
-    check_index("stored path table", 7, a, 1, A_);
-    return (n - 1) * sn_ + (t - 1) * st_ + (k - 1) * sk_ + (a - 1) * sa_;
+    check_index("stored path table", 7, a, 1, cells_[n] - cells_[n - 1]);
+    return (cells_[n - 1] + (a - 1)) * sa_ + (t - 1) * st_ + (k - 1) * sk_;
+  }
+  // The approach slots node n has.
+  int32_t slots(int32_t n) const {
+    check_index("stored path table", 4, n, 1, N_);
+    return static_cast<int32_t>(cells_[n] - cells_[n - 1]);
   }
   int64_t slot_stride() const { return sk_; }
-  // Whether the tree lies as the workspace does (node after node,
-  // approach slot after approach slot, interval after interval, the K
-  // labels side by side), with the same extents.
-  bool like_workspace(int64_t T, int64_t K, int64_t A) const {
-    return T_ == T && K_ == K && A_ == A && sk_ == 1 && st_ == K && sa_ == K * T &&
-           sn_ == K * T * A;
+  // Whether the tree lies as the workspace does (node after node, its
+  // approach slots one after the other, interval after interval, the K
+  // labels side by side), with the same extents and the nodes keeping the
+  // same slots.
+  bool like_workspace(int64_t T, int64_t K, const RaggedRows& rows) const {
+    return like_workspace(T, K) && rows_->same_as(rows);
+  }
+  // The same whatever slots the nodes keep.
+  bool like_workspace(int64_t T, int64_t K) const {
+    return T_ == T && K_ == K && sk_ == 1 && st_ == K && sa_ == K * T && rows_;
   }
   // The offset of slot k from slot 1 of the same place.
   int64_t slot(int32_t k) const {
     check_index("stored path table", 6, k, 1, K_);
     return (k - 1) * sk_;
   }
+  // Node n's first cell at n - 1 (cell c's elements begin at c times the
+  // K x T of a cell).
+  const int64_t* cells() const { return cells_; }
 
   // The first element of the tree of (c1, c2, d) in a table of this shape.
   // A table laid out otherwise is a fault of the program, never of the
   // input.
   template <class T>
-  T* base(FArray<T, 7>& a, int32_t c1, int32_t c2, int32_t d) const {
+  T* base(TreeTable<T>& a, int32_t c1, int32_t c2, int32_t d) const {
     return const_cast<T*>(base(std::as_const(a), c1, c2, d));
   }
   template <class T>
-  const T* base(const FArray<T, 7>& a, int32_t c1, int32_t c2, int32_t d) const {
+  const T* base(const TreeTable<T>& a, int32_t c1, int32_t c2, int32_t d) const {
     for (int k = 1; k <= 7; ++k)
       if (a.size(k) != size_[k - 1] || a.stride(k) != stride_[k - 1])
         detail::farray_bounds_failure(a.name().c_str(), k, a.stride(k), stride_[k - 1],
                                       stride_[k - 1]);
+    if (!a.rows() || !rows_ || !a.rows()->same_as(*rows_))
+      detail::farray_bounds_failure(a.name().c_str(), 4, a.size(4), N_, N_);
     check_index(a.name().c_str(), 1, c1, 1, a.size(1));
     check_index(a.name().c_str(), 2, c2, 1, a.size(2));
     check_index(a.name().c_str(), 3, d, 1, a.size(3));
@@ -258,29 +287,32 @@ class TreeIndex {
   }
 
  private:
-  int64_t N_, T_, K_, A_;
-  int64_t sn_, st_, sk_, sa_;
+  std::shared_ptr<const RaggedRows> rows_;
+  const int64_t* cells_;
+  int64_t N_, T_, K_;
+  int64_t st_, sk_, sa_;
   int64_t size_[7], stride_[7];
 };
 
 // Offsets within the tree of a table of one interval laid out as the
-// workspace: node after node, approach slot after approach slot, the K
-// labels side by side. The same offsets as TreeIndex gives such a table
-// (TreeIndex::like_workspace(1, K, A)), from one or two products instead
-// of four; kOneLabel for a table of one label per list (K = 1).
+// workspace: node after node, its approach slots one after the other, the
+// K labels side by side. The same offsets as TreeIndex gives such a table
+// (TreeIndex::like_workspace(1, K, rows)), from one or two products
+// instead of three; kOneLabel for a table of one label per list (K = 1).
 template <bool kOneLabel>
 class ListIndex {
  public:
   static constexpr bool kOneInterval = true;
   template <class T>
-  explicit ListIndex(const FArray<T, 7>& a) : N_(a.size(4)), K_(a.size(6)), A_(a.size(7)) {}
+  explicit ListIndex(const TreeTable<T>& a)
+      : cells_(a.rows()->starts()), N_(a.size(4)), K_(a.size(6)) {}
 
   int64_t operator()(int32_t n, int32_t t, int32_t k, int32_t a) const {
     check_index("stored path table", 4, n, 1, N_);
     check_index("stored path table", 5, t, 1, 1);
     check_index("stored path table", 6, k, 1, kOneLabel ? 1 : K_);
-    check_index("stored path table", 7, a, 1, A_);
-    const int64_t list = (n - 1) * A_ + (a - 1);
+    check_index("stored path table", 7, a, 1, cells_[n] - cells_[n - 1]);
+    const int64_t list = cells_[n - 1] + (a - 1);
     return kOneLabel ? list : list * K_ + (k - 1);
   }
   // The offset of slot k from slot 1 of the same place.
@@ -288,9 +320,15 @@ class ListIndex {
     check_index("stored path table", 6, k, 1, kOneLabel ? 1 : K_);
     return kOneLabel ? 0 : k - 1;
   }
+  // The approach slots node n has.
+  int32_t slots(int32_t n) const {
+    check_index("stored path table", 4, n, 1, N_);
+    return static_cast<int32_t>(cells_[n] - cells_[n - 1]);
+  }
 
  private:
-  int64_t N_, K_, A_;
+  const int64_t* cells_;
+  int64_t N_, K_;
 };
 
 // The search's cost-table rows of one link (backward-star position l):
@@ -314,17 +352,19 @@ struct LinkRows {
     return marg[(t - 1) * mt + (b - 1) * mb];
   }
   float linktime(int32_t t) const {
-    check(t, 1);
+    check_index("TTIME", 2, t, 1, P);
     return time[(t - 1) * tt];
   }
   float cost(int32_t t) const {
-    check(t, 1);
+    check_index("COST", 4, t, 1, P);
     return price[(t - 1) * ct];
   }
   float riskf(int32_t t) const {
-    check(t, 1);
+    check_index("RISK", 4, t, 1, P);
     return risk[(t - 1) * rt];
   }
+  // b: a turn the link keeps, from one of its upstream node's entering
+  // links.
   void check(int32_t t, int32_t b) const {
     check_index("TTPENALTY", 2, t, 1, P);
     check_index("TTPENALTY", 3, b, 1, A);
@@ -337,8 +377,8 @@ inline LinkRows link_rows(const Model& m, int32_t lt, int32_t ioc, int32_t l, bo
   check_index("COST", 2, lt, 1, m.COST.size(2));
   check_index("COST", 3, ioc, 1, m.COST.size(3));
   LinkRows r;
-  r.pen = m.TTPENALTY.data() + (l - 1) * m.TTPENALTY.stride(1);
-  r.marg = m.TTMARGINAL.data() + (l - 1) * m.TTMARGINAL.stride(2);
+  r.pen = m.TTPENALTY.data() + m.TTPENALTY.row_start(l);
+  r.marg = m.TTMARGINAL.data() + m.TTMARGINAL.row_start(l);
   r.time = m.TTIME.data() + (l - 1) * m.TTIME.stride(1);
   r.price = m.COST.data() + (l - 1) * m.COST.stride(1) + (lt - 1) * m.COST.stride(2) +
             (ioc - 1) * m.COST.stride(3);
@@ -353,7 +393,8 @@ inline LinkRows link_rows(const Model& m, int32_t lt, int32_t ioc, int32_t l, bo
   r.ct = m.COST.stride(4);
   r.rt = with_risk ? m.RISK.stride(4) : 0;
   r.P = m.TTPENALTY.size(2);
-  r.A = m.TTPENALTY.size(3);
+  // The turns onto the link: from its upstream node's entering links.
+  r.A = m.TTPENALTY.slots(l);
   return r;
 }
 

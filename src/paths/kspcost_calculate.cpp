@@ -61,11 +61,13 @@ namespace {
 // afresh.
 class MoveCache {
  public:
-  MoveCache(const Model& m, KspContext& c) : P_(m.NOOFPATHINT), B_(m.NOOFAPPROACH) {
+  MoveCache(const Model& m, KspContext& c) : P_(m.NOOFPATHINT) {
     const int64_t need = kept_move_count(m);
     if (need > 0 && static_cast<int64_t>(c.kept_moves.size()) >= need) {
       need_ = need;
       mem_ = c.kept_moves.data();
+      // The moves lie as the turn penalties' rows do.
+      cells_ = m.TTPENALTY.rows()->starts();
       std::memset(static_cast<void*>(mem_), 0, static_cast<size_t>(need_) * sizeof(KspKeptMove));
     }
   }
@@ -73,13 +75,15 @@ class MoveCache {
   // without kept moves.
   KspKeptMove* moves(int32_t l, int32_t b) const {
     if (!mem_) return nullptr;
-    const int64_t o = ((static_cast<int64_t>(l) - 1) * B_ + (b - 1)) * P_;
+    ksp::check_index("kept_moves", 2, b, 1, cells_[l] - cells_[l - 1]);
+    const int64_t o = (cells_[l - 1] + (b - 1)) * P_;
     ksp::check_index("kept_moves", 1, o + P_, 1, need_);
     return mem_ + o;
   }
 
  private:
-  int32_t P_, B_;
+  int32_t P_;
+  const int64_t* cells_ = nullptr;
   int64_t need_ = 0;
   KspKeptMove* mem_ = nullptr;
 };

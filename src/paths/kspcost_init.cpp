@@ -1,8 +1,6 @@
 // Start state of one destination's label search: every list empty, the
 // destination seeded with a zero label in every approach slot and interval,
 // and the deque holding the destination alone.
-#include <algorithm>
-
 #include "model/model.h"
 #include "paths/ksp_views.h"
 #include "paths/paths.h"
@@ -38,36 +36,20 @@ void clear_node(KspContext& c, const ksp::Workspace& w, int32_t n, int64_t slots
   c.STATUSINDEQUE(n) = 0;
 }
 
-// Approach slots a search can write at node n other than its destination:
-// its entering links and the slot of trips that begin there.
-int64_t written_slots(const Model& m, int32_t n) {
-  return std::min<int64_t>(m.BACKPOINTR(n + 1) - m.BACKPOINTR(n) + 1, m.NOOFAPPROACH);
-}
-
 // Clears what the previous search wrote. Only the nodes it labelled hold
 // anything but the empty state, so the reset costs what that search
 // touched rather than the whole workspace; a node's elements lie together,
 // so each is one short sweep over the approach slots it has (LABELPOINTER
 // is left: a free slot's pointer is never followed).
-void clear_touched(const Model& m, KspContext& c) {
+void clear_touched(KspContext& c) {
   const ksp::Workspace w(c);
-  // The first of them was the destination, seeded in every approach slot;
-  // a search writes no other node beyond its entering links and the slot
-  // of trips that begin there.
-  bool destination = true;
-  for (int32_t n : c.ksp_touched_nodes) {
-    clear_node(c, w, n, destination ? m.NOOFAPPROACH : written_slots(m, n));
-    destination = false;
-  }
+  for (int32_t n : c.ksp_touched_nodes) clear_node(c, w, n, w.slots(n));
 }
 
-// A new workspace: the places a search can write, and nothing else. A
-// node's slots beyond those it has are never read, so their pages (on a
-// network of a few busy nodes, the larger part of every node's stretch)
-// need not be touched at all.
+// A new workspace: every place of every node.
 void clear_fresh(const Model& m, KspContext& c) {
   const ksp::Workspace w(c);
-  for (int32_t n = 1; n <= m.NOOFNODES; ++n) clear_node(c, w, n, written_slots(m, n));
+  for (int32_t n = 1; n <= m.NOOFNODES; ++n) clear_node(c, w, n, w.slots(n));
 }
 
 }  // namespace
@@ -81,15 +63,16 @@ void KSPCOST_INIT(Model& m, KspContext& c) {
     c.STATUSINDEQUE.fill(0);
     c.ksp_workspace_fresh = false;
   } else {
-    clear_touched(m, c);
+    clear_touched(c);
   }
 
-  // The destination is seeded in every approach slot: the ones it does
-  // not have are cleared first, as a search of it as the destination
-  // leaves them.
+  // The destination is seeded in every approach slot it has: a node keeps
+  // no other, and nothing reads the search's labels of another (a label's
+  // successor lies at an entering link's slot, and a list is taken from
+  // the slot of the link being relaxed).
   const int32_t d = c.KSP_DESTNODE;
-  if (d >= 1 && d <= m.NOOFNODES) clear_node(c, ksp::Workspace(c), d, m.NOOFAPPROACH);
-  for (int32_t a = 1; a <= m.NOOFAPPROACH; ++a) {
+  const int32_t seeded = ksp::Workspace(c).slots(d);
+  for (int32_t a = 1; a <= seeded; ++a) {
     for (int32_t t = 1; t <= m.NOOFPATHINT; ++t) {
       c.LABEL(d, t, 1, a) = 0.0f;
       c.LABELCOST(d, t, 1, a) = 0.0f;

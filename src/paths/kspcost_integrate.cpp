@@ -46,7 +46,7 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
   // workspace's own, and the slot and interval columns are written only
   // where the tree keeps them. The tree lies as the workspace does, so a
   // node's places are one stretch of each.
-  const bool straight = K == w.K() && ix.like_workspace(T, w.K(), m.NOOFAPPROACH);
+  const bool straight = K == w.K() && ix.like_workspace(T, w.K(), *c.LABEL.rows());
   for (int32_t n = 1; n <= m.NOOFNODES; ++n) {
     const int32_t cap = approach_cap(m, n);
     if (straight) {

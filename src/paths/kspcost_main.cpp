@@ -19,8 +19,11 @@ namespace {
 // Movement penalties exist for the approach slots of entering links only.
 constexpr int32_t kPenaltySlots = 11;
 
-int32_t penalty_slots(const Model& m) {
-  return m.NOOFAPPROACH < kPenaltySlots ? m.NOOFAPPROACH : kPenaltySlots;
+// The turns onto backward link b the cost tables keep: from the approach
+// slots of its upstream node's entering links.
+int32_t penalty_slots(const Model& m, int32_t b) {
+  const int32_t own = m.TTPENALTY.slots(b);
+  return own < kPenaltySlots ? own : kPenaltySlots;
 }
 
 // The experienced tables have one column per aggregation interval; a path
@@ -30,22 +33,20 @@ int32_t within(int32_t t, int64_t last) {
 }
 
 void build_from_current_state(Model& m) {
-  const int32_t A = penalty_slots(m);
   for (int32_t b = 1; b <= m.NOOFARCS; ++b)
-    for (int32_t t = 1; t <= m.NOOFPATHINT; ++t) {
+    for (int32_t t = 1, A = penalty_slots(m, b); t <= m.NOOFPATHINT; ++t) {
       m.TTIME(b, t) = m.TTIMEOFBACKLINK(b);
       for (int32_t a = 1; a <= A; ++a) m.TTPENALTY(b, t, a) = m.PENALTY(b, a);
     }
 }
 
 void build_from_experience(Model& m) {
-  const int32_t A = penalty_slots(m);
   const int64_t tt_last = m.TRAVELTIME.size(2), tp_last = m.TRAVELPENALTY.size(2);
   for (int32_t l = 1; l <= m.NOOFARCS; ++l)
     for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
       m.TTIME(m.FORTOBACKLINK(l), t) = m.TRAVELTIME(l, within(t, tt_last));
   for (int32_t b = 1; b <= m.NOOFARCS; ++b)
-    for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
+    for (int32_t t = 1, A = penalty_slots(m, b); t <= m.NOOFPATHINT; ++t)
       for (int32_t a = 1; a <= A; ++a)
         m.TTPENALTY(b, t, a) = m.TRAVELPENALTY(b, within(t, tp_last), a);
 }
@@ -103,10 +104,9 @@ void build_marginal(Model& m, bool marginal_penalty) {
   // Without a system-optimal class the marginal penalties are not kept: they
   // would all be zero.
   marginal_penalty = marginal_penalty && m.PENALTYMG.allocated();
-  const int32_t A = penalty_slots(m);
   const int64_t mg_last = marginal_penalty ? m.PENALTYMG.size(1) : 0;
   for (int32_t b = 1; b <= m.NOOFARCS; ++b)
-    for (int32_t t = 1; t <= m.NOOFPATHINT; ++t)
+    for (int32_t t = 1, A = penalty_slots(m, b); t <= m.NOOFPATHINT; ++t)
       for (int32_t a = 1; a <= A; ++a) {
         double v = static_cast<double>(m.TTIME(b, t)) + static_cast<double>(m.TTPENALTY(b, t, a));
         if (marginal_penalty) v += m.PENALTYMG(within(t, mg_last), b, a);

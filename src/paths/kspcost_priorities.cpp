@@ -18,12 +18,14 @@ struct LabelRef {
 // The extents of the tables, read once: the walk's stores could otherwise
 // alias the model's own fields and force them to be read at every step.
 struct Extents {
-  int32_t N, K, A, T;
-  // A successor with a coordinate outside the tables ends its chain like
-  // a missing one, so a corrupt pointer can never index past them.
-  bool valid(const LabelRef& l) const {
+  int32_t N, K, T;
+  // A successor with a coordinate outside the tables, or at an approach
+  // slot its node does not have, ends its chain like a missing one, so a
+  // corrupt pointer can never index past them.
+  template <class Index>
+  bool valid(const LabelRef& l, const Index& ix) const {
     return l.node >= 1 && l.node <= N && l.slot >= 1 && l.slot <= K && l.approach >= 1 &&
-           l.approach <= A && l.interval >= 1 && l.interval <= T;
+           l.approach <= ix.slots(l.node) && l.interval >= 1 && l.interval <= T;
   }
 };
 
@@ -47,11 +49,12 @@ struct Walk {
   // The last number given, from the destination's 1.
   template <class Index>
   int32_t run(const Model& m, int32_t destnode, const Index& ix) const {
-    const int32_t N = ext.N, K = ext.K, A = ext.A, T = ext.T;
+    const int32_t N = ext.N, K = ext.K, T = ext.T, A = m.NOOFAPPROACH;
     int32_t number = 1;
     for (int32_t i = 1; i <= N; ++i) {
       if (i == destnode) continue;
       if (!(cost[ix(i, 1, 1, 1)] < KSP_EMPTY_COST)) continue;
+      // Its entering links and the slot of paths that begin there.
       int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
       if (used > A) used = A;
       for (int32_t a = 1; a <= used; ++a) {
@@ -59,7 +62,7 @@ struct Walk {
           for (int32_t t = 1; t <= T; ++t) {
             int64_t depth = 0;
             LabelRef l{i, k, a, t};
-            while (ext.valid(l)) {
+            while (ext.valid(l, ix)) {
               const int64_t o = ix(l.node, l.interval, l.slot, l.approach);
               if (priority[o] != 0) break;
               ksp::check_index("TRACK", 1, depth + 1, 1, depth_limit);
@@ -92,17 +95,20 @@ struct Walk {
 
 void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
   const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
-  const int32_t K = m.KAY, T = m.NOOFPATHINT, A = m.NOOFAPPROACH, N = m.NOOFNODES;
+  const int32_t K = m.KAY, T = m.NOOFPATHINT, N = m.NOOFNODES;
   const ksp::TreeIndex ix(m.LABELOUTCOST);
 
   // The marks lie as one tree does, so the tree's offsets serve them; the
   // context's last numbering's marks go.
-  FArray<int8_t, 4>& marks = c.PRIORITY;
+  LabelTable<int8_t>& marks = c.PRIORITY;
   for (int r = 4; r <= 7; ++r)
     if (marks.size(r - 3) != m.LABELOUTCOST.size(r) ||
-        (marks.size(r - 3) > 1 && marks.stride(r - 3) != m.LABELOUTCOST.stride(r)))
+        (r != 4 && marks.size(r - 3) > 1 && marks.stride(r - 3) != m.LABELOUTCOST.stride(r)))
       detail::farray_bounds_failure("PRIORITY", r - 3, marks.stride(r - 3),
                                     m.LABELOUTCOST.stride(r), m.LABELOUTCOST.stride(r));
+  if (!marks.rows()->same_as(*m.LABELOUTCOST.rows()))
+    detail::farray_bounds_failure("PRIORITY", 1, marks.rows()->cells(),
+                                  m.LABELOUTCOST.rows()->cells(), m.LABELOUTCOST.rows()->cells());
   marks.fill(0);
 
   int8_t* priority = marks.data();
@@ -115,10 +121,12 @@ void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
   const int16_t* next_interval =
       m.PATHPOINTEROUT4.allocated() ? ix.base(m.PATHPOINTEROUT4, lt, ioc, d) : nullptr;
 
-  const Extents ext{N, K, A, T};
+  const Extents ext{N, K, T};
+  // The destination's labels carry number 1 in every approach slot it
+  // keeps.
   const int32_t dest = m.DESTINATION(d);
   if (dest >= 1)
-    for (int32_t a = 1; a <= A; ++a)
+    for (int32_t a = 1; a <= ix.slots(dest); ++a)
       for (int32_t t = 1; t <= T; ++t)
         for (int32_t k = 1; k <= K; ++k) priority[ix(dest, t, k, a)] = 1;
 
@@ -137,7 +145,7 @@ void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
   // take two products instead of four, one with one label per list.
   const int64_t labels = m.LABELOUTCOST.size(6);
   const int32_t to = c.KSP_DESTNODE;
-  const int32_t number = !ix.like_workspace(1, labels, m.LABELOUTCOST.size(7)) ? walk.run(m, to, ix)
+  const int32_t number = !ix.like_workspace(1, labels) ? walk.run(m, to, ix)
                          : labels == 1 ? walk.run(m, to, ksp::ListIndex<true>(m.LABELOUTCOST))
                                        : walk.run(m, to, ksp::ListIndex<false>(m.LABELOUTCOST));
   m.TOTALPRIORITY(lt, ioc, d) = number;

@@ -359,8 +359,7 @@ bool update(const Model& m, KspContext& c, const Tree& tree, const Index& ix) {
 // path interval, which the loop with the round's link terms re-costs.
 bool one_label_trees(const Model& m) {
   const ksp::TreeIndex ix(m.LABELOUTCOST);
-  return m.LABELOUTCOST.size(6) == 1 && ix.like_workspace(1, 1, m.LABELOUTCOST.size(7)) &&
-         m.NOOFPATHINT == 1;
+  return m.LABELOUTCOST.size(6) == 1 && ix.like_workspace(1, 1) && m.NOOFPATHINT == 1;
 }
 
 // The re-costing of slot c.CURDESTSLOT for class pair (c.CURLT, c.CURIOC);
@@ -374,7 +373,7 @@ bool recost_slot(Model& m, KspContext& c) {
   // A run without predicted travel times keeps one interval: its places
   // take two products instead of four, one with one label per list.
   const int64_t K = m.LABELOUTCOST.size(6);
-  if (!tree.ix.like_workspace(1, K, m.LABELOUTCOST.size(7))) return update(m, c, tree, tree.ix);
+  if (!tree.ix.like_workspace(1, K)) return update(m, c, tree, tree.ix);
   if (K == 1 && m.NOOFPATHINT == 1) {
     const ksp::ListIndex<true> ix(m.LABELOUTCOST);
     const bool priced = tree.slot || tree.interval ? recost_single<false>(m, c, tree, ix)

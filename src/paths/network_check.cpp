@@ -70,8 +70,10 @@ void BACKTRACKPATH(Model& m, int32_t L, int32_t d) {
     const int32_t k2 = m.successor_slot(1, 1, d, c, 1, k, a);
     const int32_t c2 = m.PATHPOINTEROUT1(1, 1, d, c, 1, k, a);
     log_error(m, free_line(s, m.NODENUM(c), v, c2));
-    // Pointers beyond the tables are as broken as missing ones.
-    const bool outside = c2 > m.NOOFNODES || k2 > m.KAY || a2 > m.NOOFAPPROACH;
+    // Pointers beyond the tables, or to an approach slot the node does not
+    // have, are as broken as missing ones.
+    const bool outside =
+        c2 > m.NOOFNODES || k2 > m.KAY || (c2 >= 1 && a2 > m.PATHPOINTEROUT1.slots(c2));
     if (a2 < 1 || k2 < 1 || c2 < 1 || outside || p - v >= kBrokenStep) {
       f = true;
       log_error(m, free_line("please check outgoing movements from link ", m.NODENUM(ru), "-> ",

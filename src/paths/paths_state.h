@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/farray.h"
+#include "core/ragged_array.h"
 #include "core/worker_pool.h"
 #include "paths/tree_tables.h"
 
@@ -49,6 +50,19 @@ struct KspPointer {
 };
 static_assert(sizeof(KspPointer) == 8, "a pointer of the label workspace is eight bytes");
 
+// The tables sized nodes x approach slots keep, for each node, only the
+// approach slots it has (its entering links and the slot of trips that
+// begin there), node after node, behind the subscripts of the full table
+// (core/ragged_array.h): a node's slots beyond its own are neither written
+// nor read. The stored trees (C1, C2, D, N, T, K, A), the label
+// workspace (N, T, K, A) and its lists (N, T, A).
+template <class T>
+using TreeTable = RaggedArray<T, 7, 4, 7>;
+template <class T>
+using LabelTable = RaggedArray<T, 4, 1, 4>;
+template <class T>
+using ListTable = RaggedArray<T, 3, 1, 3>;
+
 // The working state of one destination's search, store, numbering and
 // re-costing: the label workspace, the numbering's walk stack and the
 // scalars those routines pass one another. Nothing in it outlives the work
@@ -83,7 +97,7 @@ struct KspContext {
   // class (absent under sequential loading). A mark is only ever read as
   // set or not (the numbers themselves are in the numbering list), so one
   // byte holds it.
-  FArray<int8_t, 4> PRIORITY;
+  LabelTable<int8_t> PRIORITY;
 
   // Label workspace of one search: (N, T, K, A) unless noted. The element
   // order in memory is set by ALLOCATE_KSP (allocate_ksp.cpp). The deque
@@ -91,30 +105,31 @@ struct KspContext {
   // beside it would be read by nothing, so there are none. The list
   // pointers, heads and new-label entries are slot numbers and the counts
   // count slots, so none exceeds K (at most KSP_MAX_K): a byte each.
-  FArray<float, 4> LABEL;
-  FArray<float, 4> LABELCOST;
-  FArray<int8_t, 3> FIRSTLABEL;  // (N, T, A)
-  FArray<int8_t, 4> LABELPOINTER;
-  FArray<int8_t, 3> FIRSTGOODLABEL;   // (N, T, A)
-  FArray<KspPointer, 4> PATHPOINTER;  // (N, T, K, A)
-  FArray<int8_t, 4> DEQUELABEL2;
+  LabelTable<float> LABEL;
+  LabelTable<float> LABELCOST;
+  ListTable<int8_t> FIRSTLABEL;  // (N, T, A)
+  LabelTable<int8_t> LABELPOINTER;
+  ListTable<int8_t> FIRSTGOODLABEL;    // (N, T, A)
+  LabelTable<KspPointer> PATHPOINTER;  // (N, T, K, A)
+  LabelTable<int8_t> DEQUELABEL2;
   FArray<int32_t, 1> STATUSINDEQUE;     // (N)
-  FArray<int8_t, 3> DEQUELABELCOUNTER;  // (N, T, A)
+  ListTable<int8_t> DEQUELABELCOUNTER;  // (N, T, A)
   FArray<int32_t, 1> UPCOUNTER;         // (T)
   FArray<bool, 3> UPDATE;               // (A, T, K + 1)
   // The numbering walk's stack: per entry the label's place in its tree
   // (an offset below the label count, which fits 32 bits), (M).
   FArray<int32_t, 1> TRACK;
 
-  // The moves the search keeps, by link, approach slot and departure
-  // interval (interval fastest): a link is relaxed at every scan of its
-  // downstream node, and where its move leads depends on those three
-  // alone. Written and read only by the search running in this context,
-  // which clears it at its start, so nothing of it is valid between
-  // searches. Sized (kept_move_count) by ALLOCATE_KSP for the Model and by
-  // threads_for for a further thread; left empty with one interval, with
-  // more than a byte counts, or without the memory, and the search then
-  // forms every move afresh.
+  // The moves the search keeps, by link, approach slot of its upstream
+  // node and departure interval (interval fastest), laid out as the rows
+  // of TTPENALTY: a link is relaxed at every scan of its downstream node,
+  // and where its move leads depends on those three alone. Written and
+  // read only by the search running in this context, which clears it at
+  // its start, so nothing of it is valid between searches. Sized
+  // (kept_move_count) by ALLOCATE_KSP for the Model and by threads_for for
+  // a further thread; left empty with one interval, with more than a byte
+  // counts, or without the memory, and the search then forms every move
+  // afresh.
   std::vector<KspKeptMove> kept_moves;
 
   // Bookkeeping of the workspace reset: the nodes whose lists the last
@@ -146,14 +161,14 @@ struct KspContext {
 // values from the node column. Every reader goes through those or, reading
 // the columns by pointer, does the same with a column that is absent.
 struct StoredTrees {
-  FArray<float, 7> LABELOUT;
-  FArray<float, 7> LABELOUTCOST;
-  FArray<int32_t, 7> PATHPOINTEROUT1;
-  FArray<int8_t, 7> PATHPOINTEROUT2;  // absent with one label per list
-  FArray<int8_t, 7> PATHPOINTEROUT3;
+  TreeTable<float> LABELOUT;
+  TreeTable<float> LABELOUTCOST;
+  TreeTable<int32_t> PATHPOINTEROUT1;
+  TreeTable<int8_t> PATHPOINTEROUT2;  // absent with one label per list
+  TreeTable<int8_t> PATHPOINTEROUT3;
   // Intervals, at most KSP_MAX_INTERVALS; absent with one path interval.
-  FArray<int16_t, 7> PATHPOINTEROUT4;
-  FArray<int8_t, 7> LABELPOINTEROUT;
+  TreeTable<int16_t> PATHPOINTEROUT4;
+  TreeTable<int8_t> LABELPOINTEROUT;
 
   int32_t successor_slot(int64_t c1, int64_t c2, int64_t d, int64_t n, int64_t t, int64_t k,
                          int64_t a) const {
@@ -181,7 +196,7 @@ struct PathSearchState : KspContext, StoredTrees {
   int32_t CURDEST = 0;      // destination searched when there is one slot
   int32_t NOOFLT = 1;       // toll options (first class subscript), always 1
   int32_t NOOFIOC = 1;      // occupancy classes (second class subscript)
-  int32_t NOOFLABELS = 0;   // label positions of one destination, A x N x K x T
+  int32_t NOOFLABELS = 0;   // label positions of one destination: K x T per node slot
 
   // Scalars the driver sets for one computation: K, read by every
   // destination's work alike, and the once-an-iteration output mark.
@@ -209,10 +224,13 @@ struct PathSearchState : KspContext, StoredTrees {
   // (allocate_ksp.cpp); their subscripts are always those written here.
 
   // Cost tables of the search (minutes); B is a link's position in the
-  // backward star (FORTOBACKLINK of its number), not the link number.
-  FArray<float, 3> TTMARGINAL;  // (T, B, A)
-  FArray<float, 2> TTIME;       // (B, T)
-  FArray<float, 3> TTPENALTY;   // (B, T, A)
+  // backward star (FORTOBACKLINK of its number), not the link number. A is
+  // an approach slot of the link's upstream node: the tables keep for each
+  // link only the slots of that node's entering links, the turns onto the
+  // link that a path can make (core/ragged_array.h).
+  RaggedArray<float, 3, 2, 3> TTMARGINAL;  // (T, B, A)
+  FArray<float, 2> TTIME;                  // (B, T)
+  RaggedArray<float, 3, 1, 3> TTPENALTY;   // (B, T, A)
 
   // Consulted when the destination is seeded, written by nothing:
   // (C1, C2, D, A, 2).

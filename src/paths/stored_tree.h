@@ -49,19 +49,19 @@ class StoredTree {
     if (m.PATHPOINTEROUT2.allocated()) slots_ = ix_.base(m.PATHPOINTEROUT2, t.lt, t.ioc, t.d);
     approaches_ = ix_.base(m.PATHPOINTEROUT3, t.lt, t.ioc, t.d);
     if (m.PATHPOINTEROUT4.allocated()) intervals_ = ix_.base(m.PATHPOINTEROUT4, t.lt, t.ioc, t.d);
+    cells_ = p1.rows()->starts();
     N_ = p1.size(4);
     T_ = p1.size(5);
     K_ = p1.size(6);
-    A_ = p1.size(7);
   }
 
   int64_t intervals() const { return T_; }
 
-  // Whether label c lies within the tables (nothing does for a key outside
-  // them).
+  // Whether label c lies within the tables, at an approach slot its node
+  // has (nothing does for a key outside them).
   bool contains(const TreeLabel& c) const {
     return c.node >= 1 && c.node <= N_ && c.slot >= 1 && c.slot <= K_ && c.approach >= 1 &&
-           c.approach <= A_ && c.interval >= 1 && c.interval <= T_;
+           c.approach <= cells_[c.node] - cells_[c.node - 1] && c.interval >= 1 && c.interval <= T_;
   }
 
   // The successor of label c. False where the tables hold none (an empty
@@ -82,7 +82,9 @@ class StoredTree {
   const int8_t* slots_ = nullptr;
   const int8_t* approaches_ = nullptr;
   const int16_t* intervals_ = nullptr;
-  int64_t N_ = 0, T_ = 0, K_ = 0, A_ = 0;
+  // Node n's first approach slot's cell at n - 1.
+  const int64_t* cells_ = nullptr;
+  int64_t N_ = 0, T_ = 0, K_ = 0;
 };
 
 }  // namespace mervalton

@@ -10,8 +10,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/farray.h"
+#include "core/ragged_array.h"
 
 namespace mervalton {
 
@@ -58,21 +61,26 @@ class PlaceDivider {
   uint64_t mul_ = (uint64_t{1} << 31) + 1;
 };
 
-// The shape every stored tree has: node after node, approach slot after
-// approach slot, interval after interval, the K ranks side by side (the
-// order ALLOCATE_KSP gives the stored tables). What a place's coordinates
-// are follows from it.
+// The shape every stored tree has: node after node, each node's own
+// approach slots one after the other (core/ragged_array.h), within one
+// interval after interval, the K ranks side by side (the order
+// ALLOCATE_KSP gives the stored tables). What a place's coordinates are
+// follows from it: the place's cell (node and approach slot) by division,
+// and the cell's node and slot from a table of the cells.
 class TreeShape {
  public:
   TreeShape() = default;
-  TreeShape(int32_t N, int32_t T, int32_t K, int32_t A)
-      : places_(int64_t{N} * T * K * A),
+  // Trees whose nodes keep the slots `rows` gives.
+  TreeShape(const std::shared_ptr<const RaggedRows>& rows, int32_t T, int32_t K)
+      : places_(rows->cells() * T * K),
         T_(static_cast<uint32_t>(T)),
         K_(static_cast<uint32_t>(K)),
-        A_(static_cast<uint32_t>(A)),
         by_k_(K_),
         by_t_(T_),
-        by_a_(A_) {}
+        cells_(make_cells(*rows)) {}
+  // Trees of N nodes that all keep A slots.
+  TreeShape(int32_t N, int32_t T, int32_t K, int32_t A)
+      : TreeShape(RaggedRows::uniform(N, A), T, K) {}
 
   int64_t places() const { return places_; }
   // The coordinates of place o (0 to places() - 1).
@@ -80,21 +88,33 @@ class TreeShape {
     const uint32_t x = static_cast<uint32_t>(o);
     const uint32_t list = by_k_.quotient(x);     // (node, approach, interval)
     const uint32_t cell = by_t_.quotient(list);  // (node, approach)
-    const uint32_t node = by_a_.quotient(cell);
-    return TreePlace{static_cast<int32_t>(node + 1), static_cast<int16_t>(list - cell * T_ + 1),
-                     static_cast<int8_t>(x - list * K_ + 1),
-                     static_cast<int8_t>(cell - node * A_ + 1)};
+    const Cell& c = (*cells_)[cell];
+    return TreePlace{c.node, static_cast<int16_t>(list - cell * T_ + 1),
+                     static_cast<int8_t>(x - list * K_ + 1), c.approach};
   }
   // The approach slot of place o.
   int32_t approach(int64_t o) const {
-    const uint32_t cell = by_t_.quotient(by_k_.quotient(static_cast<uint32_t>(o)));
-    return static_cast<int32_t>(cell - by_a_.quotient(cell) * A_ + 1);
+    return (*cells_)[by_t_.quotient(by_k_.quotient(static_cast<uint32_t>(o)))].approach;
   }
 
  private:
+  struct Cell {
+    int32_t node;
+    int8_t approach;
+  };
+  static std::shared_ptr<const std::vector<Cell>> make_cells(const RaggedRows& rows) {
+    auto cells = std::make_shared<std::vector<Cell>>();
+    cells->reserve(static_cast<size_t>(rows.cells()));
+    for (int64_t n = 1; n <= rows.rows(); ++n)
+      for (int32_t a = 1; a <= rows.slots(n); ++a)
+        cells->push_back(Cell{static_cast<int32_t>(n), static_cast<int8_t>(a)});
+    return cells;
+  }
+
   int64_t places_ = 0;
-  uint32_t T_ = 1, K_ = 1, A_ = 1;
-  PlaceDivider by_k_, by_t_, by_a_;
+  uint32_t T_ = 1, K_ = 1;
+  PlaceDivider by_k_, by_t_;
+  std::shared_ptr<const std::vector<Cell>> cells_;
 };
 
 // The numbering list (C1, C2, D, M, 4): entry M of a destination slot and

@@ -31,13 +31,13 @@ namespace oracle = ksp_oracle;
 // search keeps them for every slot and class, as the numbers it gave. A
 // mark is only read as set or not, so that is what must agree.
 void expect_same_marks(const Model& m, const oracle::OracleState& o, int32_t ioc, int32_t d) {
-  ASSERT_EQ(m.PRIORITY.size(),
-            o.PRIORITY.size() / (o.PRIORITY.size(1) * o.PRIORITY.size(2) * o.PRIORITY.size(3)));
+  for (int r = 1; r <= 4; ++r) ASSERT_EQ(m.PRIORITY.size(r), o.PRIORITY.size(r + 3));
   for (int32_t n = 1; n <= m.PRIORITY.size(1); ++n)
     for (int32_t t = 1; t <= m.PRIORITY.size(2); ++t)
       for (int32_t k = 1; k <= m.PRIORITY.size(3); ++k)
         for (int32_t a = 1; a <= m.PRIORITY.size(4); ++a)
-          if ((m.PRIORITY(n, t, k, a) != 0) != (o.PRIORITY(1, ioc, d, n, t, k, a) != 0)) {
+          if (m.PRIORITY.contains(n, t, k, a) &&
+              (m.PRIORITY(n, t, k, a) != 0) != (o.PRIORITY(1, ioc, d, n, t, k, a) != 0)) {
             ADD_FAILURE() << "PRIORITY(" << n << "," << t << "," << k << "," << a << ") of slot "
                           << d << " class " << ioc << ": " << int{m.PRIORITY(n, t, k, a)}
                           << ", frozen search " << o.PRIORITY(1, ioc, d, n, t, k, a);
@@ -51,9 +51,9 @@ void expect_same_marks(const Model& m, const oracle::OracleState& o, int32_t ioc
 // node does not have the frozen search must hold its empty label, which
 // shows that no search writes there; the program leaves those places as
 // they were made, never clearing what nothing writes or reads.
-void expect_same_labels(const Model& m, const FArray<float, 4>& got, const FArray<float, 4>& want,
+void expect_same_labels(const Model& m, const LabelTable<float>& got, const FArray<float, 4>& want,
                         const std::vector<int32_t>& destinations, const char* name) {
-  ASSERT_EQ(got.size(), want.size()) << name;
+  for (int d = 1; d <= 4; ++d) ASSERT_EQ(got.size(d), want.size(d)) << name;
   for (int32_t n = 1; n <= got.size(1); ++n) {
     const bool destination =
         std::find(destinations.begin(), destinations.end(), n) != destinations.end();
@@ -61,12 +61,16 @@ void expect_same_labels(const Model& m, const FArray<float, 4>& got, const FArra
     for (int32_t t = 1; t <= got.size(2); ++t)
       for (int32_t k = 1; k <= got.size(3); ++k)
         for (int32_t a = 1; a <= got.size(4); ++a) {
-          const bool written = destination || a <= own;
+          const bool written = a <= own;
+          // The program keeps a node's own slots alone; the frozen search
+          // seeds a destination in every slot, which nothing reads.
+          ASSERT_EQ(got.contains(n, t, k, a), written) << name;
+          if (!written && destination) continue;
           const float w = want(n, t, k, a);
           if (written ? std::bit_cast<uint32_t>(got(n, t, k, a)) != std::bit_cast<uint32_t>(w)
                       : w != KSP_EMPTY_COST) {
             ADD_FAILURE() << name << "(" << n << "," << t << "," << k << "," << a
-                          << "): " << got(n, t, k, a) << ", frozen search " << w
+                          << "): " << (written ? got(n, t, k, a) : 0.0f) << ", frozen search " << w
                           << (written ? "" : " at a slot the node does not have");
             return;
           }
@@ -93,10 +97,10 @@ void expect_same_workspace(const Model& m, const oracle::OracleState& o,
 // frozen search's column against the value the node column gives (1 for a
 // successor, 0 for none).
 template <class T, class U>
-void expect_same_successor_column(const Model& m, const FArray<T, 7>& got, const FArray<U, 7>& want,
+void expect_same_successor_column(const Model& m, const TreeTable<T>& got, const FArray<U, 7>& want,
                                   const char* name) {
   if (got.allocated()) return expect_same(got, want, name);
-  ASSERT_EQ(m.PATHPOINTEROUT1.size(), want.size()) << name;
+  for (int d = 1; d <= 7; ++d) ASSERT_EQ(m.PATHPOINTEROUT1.size(d), want.size(d)) << name;
   EXPECT_EQ(bench::derived_column_differences(m, want), 0)
       << name << " differs from what the node column gives";
 }

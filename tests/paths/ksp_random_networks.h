@@ -82,10 +82,14 @@ inline void fill_tables(Model& m, std::mt19937& rng, bool coarse) {
         m.COST(b, 1, c, t) = any(prices);
         if (m.RISK.allocated()) m.RISK(b, 1, c, t) = real(0.0f, 0.5f);
       }
+      // Drawn for every slot, kept for the turns the link has.
       for (int32_t a = 1; a <= 12; ++a) {
-        m.TTPENALTY(b, t, a) = any(pens);
-        m.TTMARGINAL(t, b, a) = static_cast<float>(double(m.TTIME(b, t)) +
-                                                   double(m.TTPENALTY(b, t, a)) + real(0.0f, 1.0f));
+        const float pen = any(pens);
+        const float marg =
+            static_cast<float>(double(m.TTIME(b, t)) + double(pen) + real(0.0f, 1.0f));
+        if (!m.TTPENALTY.contains(b, t, a)) continue;
+        m.TTPENALTY(b, t, a) = pen;
+        m.TTMARGINAL(t, b, a) = marg;
       }
     }
     m.TTIMEOFBACKLINK(b) = real(0.5f, 9.0f);
@@ -152,9 +156,56 @@ void expect_same(const FArray<T, R>& got, const FArray<U, R>& want, const char* 
   }
 }
 
+// The same for a table that keeps, for each node or link, only the slots
+// it has (RaggedArray), against a table of every slot or one laid out as
+// it: every place the table keeps, by its subscripts. The other table's
+// places at the slots a row does not have are none of the program's.
+template <class T, int R, int RD, int SD, class Want>
+void expect_same(const RaggedArray<T, R, RD, SD>& got, const Want& want, const char* name,
+                 const char* other = "frozen search") {
+  using U = typename Want::value_type;
+  static_assert(std::is_same_v<T, U> || (std::is_integral_v<T> && std::is_integral_v<U>));
+  ASSERT_EQ(got.allocated(), want.allocated()) << name;
+  if (!got.allocated()) return;
+  std::array<int64_t, R> idx;
+  for (int d = 1; d <= R; ++d) {
+    ASSERT_EQ(got.lbound(d), want.lbound(d)) << name;
+    ASSERT_EQ(got.ubound(d), want.ubound(d)) << name;
+    if (got.size(d) == 0) return;
+    idx[static_cast<size_t>(d - 1)] = got.lbound(d);
+  }
+  auto bits = [](auto v) -> int64_t {
+    if constexpr (std::is_same_v<decltype(v), float>)
+      return std::bit_cast<uint32_t>(v);
+    else
+      return static_cast<int64_t>(v);
+  };
+  while (true) {
+    const bool kept = std::apply([&](auto... i) { return got.contains(i...); }, idx);
+    if (kept) {
+      const T g = std::apply([&](auto... i) { return got(i...); }, idx);
+      const U w = std::apply([&](auto... i) { return want(i...); }, idx);
+      if (bits(g) != bits(w)) {
+        ADD_FAILURE() << name << index_text<R>(idx) << ": " << +g << ", " << other << " " << +w;
+        return;
+      }
+    }
+    int d = 0;
+    for (; d < R; ++d) {
+      const size_t k = static_cast<size_t>(d);
+      if (idx[k] < got.ubound(d + 1)) {
+        ++idx[k];
+        break;
+      }
+      idx[k] = got.lbound(d + 1);
+    }
+    if (d == R) return;
+  }
+}
+
 // The workspace's successor records against a table of four columns
 // (node, slot, approach slot, interval) before the approach slot.
-inline void expect_same(const FArray<KspPointer, 4>& got, const FArray<int32_t, 5>& want,
+inline void expect_same(const LabelTable<KspPointer>& got, const FArray<int32_t, 5>& want,
                         const char* name, const char* other = "frozen search") {
   ASSERT_EQ(got.allocated(), want.allocated()) << name;
   if (!got.allocated()) return;
@@ -163,6 +214,7 @@ inline void expect_same(const FArray<KspPointer, 4>& got, const FArray<int32_t, 
     for (int32_t k = 1; k <= got.size(3); ++k)
       for (int32_t t = 1; t <= got.size(2); ++t)
         for (int32_t n = 1; n <= got.size(1); ++n) {
+          if (!got.contains(n, t, k, a)) continue;
           const KspPointer& p = got(n, t, k, a);
           const int32_t cols[4] = {p.node, p.slot, p.approach, p.interval};
           for (int32_t c = 1; c <= 4; ++c)

@@ -83,9 +83,13 @@ inline void set_up_random(Model& m, const RandomCase& c, uint32_t seed) {
       const float prices[] = {0.0f, 0.0f, 0.5f, 1.25f};
       m.COST(b, 1, 1, t) = draw_from(rng, prices);
       if (c.risk) m.RISK(b, 1, 1, t) = real(0.0f, 0.5f);
+      // Drawn for every slot, kept for the turns the link has.
       for (int32_t a = 1; a <= 12; ++a) {
-        m.TTPENALTY(b, t, a) = draw_from(rng, pens);
-        m.TTMARGINAL(t, b, a) = m.TTIME(b, t) + m.TTPENALTY(b, t, a) + real(0.0f, 1.0f);
+        const float pen = draw_from(rng, pens);
+        const float marg = m.TTIME(b, t) + pen + real(0.0f, 1.0f);
+        if (!m.TTPENALTY.contains(b, t, a)) continue;
+        m.TTPENALTY(b, t, a) = pen;
+        m.TTMARGINAL(t, b, a) = marg;
       }
     }
   m.KAY = c.K;
@@ -147,7 +151,9 @@ inline WalkCosts cheapest_walk_costs(const Model& m, const RandomCase& c,
               const int32_t tt = ref_entry(pen, kRandomPathInt, t, P);
               int32_t T = ref_arrival(m.TTIME(bl, tt), pen, kRandomPathInt, t, P);
               if (broken == BrokenStep::ArrivalOneLater) T = std::min(T + 1, P);
-              const int32_t bm = broken == BrokenStep::MarginalOfNextSlot ? std::min(b + 1, 12) : b;
+              // The next turn the link has (the first after the last).
+              const int32_t bm =
+                  broken == BrokenStep::MarginalOfNextSlot ? b % indegree(m, j) + 1 : b;
               const double mar = m.TTMARGINAL(t, bl, bm);
               const double w = c.risk ? mar * (1.0 + double(m.RISK(bl, 1, 1, tt))) : mar;
               const double price = broken == BrokenStep::PriceLeftOut ? 0.0 : m.COST(bl, 1, 1, tt);
@@ -209,7 +215,8 @@ inline void expect_list(const Model& m, int32_t j, int32_t t, int32_t b,
     const int32_t bl = m.BACKPOINTR(i) + a2 - 1;
     EXPECT_EQ(m.UNODEOFBACKLINK(bl), j);
     EXPECT_LE(s2, m.FIRSTGOODLABEL(i, T2, a2));
-    const float pen = m.TTPENALTY(bl, t, b);
+    // A trip that begins at j makes no turn.
+    const float pen = b <= indegree(m, j) ? m.TTPENALTY(bl, t, b) : 0.0f;
     const int32_t expect_T = b <= indegree(m, j)
                                  ? ref_arrival(m.TTIME(bl, ref_entry(pen, kRandomPathInt, t, P)),
                                                pen, kRandomPathInt, t, P)

@@ -117,9 +117,10 @@ TEST_P(KspRollingBruteForce, WindowListsAreTheFullSearchsAndNothingBeforeIsLabel
             for (int32_t s = 1; s <= c.K; ++s) EXPECT_EQ(m.LABELCOST(j, t, s, b), 3000000.0f);
           }
         }
-    // Before the window the destination keeps its seed, still to be passed on.
+    // Before the window the destination keeps its seed, still to be passed
+    // on, in every approach slot it has.
     for (int32_t t = 1; t < std::min(k.S, c.P + 1); ++t)
-      for (int32_t a = 1; a <= 12; ++a) {
+      for (int32_t a = 1; a <= indegree(m, d) + 1; ++a) {
         EXPECT_EQ(m.DEQUELABELCOUNTER(d, t, a), 1) << t << " " << a;
         EXPECT_EQ(m.FIRSTGOODLABEL(d, t, a), 1) << t << " " << a;
       }
@@ -227,7 +228,7 @@ TEST(KspRollingSearch, AChangeFlaggedBeyondTheDepartureIntervalsCountRescansTheU
       const int32_t b = m.FORTOBACKLINK(l);
       for (int32_t t = 1; t <= 3; ++t) {
         m.TTIME(b, t) = 1.0f;
-        for (int32_t a = 1; a <= 12; ++a) {
+        for (int32_t a = 1; a <= m.TTPENALTY.slots(b); ++a) {
           m.TTPENALTY(b, t, a) = 0.0f;
           m.TTMARGINAL(t, b, a) = marginal[l - 1][t - 1];
         }

@@ -75,7 +75,9 @@ TEST_F(FiveNodes, ASecondSearchSeesNothingOfTheFirst) {
   m.KSP_DESTNODE = 3;
   m.CURLT = m.CURIOC = 1;
   KSPCOST_INIT(m);
-  for (int32_t a = 1; a <= 12; ++a) EXPECT_FLOAT_EQ(m.LABELCOST(5, 1, 1, a), 3000000.0f);
+  // Every approach slot the former destination has (it keeps no other).
+  EXPECT_EQ(m.LABELCOST.slots(5), 3);
+  for (int32_t a = 1; a <= 3; ++a) EXPECT_FLOAT_EQ(m.LABELCOST(5, 1, 1, a), 3000000.0f);
   EXPECT_EQ(m.FIRSTGOODLABEL(2, 1, 1), 0);
   EXPECT_EQ(m.STATUSINDEQUE(2), 0);
   EXPECT_EQ(m.PATHPOINTER(1, 1, 1, 1).node, 0);
@@ -123,7 +125,8 @@ TEST(KspSearch, FirstLabellingCopiesTheArrivalIntervalList) {
     const int32_t b1 = m.FORTOBACKLINK(1), b2 = m.FORTOBACKLINK(2);
     m.TTIME(b1, t) = 7.0f;
     m.TTIME(b2, t) = static_cast<float>(t);
-    for (int32_t a = 1; a <= 12; ++a) {
+    // Every turn onto each link (from the one link into its upstream node).
+    for (int32_t a = 1; a <= 1; ++a) {
       m.TTPENALTY(b1, t, a) = 0.5f;
       m.TTPENALTY(b2, t, a) = 0.0f;
       m.TTMARGINAL(t, b1, a) = 7.5f;

@@ -32,10 +32,14 @@ TEST_F(Storage, StaticSizingHoldsEveryDestinationForOneInterval) {
   EXPECT_EQ(m.NOOFDEST_KSP, 2);
   EXPECT_EQ(m.CURDEST, 7);
   EXPECT_EQ(m.NOOFIOC, 1);
-  EXPECT_EQ(m.NOOFLABELS, 12 * 4 * 3 * 1);
+  // Each node keeps its own approach slots: node 1 the slot of paths that
+  // begin there, nodes 2 to 4 their one entering link too, 7 in all; the
+  // labels of one destination are 7 x K = 21.
+  EXPECT_EQ(m.NOOFLABELS, 7 * 3 * 1);
   EXPECT_EQ(m.LABELOUT.size(3), 2);
   EXPECT_EQ(m.LABELOUT.size(7), 12);
-  EXPECT_EQ(m.PP.size(4), 144);
+  EXPECT_EQ(m.LABELOUT.size(), 2 * 7 * 3);
+  EXPECT_EQ(m.PP.size(4), 21);
   EXPECT_TRUE(m.PRIORITY.allocated());
   EXPECT_FALSE(m.RISK.allocated());
   // A movement the driver never fills is prohibited.
@@ -83,7 +87,7 @@ TEST_F(Storage, SizingsFollowTheRunParameters) {
     EXPECT_EQ(x.NOOFIOC, c.ioc);
     EXPECT_EQ(x.LABELOUT.size(2), c.ioc);
     EXPECT_EQ(x.PRIORITY.allocated(), c.priorities);
-    EXPECT_EQ(x.TRACK.size(1), c.priorities ? 12 * 4 * 3 * c.pathint : 0);
+    EXPECT_EQ(x.TRACK.size(1), c.priorities ? 7 * 3 * c.pathint : 0);
     DEALLOCATE_KSP1(x);
     DEALLOCATE_KSP2(x);
   }

@@ -58,7 +58,10 @@ TEST_F(Zone, OriginPathsLeaveOnlyOntoTheGenerationLinkAndPayItsEntryDelay) {
   EXPECT_FLOAT_EQ(m.TTPENALTY(b3, 1, 3), 3000000.0f);  // connector onto l3: blocked
   EXPECT_FLOAT_EQ(m.TTPENALTY(b2, 1, 3), 0.5f);        // onto the generation link
   EXPECT_FLOAT_EQ(m.TTMARGINAL(1, b2, 3), 2.5f);
-  EXPECT_FLOAT_EQ(m.TTPENALTY(b2, 1, 12), 99999.0f);  // slot 12 is never written
+  // Slot 12 is never written: the table keeps no turn onto l2 but from
+  // node 2's three entering links.
+  EXPECT_FALSE(m.TTPENALTY.contains(b2, 1, 12));
+  EXPECT_FALSE(m.TTPENALTY.contains(b2, 1, 4));
   // From the origin: 0.5 to enter l2, then l2, the turn back on l4, and l3;
   // the connector itself costs nothing. Going straight onto l3 would cost
   // 3000003.
@@ -114,7 +117,7 @@ TEST_F(Zone, TimeDependentFilesHoldOneBlockPerIntervalOfRealLinksAndMovements) {
   for (int32_t l = 1; l <= 5; ++l)
     for (int32_t t = 1; t <= 3; ++t) {
       m.TTIME(m.FORTOBACKLINK(l), t) = static_cast<float>(10 * l + t);
-      for (int32_t a = 1; a <= 11; ++a)
+      for (int32_t a = 1; a <= m.TTPENALTY.slots(m.FORTOBACKLINK(l)); ++a)
         m.TTPENALTY(m.FORTOBACKLINK(l), t, a) = static_cast<float>(100 * l + 10 * t + a);
     }
   OUTPUT_TD_TIME(m);

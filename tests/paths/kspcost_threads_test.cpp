@@ -168,9 +168,9 @@ TEST(PathComputationOnThreads, WorkspacesThatDoNotFitLeaveFewerThreads) {
   expect_same_results(m, serial.m());
 }
 
-template <class T, int R>
-int64_t bytes(const FArray<T, R>& a) {
-  return a.size() * static_cast<int64_t>(sizeof(T));
+template <class A>
+int64_t bytes(const A& a) {
+  return a.size() * static_cast<int64_t>(sizeof(typename A::value_type));
 }
 
 int64_t context_bytes(const KspContext& c) {

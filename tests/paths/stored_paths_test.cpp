@@ -25,7 +25,10 @@ TEST_F(FiveNodes, NumberingPutsEverySuccessorBeforeItsLabel) {
                        m.PP(1, 1, 1, n, 4)};
     EXPECT_EQ(got, want[static_cast<size_t>(n - 2)]) << n;
   }
-  EXPECT_EQ(m.PRIORITY(5, 1, 2, 7), 1);  // every destination label carries 1
+  // Every destination label carries 1, in each of its three approach
+  // slots (it keeps no other).
+  for (int32_t a = 1; a <= 3; ++a) EXPECT_EQ(m.PRIORITY(5, 1, 2, a), 1) << a;
+  EXPECT_FALSE(m.PRIORITY.contains(5, 1, 2, 4));
   EXPECT_EQ(m.PRIORITY(4, 1, 1, 1), 0);
 }
 
@@ -197,9 +200,14 @@ TEST_F(FiveNodes, StoredTimesAreGivenBackOnlyWhenNothingCanReadThem) {
   m.LINKNOINZONE.allocate(1, 2);
   std::vector<std::vector<int32_t>> succs;
   std::vector<float> costs;
+  // Every label of the approach slots each node has.
+  auto kept = [&](int32_t n, int32_t k, int32_t a) {
+    return m.LABELOUTCOST.contains(1, 1, 1, n, 1, k, a);
+  };
   for (int32_t n = 1; n <= 5; ++n)
     for (int32_t k = 1; k <= 2; ++k)
       for (int32_t a = 1; a <= 3; ++a) {
+        if (!kept(n, k, a)) continue;
         succs.push_back(succ(n, k, a));
         costs.push_back(cost(n, k, a));
       }
@@ -230,9 +238,12 @@ TEST_F(FiveNodes, StoredTimesAreGivenBackOnlyWhenNothingCanReadThem) {
     size_t e = 0;
     for (int32_t n = 1; n <= 5; ++n)
       for (int32_t k = 1; k <= 2; ++k)
-        for (int32_t a = 1; a <= 3; ++a, ++e) {
+        for (int32_t a = 1; a <= 3; ++a) {
+          if (!kept(n, k, a)) continue;
+          ASSERT_LT(e, succs.size());
           EXPECT_EQ(succ(n, k, a), succs[e]) << n << " " << k << " " << a;
           EXPECT_EQ(cost(n, k, a), costs[e]) << n << " " << k << " " << a;
+          ++e;
         }
   }
   DEALLOCATE_KSP1(m);

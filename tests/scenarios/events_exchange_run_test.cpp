@@ -133,6 +133,9 @@ struct Measured {
 struct Tables {
   FArray<float, 2> TTIME;
   FArray<float, 3> TTPENALTY;
+  // The turns the table keeps: onto each link from its upstream node's
+  // entering links.
+  FArray<bool, 3> kept;
   int32_t b2 = 0, b3 = 0;  // backlinks of 10->20 and 10->30
 };
 
@@ -149,11 +152,14 @@ Tables copy_tables(const Model& m) {
   Tables t;
   EXPECT_TRUE(t.TTIME.allocate(m.TTIME.size(1), m.TTIME.size(2)));
   EXPECT_TRUE(t.TTPENALTY.allocate(m.TTPENALTY.size(1), m.TTPENALTY.size(2), m.TTPENALTY.size(3)));
+  EXPECT_TRUE(t.kept.allocate(m.TTPENALTY.size(1), m.TTPENALTY.size(2), m.TTPENALTY.size(3)));
   for (int64_t b = 1; b <= m.TTIME.size(1); ++b)
     for (int64_t p = 1; p <= m.TTIME.size(2); ++p) {
       t.TTIME(b, p) = m.TTIME(b, p);
-      for (int64_t s = 1; s <= m.TTPENALTY.size(3); ++s)
-        t.TTPENALTY(b, p, s) = m.TTPENALTY(b, p, s);
+      for (int64_t s = 1; s <= m.TTPENALTY.size(3); ++s) {
+        t.kept(b, p, s) = m.TTPENALTY.contains(b, p, s);
+        if (t.kept(b, p, s)) t.TTPENALTY(b, p, s) = m.TTPENALTY(b, p, s);
+      }
     }
   t.b2 = m.FORTOBACKLINK(kLink1020);
   t.b3 = m.FORTOBACKLINK(kLink1030);
@@ -177,6 +183,11 @@ void expect_tables(const Tables& t, const Measured& measured, const TimeAt& time
       EXPECT_EQ(t.TTIME(b, p), it != times.end() ? it->second : measured.time.at(b - 1));
       for (int32_t s = 1; s <= 4; ++s) {
         auto pt = penalties.find({l, p, s});
+        // An overlay names a turn the table keeps.
+        if (pt != penalties.end()) {
+          EXPECT_TRUE(t.kept(b, p, s)) << "slot " << s;
+        }
+        if (!t.kept(b, p, s)) continue;
         const float expected = pt != penalties.end() ? pt->second : measured.penalty.at({b, s});
         EXPECT_EQ(t.TTPENALTY(b, p, s), expected) << "slot " << s;
       }
