@@ -125,6 +125,7 @@ void GET_VMS_PATH_COST(Model& m, int32_t v, int32_t link, int32_t /*third*/, int
   Label c{m.IDNOD(link), 1, approach_slot(m, link)};
   const StoredTree tree(m, t);
   if (!tree.contains(c)) stop_no_path(m, v, c.node);
+  expect_stored_times(m, t.d);
   time = m.LABELOUT(t.lt, t.ioc, t.d, c.node, 1, c.slot, c.approach);
   const int64_t limit = walk_limit(m, tree);
   for (int64_t steps = 1; c.node != stop_node; ++steps) {

@@ -317,6 +317,7 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
     ALLOC(m, m.RISK, "allocate risk error - insufficient memory", ext(L), ext(C1), ext(C2), ext(T),
           0.0f);
 
+  m.stored_times_given_back.assign(static_cast<size_t>(std::max(D, 0)), 0);
   m.ksp_touched_nodes.clear();
   m.ksp_workspace_fresh = true;
   m.ksp_contexts.clear();
@@ -367,6 +368,7 @@ void DEALLOCATE_KSP2(Model& m) {
     release(m, m.LABELOUT, "deallocate LabelOut error");
   release(m, m.LABELOUTCOST, "deallocate labeloutcost error");
   release(m, m.LABELFORODS, "deallocate labelforods error");
+  m.stored_times_given_back.clear();
   m.ksp_batch_trees.clear();
 }
 

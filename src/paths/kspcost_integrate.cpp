@@ -28,6 +28,9 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
   const ksp::TreeIndex ix(m.LABELOUTCOST);
   // The times are kept while anything may read them (release_unread_times).
   const bool times = into.LABELOUT.allocated();
+  if (times && &into == static_cast<StoredTrees*>(&m) &&
+      static_cast<size_t>(d) <= m.stored_times_given_back.size())
+    m.stored_times_given_back[static_cast<size_t>(d - 1)] = 0;
   float* time = times ? ix.base(into.LABELOUT, lt, ioc, d) : nullptr;
   float* cost = ix.base(into.LABELOUTCOST, lt, ioc, d);
   int32_t* node = ix.base(into.PATHPOINTEROUT1, lt, ioc, d);

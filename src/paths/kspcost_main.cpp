@@ -2,6 +2,8 @@
 // current link state (mode 0) or from the costs vehicles experienced in the
 // last run (modes 2 and 3), then one backward search per destination slot
 // and class pair, each kept as a stored path tree.
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "core/fortran_math.h"
@@ -10,7 +12,9 @@
 #include "model/call_trace.h"
 #include "model/model.h"
 #include "paths/destination_jobs.h"
+#include "paths/ksp_views.h"
 #include "paths/paths.h"
+#include "platform/memory.h"
 
 namespace mervalton {
 
@@ -140,6 +144,54 @@ void search_slots_side_by_side(Model& m, int32_t KSPMODE) {
 
 }  // namespace
 
+namespace {
+
+// After its work in a simulation run, a destination slot's stored times
+// are read only by the diagnosis of a generation link found cut off from
+// it (BACKTRACKPATH). A slot with none gives their pages back at once,
+// while the other slots are still being searched, so the times of one
+// computation never take their full size together; the table keeps its
+// extents, and what a later computation stores in the slot takes pages
+// afresh.
+void give_back_unread_times(Model& m, StoredTrees& into, int32_t d) {
+  TreeTable<float>& times = into.LABELOUT;
+  if (&into != static_cast<StoredTrees*>(&m) || !times.allocated()) return;
+  if (generation_link_cut_off_from(m, d)) return;
+  const ksp::TreeIndex ix(times);
+  // The slot's trees of every class pair lie together.
+  give_back_pages(ix.base(times, 1, 1, d), static_cast<size_t>(times.stride(3)) * sizeof(float));
+  m.stored_times_given_back[static_cast<size_t>(d - 1)] = 1;
+}
+
+}  // namespace
+
+bool generation_link_cut_off_from(const Model& m, int32_t d) {
+  if (!m.CONNECTIVITY.allocated() || !m.NOOFGENLINKSPERZONE.allocated() ||
+      !m.LINKNOINZONE.allocated())
+    return true;
+  for (int32_t z = 1; z <= m.NOOFZONES; ++z)
+    for (int32_t k = 1; m.NOOFGENLINKSPERZONE.contains(z) && k <= m.NOOFGENLINKSPERZONE(z); ++k) {
+      if (!m.LINKNOINZONE.contains(z, k)) return true;
+      const int32_t l = m.LINKNOINZONE(z, k);
+      // As the diagnosis asks: anything but connected.
+      if (m.CONNECTIVITY.contains(l, d) && m.CONNECTIVITY(l, d) != 1) return true;
+    }
+  return false;
+}
+
+void expect_stored_times(const Model& m, int32_t d) {
+#ifdef MERVALTON_CHECK_BOUNDS
+  if (d >= 1 && static_cast<size_t>(d) <= m.stored_times_given_back.size() &&
+      m.stored_times_given_back[static_cast<size_t>(d - 1)] != 0) {
+    std::fprintf(stderr, "LABELOUT: the stored times of destination slot %d were given back\n", d);
+    std::abort();
+  }
+#else
+  static_cast<void>(m);
+  static_cast<void>(d);
+#endif
+}
+
 bool search_slot(Model& m, KspContext& c, int32_t KSPMODE, int32_t single_dest, StoredTrees& into) {
   const bool single_slot = KSPMODE != 0 || m.SEQLOADFLAG == 1;
   bool searched = false;
@@ -159,6 +211,7 @@ bool search_slot(Model& m, KspContext& c, int32_t KSPMODE, int32_t single_dest, 
       }
     }
   }
+  if (KSPMODE == 0 && searched) give_back_unread_times(m, into, c.CURDESTSLOT);
   return searched;
 }
 

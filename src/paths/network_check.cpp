@@ -26,6 +26,7 @@ int32_t approach_at_end(const Model& m, int32_t l) {
 }  // namespace
 
 void NETWORK_CHECK(Model& m, int32_t d) {
+  expect_stored_times(m, d);
   const int32_t n = m.NOOFARCS;
   for (int32_t l = 1; l <= n; ++l) {
     if (is_connector(m.LINK_IDEN(l))) continue;
@@ -37,6 +38,7 @@ void NETWORK_CHECK(Model& m, int32_t d) {
 }
 
 void BACKTRACKPATH(Model& m, int32_t L, int32_t d) {
+  expect_stored_times(m, d);
   int32_t c = m.IDNOD(L);
   int32_t a = approach_at_end(m, L);
   int32_t k = 1;

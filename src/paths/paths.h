@@ -82,6 +82,13 @@ void NETWORK_CHECK(Model& m, int32_t d);
 // Gives back the stored trees' times once nothing can read them (see
 // kspcost_main.cpp); whether it did.
 bool release_unread_times(Model& m, int32_t KSPMODE);
+// Whether a generation link of some zone was found cut off from
+// destination slot d, so that the diagnosis of its demand reads the slot's
+// stored times; true where that cannot be told.
+bool generation_link_cut_off_from(const Model& m, int32_t d);
+// The checked build stops where the stored times of destination slot d
+// are read after they were given back (a fault of the program).
+void expect_stored_times(const Model& m, int32_t d);
 void BACKTRACKPATH(Model& m, int32_t L, int32_t d);
 void CHECKGENLINKONCONNECTIVITY(Model& m);
 

@@ -208,6 +208,10 @@ struct PathSearchState : KspContext, StoredTrees {
   // run because nothing could read them any more (release_unread_times);
   // the run's release then has nothing of them to release.
   bool stored_times_released = false;
+  // By destination slot: 1 once the slot's stored times were given back to
+  // the system after its work, nothing being left to read them
+  // (give_back_unread_times); 0 again when a search stores them afresh.
+  std::vector<uint8_t> stored_times_given_back;
 
   // The link terms the re-costing of a one-interval tree reads: for each
   // backward link its time, its turn penalty from each approach slot and

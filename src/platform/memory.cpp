@@ -8,6 +8,7 @@
 #endif
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -111,6 +112,16 @@ void* map_huge_pages(size_t bytes, size_t huge_page) {
 
 void release_pages(void* p, size_t bytes) {
   if (p) munmap(p, whole_pages(bytes));
+}
+
+void give_back_pages(void* p, size_t bytes) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (!p || page == 0 || (page & (page - 1)) != 0) return;
+  const auto begin = reinterpret_cast<uintptr_t>(p);
+  if (bytes > UINTPTR_MAX - begin) return;
+  const uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const uintptr_t last = (begin + bytes) & ~(page - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 void own_pages_from(size_t bytes) {

@@ -23,6 +23,12 @@ std::optional<int64_t> memory_headroom();
 void* map_huge_pages(size_t bytes, size_t huge_page);
 void release_pages(void* p, size_t bytes);
 
+// The whole pages within the block [p, p + bytes) of memory this process
+// allocated go back to the system, which finds them again, zeroed, when
+// they are next written or read; the parts of pages at either end stay.
+// Nothing happens where the system does not take them.
+void give_back_pages(void* p, size_t bytes);
+
 // Every later allocation of at least `bytes` gets pages of its own, zeroed
 // by the system, and gives them back when freed. The C library otherwise
 // raises that bound each time it frees such a block: the large tables an

@@ -3,6 +3,9 @@
 // marks and the diagnostic walk.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "paths/stored_tree.h"
 #include "paths_fixture.h"
 
@@ -251,6 +254,43 @@ TEST_F(FiveNodes, StoredTimesAreGivenBackOnlyWhenNothingCanReadThem) {
   EXPECT_FALSE(m.LABELOUTCOST.allocated());
   ALLOCATE_KSP(m, 0);
   EXPECT_TRUE(m.LABELOUT.allocated());
+}
+
+// After a slot's work at the start of a run its stored times are read only
+// by the diagnosis of a generation link found cut off from it: a slot with
+// none gives them back at once (their pages, on a tree of more than a
+// page), one with one keeps them, and a search stores them afresh.
+TEST_F(FiveNodes, ASlotsTimesGoBackAfterItsWorkUnlessAGenerationLinkIsCutOffFromIt) {
+  // The fixture's run has no generation links: nothing says none is cut
+  // off, so the times stay.
+  ASSERT_EQ(m.stored_times_given_back, std::vector<uint8_t>{0});
+  const float kept = time(2, 2, 1);
+  m.NOOFZONES = 1;
+  m.NOOFGENLINKSPERZONE.allocate(1);
+  m.LINKNOINZONE.allocate(1, 2);
+  m.NOOFGENLINKSPERZONE(1) = 2;
+  const struct {
+    int32_t first_link;
+    uint8_t given_back;
+  } cases[] = {{4, 1}, {1, 0}, {4, 1}};  // l1 is cut off, l4 and l5 reach 5
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_link);
+    m.LINKNOINZONE(1, 1) = c.first_link;
+    m.LINKNOINZONE(1, 2) = 5;
+    m.SIMCLOCK = 0.0f;
+    KSPCOST_MAIN(m, 0);
+    EXPECT_TRUE(m.LABELOUT.allocated());
+    EXPECT_EQ(m.stored_times_given_back, std::vector<uint8_t>{c.given_back});
+    if (c.given_back == 0) {
+      EXPECT_EQ(time(2, 2, 1), kept);
+    }
+  }
+#ifdef MERVALTON_CHECK_BOUNDS
+  EXPECT_DEATH(BACKTRACKPATH(m, 4, 1), "stored times of destination slot 1 were given back");
+#endif
+  DEALLOCATE_KSP1(m);
+  DEALLOCATE_KSP2(m);
+  EXPECT_TRUE(m.stored_times_given_back.empty());
 }
 
 // With one label per list and one interval the slot and interval columns
