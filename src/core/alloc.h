@@ -42,11 +42,16 @@ int64_t array_bytes(const std::array<Dim, R>& dims) {
 // place of the row and slot extents), saturating instead of wrapping.
 template <class T, size_t R>
 int64_t ragged_bytes(const std::array<Dim, R>& dims, const RaggedRows* rows, int row_dim,
-                     int slot_dim) {
+                     int slot_dim, RowSlots kind = RowSlots::Own) {
   int64_t bytes = static_cast<int64_t>(sizeof(T));
-  bytes = rows ? bytes_of(rows->cells(), bytes)
-               : bytes_of(dims[static_cast<size_t>(row_dim - 1)].extent(),
-                          bytes_of(dims[static_cast<size_t>(slot_dim - 1)].extent(), bytes));
+  const int64_t rows_extent = dims[static_cast<size_t>(row_dim - 1)].extent();
+  if (kind == RowSlots::Alike)
+    bytes = bytes_of(rows_extent, bytes);
+  else if (rows)
+    bytes = bytes_of(rows->cells(), bytes);
+  else
+    bytes =
+        bytes_of(rows_extent, bytes_of(dims[static_cast<size_t>(slot_dim - 1)].extent(), bytes));
   for (size_t k = 0; k < R; ++k)
     if (static_cast<int>(k) != row_dim - 1 && static_cast<int>(k) != slot_dim - 1)
       bytes = bytes_of(dims[k].extent(), bytes);
@@ -70,10 +75,10 @@ bool try_allocate(RunEnv& env, FArray<T, R>& a, const char* name,
 template <class T, int R, int RD, int SD>
 bool try_allocate(RunEnv& env, RaggedArray<T, R, RD, SD>& a, const char* name,
                   const std::array<Dim, static_cast<size_t>(R)>& dims,
-                  std::shared_ptr<const RaggedRows> rows) {
+                  std::shared_ptr<const RaggedRows> rows, RowSlots kind = RowSlots::Own) {
   const bool injected = env.fail_allocation && env.fail_allocation(name);
-  return !injected && fits_in_memory(env, ragged_bytes<T>(dims, rows.get(), RD, SD)) &&
-         a.allocate_dims(dims, std::move(rows), name, env.huge_page_tables > 0);
+  return !injected && fits_in_memory(env, ragged_bytes<T>(dims, rows.get(), RD, SD, kind)) &&
+         a.allocate_dims(dims, std::move(rows), name, env.huge_page_tables > 0, kind);
 }
 
 // Gives a newly made array its initial value. It is made value-initialised:

@@ -53,6 +53,11 @@ class RaggedRows {
   int32_t widest_ = 0;
 };
 
+// How the slots of a row keep their elements: each one of its own, or one
+// element for every slot of the row (a table that holds the same at every
+// slot of a row, read and written by each slot's subscripts alike).
+enum class RowSlots { Own, Alike };
+
 // A table of Rank subscripts whose subscript SlotDim (from 1) runs, for
 // each value r of subscript RowDim (from 1), only over the slots row r has.
 // In memory the subscripts the order names before the slot subscript lie
@@ -101,12 +106,14 @@ class RaggedArray {
 
   // Creates the table with the extents `dims`, row r keeping
   // rows->slots(r) slots (every row the slot subscript's whole extent when
-  // rows is null), every element value-initialised. False when it exists,
-  // when the rows do not fit the extents (the row and slot subscripts start
-  // at 1, the rows number the row extent and none has more slots than the
-  // slot extent), when the count overflows or memory runs out.
+  // rows is null), every element value-initialised; with RowSlots::Alike
+  // the slots of a row share one element. False when it exists, when the
+  // rows do not fit the extents (the row and slot subscripts start at 1,
+  // the rows number the row extent and none has more slots than the slot
+  // extent), when the count overflows or memory runs out.
   bool allocate_dims(const std::array<Dim, Rank>& dims, std::shared_ptr<const RaggedRows> rows,
-                     const char* name = nullptr, bool huge_pages = false) {
+                     const char* name = nullptr, bool huge_pages = false,
+                     RowSlots kind = RowSlots::Own) {
     if (store_.allocated()) return false;
     const Dim& rd = dims[RowDim - 1];
     const Dim& sd = dims[SlotDim - 1];
@@ -114,11 +121,17 @@ class RaggedArray {
     if ((rd.extent() > 0 && rd.lo != 1) || (sd.extent() > 0 && sd.lo != 1) ||
         rows->rows() != rd.extent() || rows->widest() > sd.extent())
       return false;
-    const int64_t count = element_count(dims, rows->cells());
+    // Where each row's cells lie: its own slots', or one cell a row.
+    std::shared_ptr<const RaggedRows> cells =
+        kind == RowSlots::Alike ? RaggedRows::uniform(rows->rows(), 1) : rows;
+    const int64_t count = element_count(dims, cells->cells());
     if (count < 0) return false;
     if (!store_.allocate_dims({Dim{1, count}}, name, huge_pages)) return false;
     rows_ = std::move(rows);
+    cell_rows_ = std::move(cells);
     starts_ = rows_->starts();
+    cells_ = cell_rows_->starts();
+    alike_ = kind == RowSlots::Alike;
     for (int k = 0; k < Rank; ++k) {
       lo_[k] = dims[k].lo;
       hi_[k] = dims[k].lo + dims[k].extent() - 1;
@@ -129,17 +142,19 @@ class RaggedArray {
       const int k = order_[o];
       if (k == RowDim - 1) {
         stride_[k] = 0;
-        stride *= rows_->cells();
+        stride *= cell_rows_->cells();
+        continue;
+      }
+      if (k == SlotDim - 1) {
+        // The rows' cells make the extent of the slot and row subscripts
+        // together; slots alike lie at one place.
+        inner_ = stride;
+        stride_[k] = alike_ ? 0 : stride;
+        base_ -= lo_[k] * stride_[k];
         continue;
       }
       stride_[k] = stride;
       base_ -= lo_[k] * stride;
-      if (k == SlotDim - 1) {
-        // The row's cells make the extent of the slot and row subscripts
-        // together.
-        inner_ = stride;
-        continue;
-      }
       stride *= dims[k].extent();
     }
     return true;
@@ -155,7 +170,9 @@ class RaggedArray {
   bool deallocate() {
     if (!store_.deallocate()) return false;
     rows_.reset();
-    starts_ = nullptr;
+    cell_rows_.reset();
+    starts_ = cells_ = nullptr;
+    alike_ = false;
     return true;
   }
 
@@ -169,11 +186,14 @@ class RaggedArray {
   int64_t lbound(int d) const { return lo_[d - 1]; }
   int64_t ubound(int d) const { return hi_[d - 1]; }
   // Distance between neighbours along subscript d; 0 along the row
-  // subscript, whose rows lie at their offsets (row_start).
+  // subscript, whose rows lie at their offsets (row_start), and along the
+  // slot subscript of slots alike.
   int64_t stride(int d) const { return stride_[d - 1]; }
   // The distance between the cells of a row: the elements of one cell.
   int64_t cell_size() const { return inner_; }
   const std::shared_ptr<const RaggedRows>& rows() const { return rows_; }
+  // Whether the slots of a row share one element (RowSlots::Alike).
+  bool slots_alike() const { return alike_; }
   // The slots row r has.
   int32_t slots(int64_t r) const {
 #ifdef MERVALTON_CHECK_BOUNDS
@@ -192,7 +212,7 @@ class RaggedArray {
     if (r < 1 || r > hi_[RowDim - 1] + 1)
       detail::farray_bounds_failure(name().c_str(), RowDim, r, 1, hi_[RowDim - 1]);
 #endif
-    return starts_[r - 1] * inner_;
+    return cells_[r - 1] * inner_;
   }
 
   const std::string& name() const {
@@ -273,14 +293,18 @@ class RaggedArray {
     if (iv[SlotDim - 1] > own)
       detail::farray_bounds_failure(name().c_str(), SlotDim, iv[SlotDim - 1], 1, own);
 #endif
-    int64_t off = base_ + starts_[iv[RowDim - 1] - 1] * inner_;
+    int64_t off = base_ + cells_[iv[RowDim - 1] - 1] * inner_;
     for (int k = 0; k < Rank; ++k) off += iv[k] * stride_[k];
     return static_cast<size_t>(off);
   }
 
   FArray<T, 1> store_;
-  std::shared_ptr<const RaggedRows> rows_;
+  // The slots each row has, and where its cells lie (the same rows unless
+  // the slots are alike).
+  std::shared_ptr<const RaggedRows> rows_, cell_rows_;
   const int64_t* starts_ = nullptr;
+  const int64_t* cells_ = nullptr;
+  bool alike_ = false;
   int64_t base_ = 0;
   int64_t inner_ = 1;
   std::array<int64_t, Rank> lo_{};

@@ -128,8 +128,9 @@ void make(Model& m, A& a, const char* name, const char* msg,
 }
 template <class A, class V>
 void make(Model& m, A& a, const char* name, const char* msg, std::shared_ptr<const RaggedRows> rows,
-          const std::array<Dim, static_cast<size_t>(A::rank)>& dims, V init) {
-  if (!detail::try_allocate(m, a, name, dims, std::move(rows))) STOP_RUN(m, free_line(msg));
+          const std::array<Dim, static_cast<size_t>(A::rank)>& dims, V init,
+          RowSlots kind = RowSlots::Own) {
+  if (!detail::try_allocate(m, a, name, dims, std::move(rows), kind)) STOP_RUN(m, free_line(msg));
   detail::set_initial(a, init);
 }
 
@@ -267,8 +268,11 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
   if (T > 1)
     make(m, m.PATHPOINTEROUT4, "PATHPOINTEROUT4",
          "allocate PathPointerOut4 error -   insufficient memory", nodes, tree, 0);
+  // With one label per list a rank names the same slot at every approach
+  // slot of a node (StoredTrees): one entry holds it for them all.
   make(m, m.LABELPOINTEROUT, "LABELPOINTEROUT",
-       "allocate LabelPointerOut error -   insufficient memory", nodes, tree, 0);
+       "allocate LabelPointerOut error -   insufficient memory", nodes, tree, 0,
+       K == 1 ? RowSlots::Alike : RowSlots::Own);
   if (m.SEQLOADFLAG == 0) {
     ALLOC(m, m.TOTALPRIORITY, "allocate totalpriority error -   insufficient memory", ext(C1),
           ext(C2), ext(N), 0);

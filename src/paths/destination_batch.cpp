@@ -23,7 +23,8 @@ bool make_tree_like(Model& m, TreeTable<T>& a, const TreeTable<T>& like) {
   for (int k = 1; k <= 7; ++k)
     dims[static_cast<size_t>(k - 1)] = Dim{like.lbound(k), like.ubound(k)};
   a.set_order({6, 5, 7, 4, 1, 2, 3});
-  return detail::try_allocate(m, a, like.name().c_str(), dims, like.rows());
+  return detail::try_allocate(m, a, like.name().c_str(), dims, like.rows(),
+                              like.slots_alike() ? RowSlots::Alike : RowSlots::Own);
 }
 
 // Trees laid out as the Model's own; false when they do not fit in the

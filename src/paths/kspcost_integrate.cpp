@@ -2,6 +2,8 @@
 // slot and class pair, the routing state that loading, en-route switching
 // and the assignment read, together with the cost ranks of every list.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "model/model.h"
 #include "paths/destination_jobs.h"
@@ -18,6 +20,18 @@ int32_t approach_cap(const Model& m, int32_t n) {
   const int32_t used = m.BACKPOINTR(n + 1) - m.BACKPOINTR(n) + 1;
   return used < m.NOOFAPPROACH ? used : m.NOOFAPPROACH;
 }
+
+#ifdef MERVALTON_CHECK_BOUNDS
+// Ranks kept once for every approach slot of a node must agree: a fault
+// of the program otherwise.
+[[noreturn]] void rank_differs_failure(int32_t n, int32_t t, int32_t a) {
+  std::fprintf(stderr,
+               "LABELPOINTEROUT: node %d, interval %d: the head of approach slot %d differs from "
+               "slot 1's\n",
+               n, t, a);
+  std::abort();
+}
+#endif
 
 }  // namespace
 
@@ -40,7 +54,8 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
   int8_t* approach = ix.base(into.PATHPOINTEROUT3, lt, ioc, d);
   int16_t* interval =
       into.PATHPOINTEROUT4.allocated() ? ix.base(into.PATHPOINTEROUT4, lt, ioc, d) : nullptr;
-  int8_t* rank = ix.base(into.LABELPOINTEROUT, lt, ioc, d);
+  TreeTable<int8_t>& ranks = into.LABELPOINTEROUT;
+  int8_t* rank = ranks.slots_alike() ? nullptr : ix.base(ranks, lt, ioc, d);
   const ksp::Workspace w(c);
   const int32_t T = m.NOOFPATHINT, K = m.KAY, KP = m.NOOFKPATHS;
 
@@ -82,6 +97,24 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
           if (interval) interval[ok] = p.interval;
         }
       }
+  }
+
+  // With one label per list the rank is the list's head, the same at every
+  // approach slot of a node: every list of a labelled node holds a label
+  // in every interval the search labels, and none in any other.
+  if (!rank) {
+    for (int32_t n = 1; n <= m.NOOFNODES; ++n) {
+      if (!(w.cell(n, 1, 1).cost[0] < KSP_EMPTY_COST)) continue;
+      for (int32_t t = 1; t <= T; ++t) {
+        const int8_t head = *w.cell(n, t, 1).head;
+#ifdef MERVALTON_CHECK_BOUNDS
+        for (int32_t a = 2; a <= approach_cap(m, n); ++a)
+          if (*w.cell(n, t, a).head != head) rank_differs_failure(n, t, a);
+#endif
+        ranks(lt, ioc, d, n, t, 1, 1) = head;
+      }
+    }
+    return;
   }
 
   // The ranks count down from K along the list from its most expensive

@@ -51,7 +51,8 @@ struct Tree {
         interval(m.PATHPOINTEROUT4.allocated() ? ix.base(m.PATHPOINTEROUT4, lt, ioc, d) : nullptr),
         slot(m.PATHPOINTEROUT2.allocated() ? ix.base(m.PATHPOINTEROUT2, lt, ioc, d) : nullptr),
         approach(ix.base(m.PATHPOINTEROUT3, lt, ioc, d)),
-        rank(ix.base(m.LABELPOINTEROUT, lt, ioc, d)) {}
+        // Ranks alike at every approach slot have nothing to sort.
+        rank(m.LABELPOINTEROUT.slots_alike() ? nullptr : ix.base(m.LABELPOINTEROUT, lt, ioc, d)) {}
 };
 
 // How far ahead of the label being re-costed the loop asks for the tables

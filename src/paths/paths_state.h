@@ -168,6 +168,9 @@ struct StoredTrees {
   TreeTable<int8_t> PATHPOINTEROUT3;
   // Intervals, at most KSP_MAX_INTERVALS; absent with one path interval.
   TreeTable<int16_t> PATHPOINTEROUT4;
+  // With one label per list, one entry for every approach slot of a node
+  // (RowSlots::Alike): the rank names a list's head, and every list of a
+  // node a search labels holds a label in the same intervals.
   TreeTable<int8_t> LABELPOINTEROUT;
 
   int32_t successor_slot(int64_t c1, int64_t c2, int64_t d, int64_t n, int64_t t, int64_t k,

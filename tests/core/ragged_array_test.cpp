@@ -92,6 +92,32 @@ TEST(RaggedArray, RowsMustFitTheExtentsAndTheSlotsComeBeforeTheirRow) {
   EXPECT_EQ(a.size(), 6);
 }
 
+// Slots alike: every slot of a row reads and writes one element, while a
+// slot the row does not have is still outside the table.
+TEST(RaggedArray, SlotsAlikeShareOneElementARow) {
+  RaggedArray<int8_t, 3, 2, 3> a;
+  ASSERT_TRUE(a.set_order({1, 3, 2}));
+  const auto rows = std::make_shared<const RaggedRows>(std::vector<int32_t>{1, 4, 2});
+  ASSERT_TRUE(a.allocate_dims({ext(2), ext(3), ext(4)}, rows, "RANKS", false, RowSlots::Alike));
+  EXPECT_TRUE(a.slots_alike());
+  EXPECT_EQ(a.size(), 2 * 3);
+  a(2, 2, 3) = 5;
+  for (int32_t s = 1; s <= 4; ++s) EXPECT_EQ(a(2, 2, s), 5) << s;
+  EXPECT_EQ(a(1, 2, 1), 0);
+  EXPECT_EQ(&a(1, 3, 2) - &a(1, 3, 1), 0);
+  EXPECT_EQ(&a(1, 3, 1) - &a(1, 2, 1), 2);
+  EXPECT_TRUE(a.contains(1, 3, 2));
+  EXPECT_FALSE(a.contains(1, 3, 3));
+  EXPECT_FALSE(a.contains(1, 1, 2));
+  std::set<const int8_t*> seen;
+  for (int32_t c = 1; c <= 2; ++c)
+    for (int32_t n = 1; n <= 3; ++n) seen.insert(&a(c, n, 1));
+  EXPECT_EQ(static_cast<int64_t>(seen.size()), a.size());
+#ifdef MERVALTON_CHECK_BOUNDS
+  EXPECT_DEATH(a(1, 1, 2) = 1, "RANKS: index 2 of dimension 3 outside 1..1");
+#endif
+}
+
 // Without rows every row keeps the whole slot extent: the table an FArray
 // of those extents would be.
 TEST(RaggedArray, WithoutRowsEveryRowIsWhole) {
