@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/alloc.h"
@@ -119,20 +121,210 @@ std::shared_ptr<const RaggedRows> link_rows(const Model& m, int32_t A) {
   return std::make_shared<const RaggedRows>(slots);
 }
 
-// Makes a path-search table or writes its line and stops.
-template <class A, class V>
-void make(Model& m, A& a, const char* name, const char* msg,
-          const std::array<Dim, static_cast<size_t>(A::rank)>& dims, V init) {
-  if (!detail::try_allocate(m, a, name, dims)) STOP_RUN(m, free_line(msg));
-  detail::set_initial(a, init);
+// The extents of one creation of the path tables and the approach slots
+// their rows keep: one row of each node table per node's own approach
+// slot, one of the cost tables per link's turn.
+struct Sizing {
+  int32_t T = 0, L = 0, A = 0, N = 0, K = 0, D = 0, C1 = 0, C2 = 0;
+  bool numbered = false, risk = false;
+  int64_t track_rows = 0;
+  std::shared_ptr<const RaggedRows> nodes, links;
+};
+
+Sizing sizing_of(const Model& m) {
+  Sizing z;
+  z.T = m.NOOFPATHINT;
+  z.L = m.NOOFARCS;
+  z.A = m.NOOFAPPROACH;
+  z.N = m.NOOFNODES;
+  z.K = m.NOOFKPATHS;
+  z.D = m.NOOFDEST_KSP;
+  z.C1 = m.NOOFLT;
+  z.C2 = m.NOOFIOC;
+  z.numbered = m.SEQLOADFLAG == 0;
+  z.risk = m.RISKFLAG == 1;
+  z.nodes = node_rows(m, z.A);
+  z.links = link_rows(m, z.A);
+  // The walk stack has a row for each label position of a tree; under
+  // sequential loading it keeps the count it had.
+  z.track_rows = z.numbered ? z.nodes->cells() * z.K * std::max(z.T, 0) : m.NOOFLABELS;
+  return z;
 }
-template <class A, class V>
-void make(Model& m, A& a, const char* name, const char* msg, std::shared_ptr<const RaggedRows> rows,
-          const std::array<Dim, static_cast<size_t>(A::rank)>& dims, V init,
-          RowSlots kind = RowSlots::Own) {
-  if (!detail::try_allocate(m, a, name, dims, std::move(rows), kind)) STOP_RUN(m, free_line(msg));
-  detail::set_initial(a, init);
+
+// Every table ALLOCATE_KSP makes, in the order it makes them, handed to
+// `table` with its name, its message, the rows it keeps (none for a plain
+// array), its extents, its initial value and how its slots keep their
+// elements; `table.labels()` is called where the label count is fixed.
+template <class Tables>
+void path_tables(Model& m, const Sizing& z, Tables& table) {
+  using D3 = std::array<Dim, 3>;
+  using D4 = std::array<Dim, 4>;
+  using D7 = std::array<Dim, 7>;
+  const std::shared_ptr<const RaggedRows> none;
+  const D7 tree{ext(z.C1), ext(z.C2), ext(z.D), ext(z.N), ext(z.T), ext(z.K), ext(z.A)};
+  const D4 labels{ext(z.N), ext(z.T), ext(z.K), ext(z.A)};
+  const D3 lists{ext(z.N), ext(z.T), ext(z.A)};
+
+  table(m.TTMARGINAL, "TTMARGINAL", "allocate ttmarginal error - insufficient memory", z.links,
+        D3{ext(z.T), ext(z.L), ext(z.A)}, 0.0f);
+  table(m.TTIME, "TTIME", "allocate TTime error - insufficient memory", none,
+        std::array<Dim, 2>{ext(z.L), ext(z.T)}, 0.0f);
+  table(m.TTPENALTY, "TTPENALTY", "allocate TTpenalty error - insufficient memory", z.links,
+        D3{ext(z.L), ext(z.T), ext(z.A)}, 99999.0f);
+  table(m.LABELOUT, "LABELOUT", "allocate LabelOut error - insufficient memory", z.nodes, tree,
+        0.0f);
+  table(m.LABELOUTCOST, "LABELOUTCOST", "allocate LabelOutCost error - insufficient memory",
+        z.nodes, tree, 0.0f);
+  table(m.LABELFORODS, "LABELFORODS", "allocate labelforods error - insufficient memory", none,
+        std::array<Dim, 5>{ext(z.C1), ext(z.C2), ext(z.D), ext(z.A), ext(2)}, 0);
+  table(m.PATHPOINTEROUT1, "PATHPOINTEROUT1",
+        "allocate PathPointerOut1 error -   insufficient memory", z.nodes, tree, 0);
+  // The slot and interval columns only where they can hold anything but
+  // what the node column says (StoredTrees).
+  if (z.K > 1)
+    table(m.PATHPOINTEROUT2, "PATHPOINTEROUT2",
+          "allocate PathPointerOut2 error -   insufficient memory", z.nodes, tree, 0);
+  table(m.PATHPOINTEROUT3, "PATHPOINTEROUT3",
+        "allocate PathPointerOut3 error -   insufficient memory", z.nodes, tree, 0);
+  if (z.T > 1)
+    table(m.PATHPOINTEROUT4, "PATHPOINTEROUT4",
+          "allocate PathPointerOut4 error -   insufficient memory", z.nodes, tree, 0);
+  // With one label per list a rank names the same slot at every approach
+  // slot of a node (StoredTrees): one entry holds it for them all.
+  table(m.LABELPOINTEROUT, "LABELPOINTEROUT",
+        "allocate LabelPointerOut error -   insufficient memory", z.nodes, tree, 0,
+        z.K == 1 ? RowSlots::Alike : RowSlots::Own);
+  if (z.numbered) {
+    table(m.TOTALPRIORITY, "TOTALPRIORITY", "allocate totalpriority error -   insufficient memory",
+          none, D3{ext(z.C1), ext(z.C2), ext(z.N)}, 0);
+    table.labels();
+    table(m.PP.place, "place", "allocate pp error - insufficient memory", none,
+          D4{ext(z.C1), ext(z.C2), ext(z.D), ext(z.track_rows)}, 0);
+    table(m.PRIORITY, "PRIORITY", "allocate priority error - insufficient memory", z.nodes, labels,
+          0);
+  }
+  table(m.LABEL, "LABEL", "allocate Label error - insufficient memory", z.nodes, labels, 0.0f);
+  table(m.LABELCOST, "LABELCOST", "allocate LabelCost error - insufficient memory", z.nodes, labels,
+        0.0f);
+  table(m.FIRSTLABEL, "FIRSTLABEL", "allocate FirstLabel error - insufficient memory", z.nodes,
+        lists, 0);
+  table(m.LABELPOINTER, "LABELPOINTER", "allocate LabelPointer error - insufficient memory",
+        z.nodes, labels, 0);
+  table(m.FIRSTGOODLABEL, "FIRSTGOODLABEL", "allocate FirstGoodLabel error -   insufficient memory",
+        z.nodes, lists, 0);
+  table(m.PATHPOINTER, "PATHPOINTER", "allocate PathPointer error - insufficient memory", z.nodes,
+        labels, KspPointer{});
+  table(m.DEQUELABEL2, "DEQUELABEL2", "allocate DequeLabel2 error - insufficient memory", z.nodes,
+        labels, 0);
+  table(m.STATUSINDEQUE, "STATUSINDEQUE", "allocate StatusInDeque error -   insufficient memory",
+        none, std::array<Dim, 1>{ext(z.N)}, 0);
+  table(m.DEQUELABELCOUNTER, "DEQUELABELCOUNTER",
+        "allocate DequeLabelCounter error -   insufficient memory", z.nodes, lists, 0);
+  table(m.UPCOUNTER, "UPCOUNTER", "allocate UpCounter error - insufficient memory", none,
+        std::array<Dim, 1>{ext(z.T)}, 0);
+  // The search clears every change flag before it reads one.
+  table(m.UPDATE, "UPDATE", "allocate Update error - insufficient memory", none,
+        D3{ext(z.A), ext(z.T), ext_plus1(z.K)}, false);
+  table(m.TRACK, "TRACK", "allocate track error - insufficient memory", none,
+        std::array<Dim, 1>{ext(z.track_rows)}, 0);
+  table(m.COST, "COST", "allocate cost error - insufficient memory", none,
+        D4{ext(z.L), ext(z.C1), ext(z.C2), ext(z.T)}, 0.0f);
+  if (z.risk)
+    table(m.RISK, "RISK", "allocate risk error - insufficient memory", none,
+          D4{ext(z.L), ext(z.C1), ext(z.C2), ext(z.T)}, 0.0f);
 }
+
+template <class A>
+constexpr bool kRagged = requires {
+  A::row_dim;
+};
+
+// The bytes of the tables path_tables names.
+struct CountBytes {
+  int64_t bytes = 0;
+  template <class A, class V>
+  void operator()(A&, const char*, const char*, const std::shared_ptr<const RaggedRows>& rows,
+                  const std::array<Dim, static_cast<size_t>(A::rank)>& dims, V,
+                  RowSlots kind = RowSlots::Own) {
+    using T = typename A::value_type;
+    int64_t b = 0;
+    if constexpr (kRagged<A>)
+      b = detail::ragged_bytes<T>(dims, rows.get(), A::row_dim, A::slot_dim, kind);
+    else
+      b = detail::array_bytes<T>(dims);
+    bytes = bytes > std::numeric_limits<int64_t>::max() - b ? std::numeric_limits<int64_t>::max()
+                                                            : bytes + b;
+  }
+  void labels() {}
+};
+
+int64_t path_table_bytes(Model& m, const Sizing& z) {
+  CountBytes count;
+  path_tables(m, z, count);
+  return count.bytes;
+}
+
+// The line after a table's own when the path tables do not fit: what they
+// need, what the process may take for them (what the system has left
+// besides the tables made so far), and what sequential loading, which
+// holds one destination's trees at a time without their numbering, would
+// need.
+std::string memory_line(Model& m, const Sizing& z, int64_t made) {
+  Sizing one = z;
+  one.D = 1;
+  one.numbered = false;
+  one.track_rows = 0;
+  const std::string need = std::to_string(path_table_bytes(m, z));
+  const std::string share = std::to_string(path_table_bytes(m, one));
+  const std::optional<int64_t> left =
+      m.memory_headroom_source ? m.memory_headroom_source() : std::nullopt;
+  const std::string may = left ? "the process may take " + std::to_string(*left + made) + " bytes"
+                               : "the memory the process may take is not known";
+  return free_line("The path tables need " + need + " bytes; " + may +
+                   "; sequential loading (system.dat) needs about " + share +
+                   " bytes, one destination's share");
+}
+
+// Makes every table or writes the line of the first that cannot be made
+// and stops; when it does not fit in memory, the memory line follows.
+struct MakeTables {
+  Model& m;
+  const Sizing& z;
+  int64_t made = 0;
+
+  template <class A, class V>
+  void operator()(A& a, const char* name, const char* msg,
+                  const std::shared_ptr<const RaggedRows>& rows,
+                  const std::array<Dim, static_cast<size_t>(A::rank)>& dims, V init,
+                  RowSlots kind = RowSlots::Own) {
+    using T = typename A::value_type;
+    // A table made already, or one the test hook fails, has no memory to
+    // speak of.
+    const bool injected = m.fail_allocation && m.fail_allocation(name);
+    if (injected || a.allocated()) STOP_RUN(m, free_line(msg));
+    int64_t bytes = 0;
+    bool ok = false;
+    if constexpr (kRagged<A>) {
+      bytes = detail::ragged_bytes<T>(dims, rows.get(), A::row_dim, A::slot_dim, kind);
+      ok = fits_in_memory(m, bytes) &&
+           a.allocate_dims(dims, rows, name, m.huge_page_tables > 0, kind);
+    } else {
+      bytes = detail::array_bytes<T>(dims);
+      ok = fits_in_memory(m, bytes) && a.allocate_dims(dims, name, m.huge_page_tables > 0);
+    }
+    if (!ok) STOP_RUN(m, free_line(msg), memory_line(m, z, made));
+    made += bytes;
+    detail::set_initial(a, init);
+  }
+
+  // The label count is a 32-bit figure; a network too large for it cannot
+  // be numbered, and the numbering list is the first array sized by it.
+  void labels() {
+    if (z.track_rows > std::numeric_limits<int32_t>::max())
+      STOP_RUN(m, free_line("allocate pp error - insufficient memory"));
+    m.NOOFLABELS = static_cast<int32_t>(z.track_rows);
+  }
+};
 
 // The shape of the stored trees, by which the numbering lists' places
 // (offsets in a tree) give their coordinates; the trees must lie as it
@@ -235,93 +427,15 @@ void ALLOCATE_KSP(Model& m, int32_t TDFLAG) {
 
   check_representable(m);
   set_layouts(m);
-  const int32_t T = m.NOOFPATHINT, L = m.NOOFARCS, A = m.NOOFAPPROACH, N = m.NOOFNODES;
-  const int32_t K = m.NOOFKPATHS, D = m.NOOFDEST_KSP, C1 = m.NOOFLT, C2 = m.NOOFIOC;
-  // One row of each table per node's own approach slot, one per link's
-  // turn in the cost tables.
-  const std::shared_ptr<const RaggedRows> nodes = node_rows(m, A), links = link_rows(m, A);
-  using D3 = std::array<Dim, 3>;
-  using D4 = std::array<Dim, 4>;
-  using D7 = std::array<Dim, 7>;
-  const D7 tree{ext(C1), ext(C2), ext(D), ext(N), ext(T), ext(K), ext(A)};
-
-  make(m, m.TTMARGINAL, "TTMARGINAL", "allocate ttmarginal error - insufficient memory", links,
-       D3{ext(T), ext(L), ext(A)}, 0.0f);
-  ALLOC(m, m.TTIME, "allocate TTime error - insufficient memory", ext(L), ext(T), 0.0f);
-  make(m, m.TTPENALTY, "TTPENALTY", "allocate TTpenalty error - insufficient memory", links,
-       D3{ext(L), ext(T), ext(A)}, 99999.0f);
-  make(m, m.LABELOUT, "LABELOUT", "allocate LabelOut error - insufficient memory", nodes, tree,
-       0.0f);
-  make(m, m.LABELOUTCOST, "LABELOUTCOST", "allocate LabelOutCost error - insufficient memory",
-       nodes, tree, 0.0f);
-  ALLOC(m, m.LABELFORODS, "allocate labelforods error - insufficient memory", ext(C1), ext(C2),
-        ext(D), ext(A), 2, 0);
-  make(m, m.PATHPOINTEROUT1, "PATHPOINTEROUT1",
-       "allocate PathPointerOut1 error -   insufficient memory", nodes, tree, 0);
-  // The slot and interval columns only where they can hold anything but
-  // what the node column says (StoredTrees).
-  if (K > 1)
-    make(m, m.PATHPOINTEROUT2, "PATHPOINTEROUT2",
-         "allocate PathPointerOut2 error -   insufficient memory", nodes, tree, 0);
-  make(m, m.PATHPOINTEROUT3, "PATHPOINTEROUT3",
-       "allocate PathPointerOut3 error -   insufficient memory", nodes, tree, 0);
-  if (T > 1)
-    make(m, m.PATHPOINTEROUT4, "PATHPOINTEROUT4",
-         "allocate PathPointerOut4 error -   insufficient memory", nodes, tree, 0);
-  // With one label per list a rank names the same slot at every approach
-  // slot of a node (StoredTrees): one entry holds it for them all.
-  make(m, m.LABELPOINTEROUT, "LABELPOINTEROUT",
-       "allocate LabelPointerOut error -   insufficient memory", nodes, tree, 0,
-       K == 1 ? RowSlots::Alike : RowSlots::Own);
-  if (m.SEQLOADFLAG == 0) {
-    ALLOC(m, m.TOTALPRIORITY, "allocate totalpriority error -   insufficient memory", ext(C1),
-          ext(C2), ext(N), 0);
-    // The label count is a 32-bit figure; a network too large for it
-    // cannot be numbered, and the numbering list is the first array sized
-    // by it.
-    const int64_t labels = nodes->cells() * K * std::max(T, 0);
-    if (labels > std::numeric_limits<int32_t>::max())
-      STOP_RUN(m, free_line("allocate pp error - insufficient memory"));
-    m.NOOFLABELS = static_cast<int32_t>(labels);
-    ALLOC(m, m.PP.place, "allocate pp error - insufficient memory", ext(C1), ext(C2), ext(D),
-          ext(m.NOOFLABELS), 0);
-    make(m, m.PRIORITY, "PRIORITY", "allocate priority error - insufficient memory", nodes,
-         D4{ext(N), ext(T), ext(K), ext(A)}, 0);
-  }
-  const D4 labels{ext(N), ext(T), ext(K), ext(A)};
-  const D3 lists{ext(N), ext(T), ext(A)};
-  make(m, m.LABEL, "LABEL", "allocate Label error - insufficient memory", nodes, labels, 0.0f);
-  make(m, m.LABELCOST, "LABELCOST", "allocate LabelCost error - insufficient memory", nodes, labels,
-       0.0f);
-  make(m, m.FIRSTLABEL, "FIRSTLABEL", "allocate FirstLabel error - insufficient memory", nodes,
-       lists, 0);
-  make(m, m.LABELPOINTER, "LABELPOINTER", "allocate LabelPointer error - insufficient memory",
-       nodes, labels, 0);
-  make(m, m.FIRSTGOODLABEL, "FIRSTGOODLABEL",
-       "allocate FirstGoodLabel error -   insufficient memory", nodes, lists, 0);
-  make(m, m.PATHPOINTER, "PATHPOINTER", "allocate PathPointer error - insufficient memory", nodes,
-       labels, KspPointer{});
-  make(m, m.DEQUELABEL2, "DEQUELABEL2", "allocate DequeLabel2 error - insufficient memory", nodes,
-       labels, 0);
-  ALLOC(m, m.STATUSINDEQUE, "allocate StatusInDeque error -   insufficient memory", ext(N), 0);
-  make(m, m.DEQUELABELCOUNTER, "DEQUELABELCOUNTER",
-       "allocate DequeLabelCounter error -   insufficient memory", nodes, lists, 0);
-  ALLOC(m, m.UPCOUNTER, "allocate UpCounter error - insufficient memory", ext(T), 0);
-  // The search clears every change flag before it reads one.
-  ALLOC(m, m.UPDATE, "allocate Update error - insufficient memory", ext(A), ext(T), ext_plus1(K),
-        false);
-  ALLOC(m, m.TRACK, "allocate track error - insufficient memory", ext(m.NOOFLABELS), 0);
-  if (m.SEQLOADFLAG == 0) set_tree_shape(m);
+  const Sizing z = sizing_of(m);
+  MakeTables make{m, z};
+  path_tables(m, z, make);
+  if (z.numbered) set_tree_shape(m);
   // Without room for the kept moves the search forms every move afresh,
   // to the same labels, so a failure here is no error.
   grow_kept_moves(m, kept_move_count(m));
-  ALLOC(m, m.COST, "allocate cost error - insufficient memory", ext(L), ext(C1), ext(C2), ext(T),
-        0.0f);
-  if (m.RISKFLAG == 1)
-    ALLOC(m, m.RISK, "allocate risk error - insufficient memory", ext(L), ext(C1), ext(C2), ext(T),
-          0.0f);
 
-  m.stored_times_given_back.assign(static_cast<size_t>(std::max(D, 0)), 0);
+  m.stored_times_given_back.assign(static_cast<size_t>(std::max(z.D, 0)), 0);
   m.ksp_touched_nodes.clear();
   m.ksp_workspace_fresh = true;
   m.ksp_contexts.clear();

@@ -5,7 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "core/memory_check.h"
 #include "paths_fixture.h"
 
 namespace mervalton::testing {
@@ -134,6 +138,47 @@ TEST_F(Storage, AFailedCreationWritesThatArraysMessage) {
     EXPECT_THROW(ALLOCATE_KSP(x, 0), RunStopped);
     EXPECT_EQ(local.dir.lines("ErrorLog.dat"), (std::vector<std::string>{c.line}));
   }
+}
+
+// Path tables that do not fit: the table's own line, then what the tables
+// need, what the process may take and what sequential loading would need.
+// The chain with 40,000 destinations, K = 1, one interval: its nodes keep
+// 1, 2, 2 and 2 approach slots (7 rows), its links' turns 0, 1 and 1 (2).
+// In bytes: the cost tables 2 x 4 + 3 x 4 + 2 x 4 = 28; the times, costs,
+// successor nodes and numbering list 40,000 x 7 x 4 = 1,120,000 each,
+// the successor approaches 280,000, the ranks one a node 160,000, the
+// seed table 40,000 x 12 x 2 x 4 = 3,840,000; the numbering totals 16 and
+// marks 7; the workspace 28 + 28 + 7 + 7 + 7 + 56 + 7 + 16 + 7 + 4 + 24 +
+// 28 = 219 and the prices 12: 8,760,282 in all. One destination without
+// numbering: 28 + 28 + 28 + 96 + 28 + 7 + 4 + 191 (the workspace without
+// its walk stack) + 12 = 422. The first table past the megabyte under
+// which nothing is asked is the times, after the 28 bytes of cost tables.
+TEST_F(Storage, TablesThatDoNotFitSayWhatTheyNeed) {
+  m.NOOFKPATHS = 1;
+  m.NOOFDEST = 40000;
+  const std::string need =
+      " The path tables need 8760282 bytes; the process may take 1000028 bytes; sequential "
+      "loading (system.dat) needs about 422 bytes, one destination's share";
+  {
+    const ScopedMemoryHeadroom small(m, [] { return std::optional<int64_t>(1000000); });
+    EXPECT_THROW(ALLOCATE_KSP(m, 0), RunStopped);
+  }
+  EXPECT_EQ(log(),
+            (std::vector<std::string>{" allocate LabelOut error - insufficient memory", need}));
+  EXPECT_FALSE(m.LABELOUT.allocated());
+
+  // Tables that fit write nothing.
+  PathTestModel local;
+  Model& x = local.m();
+  build_network(x, 4, {{1, 2}, {2, 3}, {3, 4}});
+  x.NOOFKPATHS = 1;
+  x.NOOFDEST = 40000;
+  const ScopedMemoryHeadroom enough(x, [] { return std::optional<int64_t>(8760282); });
+  ALLOCATE_KSP(x, 0);
+  EXPECT_TRUE(x.COST.allocated());  // the last table made
+  EXPECT_TRUE(local.dir.lines("ErrorLog.dat").empty());
+  EXPECT_FALSE(local.dir.exists("Warning.dat"));
+  EXPECT_TRUE(local.console->written.empty());
 }
 
 TEST_F(Storage, LabelCountBeyondThirtyTwoBitsStopsBeforeTheNumberingList) {
