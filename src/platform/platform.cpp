@@ -109,6 +109,18 @@ ReplaceResult replace_file_durably(const std::filesystem::path& target,
   return r;
 }
 
+bool start_system_thread(std::jthread& into, ThreadBody body, bool fail) {
+  if (fail) return false;
+  try {
+    into = std::jthread(std::move(body));
+    return true;
+  } catch (const std::exception&) {
+    // The system's refusal (std::system_error) or no memory for the
+    // thread's own state.
+    return false;
+  }
+}
+
 Platform real_platform() {
   Platform p;
   p.file_exists = [](const std::filesystem::path& f) {
@@ -174,6 +186,9 @@ Platform real_platform() {
     if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
     const int n = CPU_COUNT(&set);
     return n >= 1 ? n : 1;
+  };
+  p.start_thread = [](std::jthread& into, ThreadBody body) {
+    return start_system_thread(into, std::move(body));
   };
   return p;
 }
