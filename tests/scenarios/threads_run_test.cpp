@@ -144,7 +144,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 // A limit on processes that refuses the pool's third thread: the iterated
 // run goes on with the two started beside its own and says so once in
-// "Warning.dat"; refused the first, it runs on its own thread alone.
+// "Warning.dat"; refused the first, it runs on its own thread alone (here
+// asked for more threads than can be counted: as many as it can start).
 // Every other file is as one thread writes it.
 TEST(ThreadsRun, AShortPoolGoesOnWithTheThreadsStarted) {
   const Case c{"grid_every_class_iterated", nullptr, every_class(), iterate_every_class};
@@ -156,7 +157,8 @@ TEST(ThreadsRun, AShortPoolGoesOnWithTheThreadsStarted) {
   };
   for (const Row& r :
        {Row{3, "7", " only 3 of 7 threads could be started; the run goes on with 3"},
-        Row{1, "64", " only 1 of 64 threads could be started; the run goes on with 1"}}) {
+        Row{1, "99999999999",
+            " only 1 of 2147483647 threads could be started; the run goes on with 1"}}) {
     SCOPED_TRACE(r.line);
     const RunFiles got = run_on(c, r.threads, r.fails_from);
     ASSERT_EQ(got.files.size(), one.files.size());
