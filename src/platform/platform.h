@@ -78,7 +78,8 @@ struct Platform {
   std::function<ClockReading()> clock;
   // The value of an environment variable; nothing when it is not set.
   std::function<std::optional<std::string>(std::string_view name)> environment_variable;
-  // The processors this process may run on (at least 1).
+  // The processors this process may run on (at least 1): those of its
+  // affinity mask, no more than its control group's CPU quota grants.
   std::function<int32_t()> usable_cores;
   // Starts `body` on a new thread held by `into`; false, `into` left
   // without a thread, when the system cannot start one (a limit on the
