@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,16 +42,28 @@ Files with(Files files, const Files& more) {
   return files;
 }
 
-struct QuotaRow {
+// A tree of files and what is read from it.
+template <class T>
+struct Row {
   const char* name;
-  std::string groups;
-  Files files;
-  std::optional<int32_t> cores;
+  std::string groups;  // /proc/self/cgroup
+  Files files;         // under /sys/fs/cgroup
+  std::optional<T> expected;
 };
+
+template <class T, size_t N, class Read>
+void expect_rows(const Row<T> (&rows)[N], Read read) {
+  for (const Row<T>& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDir root;
+    lay_out(root, r.groups, r.files);
+    EXPECT_EQ(read(root.path()), r.expected);
+  }
+}
 
 TEST(ControlGroups, TheCpuQuotaAsProcessors) {
   const std::string v1 = "5:memory:/docker/c1\n4:cpu,cpuacct:/docker/c1\n0::/\n";
-  const QuotaRow rows[] = {
+  const Row<int32_t> rows[] = {
       {"v2 two processors", "0::/\n", with(kV2Top, {{"cpu.max", "200000 100000\n"}}), 2},
       {"v2 no quota", "0::/\n", with(kV2Top, {{"cpu.max", "max 100000\n"}}), std::nullopt},
       {"v2 one and a half", "0::/\n", with(kV2Top, {{"cpu.max", "150000 100000\n"}}), 2},
@@ -87,12 +100,7 @@ TEST(ControlGroups, TheCpuQuotaAsProcessors) {
        6},
       {"no files at all", "", {}, std::nullopt},
   };
-  for (const QuotaRow& r : rows) {
-    SCOPED_TRACE(r.name);
-    TempDir root;
-    lay_out(root, r.groups, r.files);
-    EXPECT_EQ(cgroup_cpu_quota(root.path()), r.cores);
-  }
+  expect_rows(rows, [](const fs::path& root) { return cgroup_cpu_quota(root); });
 }
 
 TEST(ControlGroups, TheGroupsFromTheOwnOneUp) {
@@ -104,15 +112,8 @@ TEST(ControlGroups, TheGroupsFromTheOwnOneUp) {
   EXPECT_TRUE(cgroup_directories("memory", TempDir().path()).empty());
 }
 
-struct MemoryRow {
-  const char* name;
-  std::string groups;
-  Files files;
-  std::optional<int64_t> room;
-};
-
 TEST(ControlGroups, TheMemoryALimitStillLeaves) {
-  const MemoryRow rows[] = {
+  const Row<int64_t> rows[] = {
       {"v2", "0::/job\n",
        with(kV2Top, {{"job/memory.max", "1000000\n"}, {"job/memory.current", "400000\n"}}), 600000},
       {"v2 no limit", "0::/job\n",
@@ -130,12 +131,7 @@ TEST(ControlGroups, TheMemoryALimitStillLeaves) {
         {"memory/docker/c1/memory.usage_in_bytes", "500000\n"}},
        1500000},
   };
-  for (const MemoryRow& r : rows) {
-    SCOPED_TRACE(r.name);
-    TempDir root;
-    lay_out(root, r.groups, r.files);
-    EXPECT_EQ(cgroup_memory_room(root.path()), r.room);
-  }
+  expect_rows(rows, [](const fs::path& root) { return cgroup_memory_room(root); });
 }
 
 }  // namespace
