@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "core/units.h"
+#include "core/worker_pool.h"
 #include "platform/memory.h"
 #include "platform/platform.h"
 
@@ -40,6 +42,10 @@ struct RunEnv {
   // holds.
   int32_t threads = 1;
   bool threads_asked = false;
+  // The further threads that every loop run on several threads shares
+  // (loop_threads): started as the loops first need them and kept for the
+  // rest of the program, asleep between loops.
+  std::unique_ptr<WorkerPool> pool;
   // Test hook: an allocation of the named array is made to fail.
   std::function<bool(std::string_view array_name)> fail_allocation;
   // What the storage constructors ask before a large allocation
@@ -60,5 +66,12 @@ struct RunEnv {
     units.on_failure([this] { stop_if_write_failed(*this); });
   }
 };
+
+// The threads a loop that would run on `wanted` of them (no more than
+// env.threads) runs on: the calling thread and the pool's, grown to
+// wanted - 1 as far as the system starts them. One thread is the serial
+// loop and needs no pool. A run that gets fewer threads than it asked for
+// goes on with those it has, and says so once in "Warning.dat".
+int32_t loop_threads(RunEnv& env, int32_t wanted);
 
 }  // namespace mervalton

@@ -107,7 +107,6 @@ void MAIN(Model& m) {
   m.ITERSUMFLAG = 0;
   m.VARYBLOCKFLAG = 0;
   OPENFILE(m);
-  set_path_search_threads(m);
   if (!m.PL_UC.allocated() && !m.PL_UC.allocate_dims({Dim{1, 5}}, "PL_UC"))
     STOP_RUN(m, free_line("allocate PL_UC error"));
   m.PL_UC.fill(0);

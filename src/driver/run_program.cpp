@@ -1,8 +1,10 @@
 // The end of the program: a fatal stop still closes every unit, so nothing
 // written is lost, and removes the marker that tells a watcher the program
 // is running. One run at a time holds the working directory: a second one
-// would write its outputs into the first one's files.
+// would write its outputs into the first one's files. What refuses a run
+// (a second run, a bad thread setting) does so before any file is touched.
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -58,6 +60,13 @@ bool hold_working_directory(Model& m, std::shared_ptr<void>& hold) {
 int run_program(Model& m) {
   std::shared_ptr<void> lock;
   if (!hold_working_directory(m, lock)) return 1;
+  // A setting that refuses the run is found before the first file is
+  // opened: the directory keeps every byte of the last run's results.
+  if (const std::optional<std::string> refused = set_path_search_threads(m)) {
+    m.console(*refused);
+    m.platform.error_write_line(*refused);
+    return 1;
+  }
   try {
     MAIN(m);
     // The units still connected (the logs, the reports of all runs) are

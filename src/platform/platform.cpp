@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <iostream>
 #include <system_error>
 #include <thread>
+
+#include "platform/cgroup.h"
 
 namespace mervalton {
 
@@ -109,6 +112,18 @@ ReplaceResult replace_file_durably(const std::filesystem::path& target,
   return r;
 }
 
+bool start_system_thread(std::jthread& into, ThreadBody body, bool fail) {
+  if (fail) return false;
+  try {
+    into = std::jthread(std::move(body));
+    return true;
+  } catch (const std::exception&) {
+    // The system's refusal (std::system_error) or no memory for the
+    // thread's own state.
+    return false;
+  }
+}
+
 Platform real_platform() {
   Platform p;
   p.file_exists = [](const std::filesystem::path& f) {
@@ -173,7 +188,11 @@ Platform real_platform() {
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
     const int n = CPU_COUNT(&set);
-    return n >= 1 ? n : 1;
+    const int32_t quota = cgroup_cpu_quota().value_or(n);
+    return std::max<int32_t>(std::min<int32_t>(n, quota), 1);
+  };
+  p.start_thread = [](std::jthread& into, ThreadBody body) {
+    return start_system_thread(into, std::move(body));
   };
   return p;
 }
