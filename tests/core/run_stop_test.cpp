@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "driver/driver.h"
 #include "test_support.h"
@@ -106,17 +110,27 @@ TEST(RunStop, PauseGoesOnAtAnEmptyLineOrClosedInput) {
 }
 
 // The real executable, run in a directory where the error log cannot be
-// created: its message lands in the unit's default file and the exit
-// status is 1.
+// created: its message and the reason are on the standard error stream,
+// the exit status is 1, and the directory holds nothing new (no default
+// file of the log's unit).
 TEST(Program, ExitsOneAfterAFatalStop) {
-  testing::TempDir d;
+  testing::TempDir d, streams;
   std::filesystem::create_directory(d / "ErrorLog.dat");
-  std::string cmd =
-      "cd '" + d.path().string() + "' && '" MERVALTON_BINARY "' </dev/null >out.txt 2>&1";
+  d.write("network.dat", "");
+  std::string cmd = "cd '" + d.path().string() + "' && '" MERVALTON_BINARY "' </dev/null >'" +
+                    (streams / "out").string() + "' 2>'" + (streams / "err").string() + "'";
   int rc = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc));
   EXPECT_EQ(WEXITSTATUS(rc), 1);
-  EXPECT_EQ(d.read("fort.911"), " Error when opening ErrorLog.dat\n");
+  EXPECT_EQ(streams.read("err"),
+            " Error when opening ErrorLog.dat\n"
+            " Error when opening ErrorLog.dat: Is a directory\n");
+  EXPECT_EQ(streams.read("out"), "");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(d.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ErrorLog.dat", "network.dat"}));
 }
 
 }  // namespace
