@@ -189,15 +189,11 @@ std::map<std::string, std::pair<std::string, fs::file_time_type>> snapshot(const
   return s;
 }
 
-// The line that stops a run whose file could not be written or opened:
-// the first on the error stream where the log could not take it, else the
-// last of the log.
-std::string stop_line(const fs::path& dir, const ProgramRun& r) {
-  std::ifstream in(dir / "ErrorLog.dat");
-  std::string last;
-  for (std::string l; std::getline(in, l);) last = l;
+// The line that stops a run: the first on the error stream, where every
+// stop puts it, whether the log took it or not.
+std::string stop_line(const ProgramRun& r) {
   const auto err = r.err_lines();
-  return !err.empty() ? err.front() : last;
+  return err.empty() ? std::string() : err.front();
 }
 
 bool names_a_file(const std::string& line) {
@@ -218,7 +214,7 @@ TEST(WriteFailures, AFullDiskStopsTheRunNamingTheFile) {
     copy_small(d.path());
     const ProgramRun r = run_binary(d.path());
     EXPECT_EQ(r.status, 1) << r.out;
-    const std::string line = stop_line(d.path(), r);
+    const std::string line = stop_line(r);
     EXPECT_TRUE(names_a_file(line)) << line;
     EXPECT_NE(line.find(": No space left on device"), std::string::npos) << line;
     EXPECT_FALSE(d.exists("scenario.dat.new"));
@@ -247,6 +243,7 @@ TEST(WriteFailures, AFileThatCannotGrowStopsTheRunBeforeItsEndIsAnnounced) {
   const auto log = t.dir.lines("ErrorLog.dat");
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), " Error when writing VehTrajectory.dat: File too large");
+  EXPECT_EQ(t.console->errors, std::vector<std::string>{log.back()});
   for (const auto& l : t.console->written)
     EXPECT_EQ(l.find("all target vehicles"), std::string::npos) << l;
   EXPECT_FALSE(t.dir.exists("Executing"));
@@ -292,7 +289,7 @@ TEST(WriteFailures, AFullDiskNeverCutsTheScenario) {
     const std::string now = d.read("scenario.dat");
     EXPECT_TRUE(now == scenario || now == rewritten) << now.size() << " bytes:\n" << now;
     EXPECT_FALSE(d.exists("scenario.dat.new"));
-    const std::string line = stop_line(d.path(), r);
+    const std::string line = stop_line(r);
     EXPECT_TRUE(names_a_file(line)) << line;
     if (line == " scenario.dat could not be rewritten; it is left as it was") {
       rewrite_met_the_full_disk = true;
@@ -358,7 +355,7 @@ TEST(WriteFailures, AnEarlierRunsReadOnlyOutputStopsTheRun) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(d.lines("ErrorLog.dat"),
             std::vector<std::string>{" Error when opening VehTrajectory.dat"});
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, " Error when opening VehTrajectory.dat\n");
   EXPECT_EQ(d.read("VehTrajectory.dat"), trajectories);
   EXPECT_EQ(d.read("SummaryStat.dat"), summary);
   EXPECT_EQ(d.read("scenario.dat").substr(0, 18), "0.2 1.0 54321 1 0\n");
@@ -418,7 +415,7 @@ TEST(WriteFailures, AFileWrittenAfterTheUnitsAreClosedStillReportsToTheLog) {
   EXPECT_EQ(t.dir.lines("ErrorLog.dat"), expected);
   EXPECT_FALSE(t.dir.exists("fort.911"));
   EXPECT_FALSE(t.dir.exists("Executing"));
-  EXPECT_TRUE(t.console->errors.empty());
+  EXPECT_EQ(t.console->errors, std::vector<std::string>{" Error when opening SimPeriod.opt"});
 }
 
 }  // namespace
