@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -107,6 +108,10 @@ ReplaceResult replace_file_durably(const std::filesystem::path& target,
     return synced;
   });
   return r;
+}
+
+void take_file_size_limit_as_write_error() {
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 Platform real_platform() {

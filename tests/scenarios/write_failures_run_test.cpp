@@ -17,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -49,6 +50,7 @@ const std::vector<std::string> kInformational = {" Do not consider snow accumula
 
 struct ProgramRun {
   int status = -1;  // the exit status; -1 when the program did not exit
+  int signal = 0;   // the signal that ended it, if one did
   std::string out, err;
   std::vector<std::string> err_lines() const {
     std::vector<std::string> v;
@@ -77,9 +79,16 @@ bool drop_permission_override() {
   return syscall(SYS_capset, &header, data) == 0;
 }
 
+// The status of a child that could not set the file-size limit it was
+// given.
+constexpr int kNoFileSizeLimit = 123;
+
 // Runs the program in `dir` with standard input closed; its console and
-// error stream are kept outside the directory.
-ProgramRun run_binary(const fs::path& dir, bool bound_by_permissions = false) {
+// error stream are kept outside the directory. A file-size limit, when
+// given, binds the program alone, with the system's default action on
+// passing it (the process is killed) unless the program changes that.
+ProgramRun run_binary(const fs::path& dir, bool bound_by_permissions = false,
+                      std::optional<rlim_t> file_size_limit = std::nullopt) {
   TempDir streams;
   const std::string out = (streams / "stdout").string(), err = (streams / "stderr").string();
   const std::string where = dir.string();
@@ -91,12 +100,22 @@ ProgramRun run_binary(const fs::path& dir, bool bound_by_permissions = false) {
     const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(125);
     if (chdir(where.c_str()) != 0) _exit(124);
+    if (file_size_limit) {
+      std::signal(SIGXFSZ, SIG_DFL);
+      rlimit lim{};
+      if (getrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(kNoFileSizeLimit);
+      lim.rlim_cur = *file_size_limit;
+      if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(kNoFileSizeLimit);
+    }
     execl(MERVALTON_BINARY, MERVALTON_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
   ProgramRun r;
   int st = 0;
-  if (pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+  if (pid > 0 && waitpid(pid, &st, 0) == pid) {
+    if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
+  }
   r.out = streams.read("stdout");
   r.err = streams.read("stderr");
   return r;
@@ -227,6 +246,32 @@ TEST(WriteFailures, AFullDiskStopsTheRunNamingTheFile) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(d.lines("ErrorLog.dat"), kInformational);
   EXPECT_NE(r.out.find("all target vehicles have reached their destinations"), std::string::npos);
+}
+
+// A batch queue's file-size limit ("ulimit -f 40"), binding the program
+// alone: the system would kill it without a word at its first write past
+// the limit, the trajectories cut at 40 KB. The checked write stops the
+// run instead, naming the file, in the log and on the error stream.
+TEST(WriteFailures, AFileSizeLimitStopsTheRunNamingTheFile) {
+  constexpr rlim_t kLimit = 40 * 1024;
+  rlimit now{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &now), 0);
+  if (now.rlim_max != RLIM_INFINITY && now.rlim_max < kLimit)
+    GTEST_SKIP() << "files are already limited to " << now.rlim_max << " bytes here";
+  TempDir d;
+  copy_small(d.path());
+  const ProgramRun r = run_binary(d.path(), false, kLimit);
+  if (r.status == kNoFileSizeLimit) GTEST_SKIP() << "a file-size limit cannot be set here";
+  EXPECT_EQ(r.signal, 0) << strsignal(r.signal);
+  EXPECT_EQ(r.status, 1);
+  const std::string line = " Error when writing VehTrajectory.dat: File too large";
+  EXPECT_EQ(r.err_lines(), std::vector<std::string>{line});
+  const auto log = d.lines("ErrorLog.dat");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), line);
+  EXPECT_FALSE(d.exists("Executing"));
+  EXPECT_FALSE(d.exists("SimPeriod.opt"));
+  EXPECT_LE(fs::file_size(d / "VehTrajectory.dat"), kLimit);
 }
 
 // The same in a stand-in for a full disk that needs no mount: no file of
