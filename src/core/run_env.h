@@ -54,6 +54,11 @@ struct RunEnv {
   std::function<std::optional<int64_t>()> memory_headroom_source = memory_headroom;
   // Scopes of HugePageTables now open (core/huge_pages.h).
   int huge_page_tables = 0;
+  // What the run is doing ("simulating"), for the line of a stop that has
+  // none of its own: a failure nothing caught before the end of the
+  // program. Set where a step begins, never reset on the way out, so that
+  // it still names the step once the stack is unwound.
+  const char* stage = nullptr;
 
   std::filesystem::path path_of(std::string_view name) const { return units.path_of(name); }
   bool file_exists(std::string_view name) const { return platform.file_exists(path_of(name)); }

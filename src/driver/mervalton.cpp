@@ -199,6 +199,7 @@ void penalise_blocked_links(Model& m) {
 }  // namespace
 
 void MERVALTON(Model& m, int32_t& lastsimint) {
+  m.stage = "reading the input files";
   INIT(m);
   if (m.ITERATION == 0 && m.LOADINGMODE != 1) PRESCAN_VEHICLE_FILE(m);
   if (m.replace_input)
@@ -213,6 +214,7 @@ void MERVALTON(Model& m, int32_t& lastsimint) {
   m.NOOFPATHINT = 1;
 
   const bool paths = path_condition(m);
+  m.stage = "computing the paths";
   if (paths) ALLOCATE_KSP(m, 0);
   TITLE(m);
   if ((m.ITERSUMFLAG & 1) == 0 || m.ITERATION == 0) WRITEBASICINFORMATION(m);
@@ -242,7 +244,9 @@ void MERVALTON(Model& m, int32_t& lastsimint) {
   }
 
   if (m.RUNMODE == 1) return;
+  m.stage = "simulating";
   LOOP(m, first, last, lastsimint);
+  m.stage = "writing the results";
 
   write_loading_sections(m);
   FINAL_STATISTICS(m, lastsimint);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -122,6 +123,10 @@ bool start_system_thread(std::jthread& into, ThreadBody body, bool fail) {
     // thread's own state.
     return false;
   }
+}
+
+void take_file_size_limit_as_write_error() {
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 Platform real_platform() {

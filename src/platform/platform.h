@@ -90,6 +90,12 @@ struct Platform {
 // The real services of this machine.
 Platform real_platform();
 
+// Once, at the start of the program: a file-size limit (a batch queue's
+// "ulimit -f") fails the write that passes it, as a full disk does, where
+// the system would otherwise kill the process without a word. The checked
+// write then names the file and "File too large".
+void take_file_size_limit_as_write_error();
+
 // The real replacement of `replace_file`, with a seam: `fault` may give an
 // error number for a step, which then fails as though the system had
 // refused it (0: the step runs).
