@@ -18,9 +18,6 @@ namespace mervalton {
 
 namespace {
 
-// Positions of a detour subpath in the sign tables.
-constexpr int32_t kSubpathPositions = 100;
-
 // The input reader leaves these files open after its own reading;
 // connecting them afresh reads each from its first record, and reads what
 // the file holds now.
@@ -85,7 +82,7 @@ void reload_incidents(Model& m) {
 // consecutive nodes, 0 where no link does.
 void reload_subpath(Model& m, UnitFile& f, int32_t i, int32_t down) {
   const int32_t n = m.VMS(i, 3);
-  if (n > kSubpathPositions) {
+  if (n > MAX_SUBPATH_NODES) {
     STOP_RUN(m, free_line("INPUT ERROR : vms.dat subpath of VMS number", i,
                           "has more than 100 nodes:", n));
   }
@@ -114,14 +111,14 @@ void reload_sign(Model& m, UnitFile& f, int32_t i) {
   }
   const int32_t type = m.VMSTYPE(i);
   // The sign logic knows seven kinds of message.
-  if (type < 1 || type > 7) {
+  if (!is_sign_type(type)) {
     STOP_RUN(
         m, free_line("INPUT ERROR : vms.dat sign type", type, "of VMS number", i, "is not 1 to 7"));
   }
-  if (type == 2 || type == 4) reload_subpath(m, f, i, down);
-  if (type == 3) {
-    // congestion warning: the share of drivers who respond, and how a
-    // responding driver is given a new path
+  if (is_detour_sign(type)) reload_subpath(m, f, i, down);
+  if (type == VMSTYPE_CONGESTIONWARNING) {
+    // the share of drivers who respond, and how a responding driver is
+    // given a new path
     if (m.VMS(i, 2) > 100 || m.VMS(i, 2) < 0) {
       STOP_RUN(m, free_line("Error in vms.dat type 3"),
                free_line("Check vms(i,2) for response percentage", i));
@@ -153,7 +150,7 @@ void reload_message_signs(Model& m) {
   // Without a sign there is no detour to hold.
   if (v >= 1) {
     ALLOC(m, m.VMSTYPETWOPATH, "allocate vmstypetwopath error - insufficient memory", v,
-          kSubpathPositions, SUBPATH_REC{});
+          MAX_SUBPATH_NODES, SUBPATH_REC{});
   }
   const Dim rows = rows_or_one(v);
   ALLOC(m, m.VMSTYPE, "allocate vmstype error - insufficient memory", rows, 0);

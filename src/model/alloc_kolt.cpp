@@ -18,8 +18,8 @@ void allocate_message_signs(Model& m) {
   if (m.VMS.allocated()) return;
   const int64_t rows = int64_t{m.NOOFVMS} + m.NOOFREVVMS;
   if (rows >= 1) {
-    ALLOC(m, m.VMSTYPETWOPATH, "allocate vmstypetwopath error - insufficient memory", rows, 100,
-          SUBPATH_REC{});
+    ALLOC(m, m.VMSTYPETWOPATH, "allocate vmstypetwopath error - insufficient memory", rows,
+          MAX_SUBPATH_NODES, SUBPATH_REC{});
     ALLOC(m, m.VMSTYPE, "allocate vmstype error - insufficient memory", rows, 0);
     ALLOC(m, m.VMS, "allocate vms error - insufficient memory", rows, 4, 0);
     ALLOC(m, m.VMS_START, "allocate vms_start error - insufficient memory", rows, 0.0f);
@@ -39,13 +39,13 @@ void allocate_speed_limit_tables(Model& m) {
   if (m.NOOFVSL < 1) return;
   const int32_t n = m.NOOFVSL;
   ALLOC(m, m.VSL_NUM_LINE, "allocate vsl_num_line error - insufficient memory", n, 0);
-  ALLOC(m, m.VSL_V_L, "allocate vsl_v_l error - insufficient memory", n, 10, 0.0f);
-  ALLOC(m, m.VSL_V_U, "allocate vsl_v_u error - insufficient memory", n, 10, 0.0f);
-  ALLOC(m, m.VSL_R_L, "allocate vsl_r_l error - insufficient memory", n, 10, 0.0f);
-  ALLOC(m, m.VSL_R_U, "allocate vsl_r_u error - insufficient memory", n, 10, 0.0f);
-  ALLOC(m, m.VSL_S_L, "allocate vsl_s_l error - insufficient memory", n, 10, 0.0f);
-  ALLOC(m, m.VSL_S_U, "allocate vsl_s_u error - insufficient memory", n, 10, 0.0f);
-  ALLOC(m, m.VSL_SPEED, "allocate vsl_speed error - insufficient memory", n, 10, 0.0f);
+  ALLOC(m, m.VSL_V_L, "allocate vsl_v_l error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
+  ALLOC(m, m.VSL_V_U, "allocate vsl_v_u error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
+  ALLOC(m, m.VSL_R_L, "allocate vsl_r_l error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
+  ALLOC(m, m.VSL_R_U, "allocate vsl_r_u error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
+  ALLOC(m, m.VSL_S_L, "allocate vsl_s_l error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
+  ALLOC(m, m.VSL_S_U, "allocate vsl_s_u error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
+  ALLOC(m, m.VSL_SPEED, "allocate vsl_speed error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
 }
 
 // An absent feature keeps one row, so that its readers need no test.
