@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/alloc.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "core/units.h"
@@ -13,6 +12,7 @@
 #include "input/run_inputs.h"
 #include "model/model.h"
 #include "model/network_lookups.h"
+#include "model/storage.h"
 
 namespace mervalton {
 
@@ -60,14 +60,7 @@ void reload_incidents(Model& m) {
   }
   // Nothing has started: the started list and its work copy are empty.
   m.NOOFACTINCIDENTS = 0;
-  const Dim rows = rows_or_one(m.NOOFINCIDENTS);
-  // Without an incident there is no rate to save while one acts.
-  const int32_t columns = m.NOOFINCIDENTS >= 1 ? 4 : 3;
-  ALLOC(m, m.INCISTARTFLAG, "allocate incistartflag error - insufficient memory", rows, false);
-  ALLOC(m, m.INCI, "allocate inci error - insufficient memory", rows, columns, 0.0f);
-  ALLOC(m, m.INCIL, "allocate incil error - insufficient memory", rows, 0);
-  ALLOC(m, m.INCILIST, "allocate incilist error - insufficient memory", rows, 0);
-  ALLOC(m, m.ITP, "allocate itp error - insufficient memory", rows, 0);
+  make_incident_tables(m, "allocate incistartflag error - insufficient memory");
 
   read_incident_records(m, f, StopLineForm::FreeFormat);
   m.units.close(INCIDENT_UNIT);
@@ -146,19 +139,10 @@ void reload_message_signs(Model& m) {
     m.VMS_START.deallocate();
     m.VMS_END.deallocate();
   }
-  const int32_t v = m.NOOFVMS;
   // Without a sign there is no detour to hold.
-  if (v >= 1) {
-    ALLOC(m, m.VMSTYPETWOPATH, "allocate vmstypetwopath error - insufficient memory", v,
-          MAX_SUBPATH_NODES, SUBPATH_REC{});
-  }
-  const Dim rows = rows_or_one(v);
-  ALLOC(m, m.VMSTYPE, "allocate vmstype error - insufficient memory", rows, 0);
-  ALLOC(m, m.VMS, "allocate vms error - insufficient memory", rows, 4, 0);
-  ALLOC(m, m.VMS_START, "allocate vms_start error - insufficient memory", rows, 0.0f);
-  ALLOC(m, m.VMS_END, "allocate vms_end error - insufficient memory", rows, 0.0f);
+  make_sign_tables(m, m.NOOFVMS, SignlessSubpaths::None);
 
-  for (int32_t i = 1; i <= v; ++i) reload_sign(m, f, i);
+  for (int32_t i = 1; i <= m.NOOFVMS; ++i) reload_sign(m, f, i);
   m.units.close(VMS_UNIT);
 }
 
