@@ -15,7 +15,6 @@
 #include "driver/driver.h"
 #include "events/events.h"
 #include "input/input.h"
-#include "input/run_inputs.h"
 #include "linkmodel/linkmodel.h"
 #include "model/network_lookups.h"
 #include "model/storage.h"
