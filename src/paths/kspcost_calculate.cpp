@@ -69,6 +69,7 @@ class MoveCache {
       std::memset(static_cast<void*>(mem_), 0, static_cast<size_t>(need_) * sizeof(KspKeptMove));
     }
   }
+  bool kept() const { return mem_ != nullptr; }
   // The moves of link l from approach slot b, interval t at t - 1; null
   // without kept moves.
   KspKeptMove* moves(int32_t l, int32_t b) const {
@@ -180,7 +181,7 @@ class Search {
     } else {
       // With no new label of i at this approach in any interval the merge
       // offers nothing, so it is skipped.
-      if (pending) changed = Small && j != i ? merge_one(i, l, j, a, src) : merge(i, l, j, a, src);
+      if (pending) changed = merge_into(i, l, j, a, src);
       for (int32_t t = lo(); t <= hi(); ++t) src.fresh_count(t) = 0;
     }
     if (changed) enqueue(j);
@@ -240,6 +241,143 @@ class Search {
     ksp::check_index("DEQUELABELCOUNTER", 3, *to.nfresh, 1, 1);
     ksp::check_index("DEQUELABEL2", 3, to.fresh[0], 1, 1);
     return true;
+  }
+
+  bool merge_into(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
+    if (j == i) return merge(i, l, j, a, src);
+    if constexpr (Small) return merge_one(i, l, j, a, src);
+    if constexpr (One) {
+      if (cache_.kept()) {
+        if (all_labelled_) return merge_labelled(i, l, j, a, src);
+        return merge_rows(i, l, j, a, src);
+      }
+    }
+    return merge(i, l, j, a, src);
+  }
+
+  // merge_rows where every list of j and of i holds its one label (the
+  // full search of one label per list): a new-label list then names slot
+  // 1 or nothing, so each list takes at most one candidate, entering
+  // exactly when it is cheaper than the list's label.
+  bool merge_labelled(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
+    const int32_t deg = indegree(j);
+    const ksp::LinkRows rows = ksp::link_rows(m_, c_.CURLT, c_.CURIOC, l, risk_);
+    bool changed = false;
+    for (int32_t b = 1; b <= deg; ++b) {
+      const KspKeptMove* const kept = kept_row(rows, l, b);
+      const ksp::Column to = w_.column(j, b);
+      for (int32_t t = lo(); t <= hi(); ++t) {
+        ksp::Move mv;
+        mv.T = kept[t - 1].arrival;
+        if (src.fresh_count(mv.T) == 0) continue;
+        mv.entry = kept[t - 1].entry;
+        mv.penalty = rows.penalty(t, b);
+        mv.linktime = rows.linktime(mv.entry);
+        const ksp::Terms add = ksp::terms(rows, mv, t, b);
+        const ksp::Cell from = labelled_fresh(src, mv.T);
+        const ksp::Candidate x{ksp::extended_time(add, from.time[0]),
+                               ksp::extended_cost(add, from.cost[0]),
+                               i,
+                               1,
+                               a,
+                               mv.T};
+        if (offer_labelled(to.cell(t), x, true)) changed = true;
+      }
+    }
+    const ksp::Column gen = w_.column(j, deg + 1);
+    for (int32_t t = lo(); t <= hi(); ++t) {
+      const int32_t Tg = generation_arrival(t);
+      if (src.fresh_count(Tg) == 0) continue;
+      const ksp::Cell from = labelled_fresh(src, Tg);
+      const ksp::Candidate x{
+          from.time[0], ksp::generation_cost(from.cost[0], rows.cost(Tg)), i, 1, a, Tg};
+      offer_labelled(gen.cell(t), x, false);
+    }
+    return changed;
+  }
+
+  // The list of interval T of a column of one label per list whose one
+  // new label is its label in slot 1.
+  static ksp::Cell labelled_fresh(const ksp::Column& c, int32_t T) {
+    const ksp::Cell from = c.cell(T);
+    ksp::check_index("DEQUELABELCOUNTER", 3, *from.nfresh, 1, 1);
+    ksp::check_index("DEQUELABEL2", 3, from.fresh[0], 1, 1);
+    return from;
+  }
+
+  // The kept moves of link l from approach slot b in every interval of
+  // the search, formed all at once the first time the link's moves from
+  // that slot are asked for (the first labelling over the link forms
+  // them too): the merges then find them without a test per interval.
+  const KspKeptMove* kept_row(const ksp::LinkRows& rows, int32_t l, int32_t b) const {
+    KspKeptMove* const kept = cache_.moves(l, b);
+    if (kept[lo() - 1].arrival == 0)
+      for (int32_t t = lo(); t <= hi(); ++t) keep(kept, move(rows, t, b), t);
+    return kept;
+  }
+  static void keep(KspKeptMove* kept, const ksp::Move& mv, int32_t t) {
+    kept[t - 1] = {static_cast<uint8_t>(mv.T), static_cast<uint8_t>(mv.entry)};
+  }
+
+  // The merge of a search of one label per list over several intervals,
+  // over a link that does not return to its own node: no list it writes
+  // is one of i's, and each list takes candidates from one list of i
+  // only, so the lists may be gone through approach slot by approach slot
+  // along each slot's kept moves; each still receives the candidates
+  // merge would give it, in their order.
+  bool merge_rows(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
+    const int32_t deg = indegree(j);
+    const ksp::LinkRows rows = ksp::link_rows(m_, c_.CURLT, c_.CURIOC, l, risk_);
+    bool changed = false;
+    for (int32_t b = 1; b <= deg; ++b) {
+      const KspKeptMove* const kept = kept_row(rows, l, b);
+      const ksp::Column to = w_.column(j, b);
+      for (int32_t t = lo(); t <= hi(); ++t) {
+        ksp::Move mv;
+        mv.T = kept[t - 1].arrival;
+        const int32_t n = src.fresh_count(mv.T);
+        if (n == 0) continue;
+        mv.entry = kept[t - 1].entry;
+        mv.penalty = rows.penalty(t, b);
+        mv.linktime = rows.linktime(mv.entry);
+        if (offer_fresh(to.cell(t), src.cell(mv.T), n, ksp::terms(rows, mv, t, b), i, a, mv.T))
+          changed = true;
+      }
+    }
+    const ksp::Column gen = w_.column(j, deg + 1);
+    for (int32_t t = lo(); t <= hi(); ++t) {
+      const int32_t Tg = generation_arrival(t);
+      const int32_t n = src.fresh_count(Tg);
+      if (n == 0) continue;
+      const ksp::Cell from = src.cell(Tg);
+      const ksp::Cell to = gen.cell(t);
+      const double price = rows.cost(Tg);
+      for (int32_t pos = 1; pos <= n; ++pos) {
+        const int32_t s = from.fresh[from.at(pos)];
+        const int64_t os = from.at(s);
+        offer(to, {from.time[os], ksp::generation_cost(from.cost[os], price), i, s, a, Tg}, false);
+      }
+    }
+    return changed;
+  }
+
+  // Offers the n new labels of list `from` (i's at interval T), extended
+  // by the terms of a move, to list `to`; whether one entered.
+  bool offer_fresh(const ksp::Cell& to, const ksp::Cell& from, int32_t n, const ksp::Terms& add,
+                   int32_t i, int32_t a, int32_t T) const {
+    bool changed = false;
+    for (int32_t pos = 1; pos <= n; ++pos) {
+      const int32_t s = from.fresh[from.at(pos)];
+      const int64_t os = from.at(s);
+      const ksp::Candidate x{ksp::extended_time(add, from.time[os]),
+                             ksp::extended_cost(add, from.cost[os]),
+                             i,
+                             s,
+                             a,
+                             T};
+      if (offer(to, x, true)) changed = true;
+    }
+    return changed;
   }
 
   // Offers the new labels of i to every list of j; returns whether an
