@@ -248,52 +248,11 @@ class Search {
     if constexpr (Small) return merge_one(i, l, j, a, src);
     if constexpr (One) {
       if (cache_.kept()) {
-        if (all_labelled_) return merge_labelled(i, l, j, a, src);
-        return merge_rows(i, l, j, a, src);
+        return all_labelled_ ? merge_rows<true>(i, l, j, a, src)
+                             : merge_rows<false>(i, l, j, a, src);
       }
     }
     return merge(i, l, j, a, src);
-  }
-
-  // merge_rows where every list of j and of i holds its one label (the
-  // full search of one label per list): a new-label list then names slot
-  // 1 or nothing, so each list takes at most one candidate, entering
-  // exactly when it is cheaper than the list's label.
-  bool merge_labelled(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
-    const int32_t deg = indegree(j);
-    const ksp::LinkRows rows = ksp::link_rows(m_, c_.CURLT, c_.CURIOC, l, risk_);
-    bool changed = false;
-    for (int32_t b = 1; b <= deg; ++b) {
-      const KspKeptMove* const kept = kept_row(rows, l, b);
-      const ksp::Column to = w_.column(j, b);
-      for (int32_t t = lo(); t <= hi(); ++t) {
-        ksp::Move mv;
-        mv.T = kept[t - 1].arrival;
-        if (src.fresh_count(mv.T) == 0) continue;
-        mv.entry = kept[t - 1].entry;
-        mv.penalty = rows.penalty(t, b);
-        mv.linktime = rows.linktime(mv.entry);
-        const ksp::Terms add = ksp::terms(rows, mv, t, b);
-        const ksp::Cell from = labelled_fresh(src, mv.T);
-        const ksp::Candidate x{ksp::extended_time(add, from.time[0]),
-                               ksp::extended_cost(add, from.cost[0]),
-                               i,
-                               1,
-                               a,
-                               mv.T};
-        if (offer_labelled(to.cell(t), x, true)) changed = true;
-      }
-    }
-    const ksp::Column gen = w_.column(j, deg + 1);
-    for (int32_t t = lo(); t <= hi(); ++t) {
-      const int32_t Tg = generation_arrival(t);
-      if (src.fresh_count(Tg) == 0) continue;
-      const ksp::Cell from = labelled_fresh(src, Tg);
-      const ksp::Candidate x{
-          from.time[0], ksp::generation_cost(from.cost[0], rows.cost(Tg)), i, 1, a, Tg};
-      offer_labelled(gen.cell(t), x, false);
-    }
-    return changed;
   }
 
   // The list of interval T of a column of one label per list whose one
@@ -324,7 +283,11 @@ class Search {
   // is one of i's, and each list takes candidates from one list of i
   // only, so the lists may be gone through approach slot by approach slot
   // along each slot's kept moves; each still receives the candidates
-  // merge would give it, in their order.
+  // merge would give it, in their order. Labelled: every list of j and
+  // of i holds its one label (the full search), so a new-label list names
+  // slot 1 or nothing and each list takes at most one candidate, entering
+  // exactly when it is cheaper than the list's label.
+  template <bool Labelled>
   bool merge_rows(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
     const int32_t deg = indegree(j);
     const ksp::LinkRows rows = ksp::link_rows(m_, c_.CURLT, c_.CURIOC, l, risk_);
@@ -333,15 +296,23 @@ class Search {
       const KspKeptMove* const kept = kept_row(rows, l, b);
       const ksp::Column to = w_.column(j, b);
       for (int32_t t = lo(); t <= hi(); ++t) {
-        ksp::Move mv;
-        mv.T = kept[t - 1].arrival;
-        const int32_t n = src.fresh_count(mv.T);
+        const KspKeptMove k = kept[t - 1];
+        const int32_t n = src.fresh_count(k.arrival);
         if (n == 0) continue;
-        mv.entry = kept[t - 1].entry;
-        mv.penalty = rows.penalty(t, b);
-        mv.linktime = rows.linktime(mv.entry);
-        if (offer_fresh(to.cell(t), src.cell(mv.T), n, ksp::terms(rows, mv, t, b), i, a, mv.T))
+        const ksp::Move mv{rows.penalty(t, b), rows.linktime(k.entry), k.entry, k.arrival};
+        const ksp::Terms add = ksp::terms(rows, mv, t, b);
+        if constexpr (Labelled) {
+          const ksp::Cell from = labelled_fresh(src, mv.T);
+          const ksp::Candidate x{ksp::extended_time(add, from.time[0]),
+                                 ksp::extended_cost(add, from.cost[0]),
+                                 i,
+                                 1,
+                                 a,
+                                 mv.T};
+          if (offer_labelled(to.cell(t), x, true)) changed = true;
+        } else if (offer_fresh(to.cell(t), src.cell(mv.T), n, add, i, a, mv.T)) {
           changed = true;
+        }
       }
     }
     const ksp::Column gen = w_.column(j, deg + 1);
@@ -349,9 +320,16 @@ class Search {
       const int32_t Tg = generation_arrival(t);
       const int32_t n = src.fresh_count(Tg);
       if (n == 0) continue;
+      const double price = rows.cost(Tg);
+      if constexpr (Labelled) {
+        const ksp::Cell from = labelled_fresh(src, Tg);
+        offer_labelled(gen.cell(t),
+                       {from.time[0], ksp::generation_cost(from.cost[0], price), i, 1, a, Tg},
+                       false);
+        continue;
+      }
       const ksp::Cell from = src.cell(Tg);
       const ksp::Cell to = gen.cell(t);
-      const double price = rows.cost(Tg);
       for (int32_t pos = 1; pos <= n; ++pos) {
         const int32_t s = from.fresh[from.at(pos)];
         const int64_t os = from.at(s);
