@@ -148,8 +148,11 @@ void DestinationSearches::search(int32_t d) {
     search_(m_, kspmode_);
     return;
   }
-  if (d > searched_to_)
-    searched_to_ = search_destination_batch(m_, kspmode_, d, std::min(m_.NOOFDEST, d + batch_ - 1));
+  if (d > searched_to_) {
+    searched_to_ = search_destination_batch(m_, kspmode_, d, std::min(m_.NOOFDEST, d + batch_ - 1),
+                                            !tables_built_);
+    tables_built_ = true;
+  }
   take_batch_destination(m_, d);
 }
 
