@@ -11,9 +11,8 @@ Platform fake_platform(std::shared_ptr<FakeConsole> console) {
   };
   p.console_write_line = [console](std::string_view line) { console->written.emplace_back(line); };
   p.error_write_line = [console](std::string_view line) { console->errors.emplace_back(line); };
-  p.replace_file = [console](const std::filesystem::path& target, const std::filesystem::path& temp,
-                             std::string_view content) {
-    return replace_file_durably(target, temp, content, [console](ReplaceStep step) {
+  p.replace_file = [console](const std::filesystem::path& target, std::string_view content) {
+    return replace_file_durably(target, content, [console](ReplaceStep step) {
       const auto& f = console->replace_fault;
       return f && f->first == step ? f->second : 0;
     });

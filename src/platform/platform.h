@@ -51,13 +51,15 @@ struct Platform {
   std::function<int64_t(const std::filesystem::path&)> file_size;
   // True when a file was removed.
   std::function<bool(const std::filesystem::path&)> remove_file;
-  // Writes `content` to `temp` (a file beside `target`), examining every
-  // write, flush, sync and close, renames it over `target` only when all
-  // succeeded, then syncs the directory, so that `target` holds its old or
-  // its new content whatever fails, a full disk or a crash. On a failure
-  // before the rename `temp` is removed.
-  std::function<ReplaceResult(const std::filesystem::path& target,
-                              const std::filesystem::path& temp, std::string_view content)>
+  // Writes `content` to a temporary file of its own beside the file that
+  // `target` names (the file a link leads to, so that a link stays a link),
+  // examining every write, flush, sync and close, renames it over that file
+  // only when all succeeded, then syncs the directory, so that the file
+  // holds its old or its new content whatever fails, a full disk or a
+  // crash. The new file has the old one's mode. The temporary file is
+  // created where no file stood, never through a link, and removed on a
+  // failure before the rename; no other file is touched.
+  std::function<ReplaceResult(const std::filesystem::path& target, std::string_view content)>
       replace_file;
   // An exclusive lock on the directory itself, taken without waiting and
   // released with the process however it ends, so a killed run leaves
@@ -83,8 +85,7 @@ Platform real_platform();
 // The real replacement of `replace_file`, with a seam: `fault` may give an
 // error number for a step, which then fails as though the system had
 // refused it (0: the step runs).
-ReplaceResult replace_file_durably(const std::filesystem::path& target,
-                                   const std::filesystem::path& temp, std::string_view content,
+ReplaceResult replace_file_durably(const std::filesystem::path& target, std::string_view content,
                                    const std::function<int(ReplaceStep)>& fault = {});
 
 }  // namespace mervalton
