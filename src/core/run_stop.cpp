@@ -2,6 +2,7 @@
 #include "core/run_stop.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "core/free_format.h"
@@ -36,6 +37,18 @@ void STOP_RUN_LINES(RunEnv& env, const std::vector<std::string>& lines) {
 std::string write_failure_line(const UnitFailure& f) {
   return free_line((f.opening ? "Error when opening " : "Error when writing ") + f.name + ": " +
                    std::system_category().message(f.error));
+}
+
+std::string read_failure_line(std::string_view file, int error) {
+  return free_line("Error when reading " + std::string(file) + ": " +
+                   std::system_category().message(error));
+}
+
+void read_input_or_stop(RunEnv& env, const UnitFile& file, std::string& into) {
+  const int error = env.platform.read_file(file.path(), into);
+  if (error == 0) return;
+  into = std::string();
+  if (error != ENOENT) STOP_RUN(env, read_failure_line(file.name(), error));
 }
 
 void stop_if_write_failed(RunEnv& env) {

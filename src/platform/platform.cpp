@@ -23,12 +23,13 @@ namespace {
 
 const auto process_start = std::chrono::steady_clock::now();
 
-// A directory kept open for its lock; closing it releases the lock.
-struct OpenDirectory {
-  explicit OpenDirectory(int d) : fd(d) {}
-  OpenDirectory(const OpenDirectory&) = delete;
-  OpenDirectory& operator=(const OpenDirectory&) = delete;
-  ~OpenDirectory() { ::close(fd); }
+// A directory kept open for its lock, or a file while it is read; the
+// descriptor is closed with it, which releases a lock.
+struct OpenDescriptor {
+  explicit OpenDescriptor(int d) : fd(d) {}
+  OpenDescriptor(const OpenDescriptor&) = delete;
+  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+  ~OpenDescriptor() { ::close(fd); }
   int fd;
 };
 
@@ -47,7 +48,7 @@ DirectoryLock lock_directory(const std::filesystem::path& dir) {
     return lock;
   }
   lock.state = DirectoryLock::State::Held;
-  lock.hold = std::make_shared<OpenDirectory>(fd);
+  lock.hold = std::make_shared<OpenDescriptor>(fd);
   return lock;
 }
 
@@ -165,6 +166,32 @@ ReplaceResult replace_file_durably(const std::filesystem::path& target, std::str
   return r;
 }
 
+int read_file_whole(const std::filesystem::path& file, std::string& into,
+                    const std::function<int(int64_t offset)>& fault) {
+  into.clear();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  // Closed however the reading ends, a string that cannot grow included.
+  const OpenDescriptor closing(fd);
+  struct stat st {};
+  // Room for the whole file at once: a string grown by doubling would ask
+  // for up to twice the file's size on the way.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    into.reserve(static_cast<size_t>(st.st_size));
+  char chunk[1 << 16];
+  while (true) {
+    if (const int injected = fault ? fault(static_cast<int64_t>(into.size())) : 0) return injected;
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      into.append(chunk, static_cast<size_t>(n));
+    } else if (n == 0) {
+      return 0;
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+}
+
 Platform real_platform() {
   Platform p;
   p.file_exists = [](const std::filesystem::path& f) {
@@ -175,6 +202,9 @@ Platform real_platform() {
     std::error_code ec;
     auto n = std::filesystem::file_size(f, ec);
     return ec ? 0 : static_cast<int64_t>(n);
+  };
+  p.read_file = [](const std::filesystem::path& f, std::string& into) {
+    return read_file_whole(f, into);
   };
   p.remove_file = [](const std::filesystem::path& f) {
     std::error_code ec;

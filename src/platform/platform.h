@@ -1,8 +1,8 @@
-// The few operating-system services the model uses: file tests, the console,
-// sleeping and the clock, the lock that keeps a second run out of a working
-// directory, the replacement of a file by a complete new one, the
-// environment and the processors it may use. Tests swap in fakes so nothing
-// waits or types.
+// The few operating-system services the model uses: file tests, the reading
+// of an input whole, the console, sleeping and the clock, the lock that
+// keeps a second run out of a working directory, the replacement of a file
+// by a complete new one, the environment and the processors it may use.
+// Tests swap in fakes so nothing waits or types.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +49,11 @@ struct Platform {
   std::function<bool(const std::filesystem::path&)> file_exists;
   // Size in bytes; 0 for a file that does not exist.
   std::function<int64_t(const std::filesystem::path&)> file_size;
+  // Reads the whole of `file` into `into`, examining every read: 0 when it
+  // was read to its end, else the errno of the open or the read that failed
+  // (ENOENT: there is no such file), `into` holding what came before it. A
+  // string that cannot grow to the file's size throws std::bad_alloc.
+  std::function<int(const std::filesystem::path& file, std::string& into)> read_file;
   // True when a file was removed.
   std::function<bool(const std::filesystem::path&)> remove_file;
   // Writes `content` to a temporary file of its own beside the file that
@@ -81,6 +86,12 @@ struct Platform {
 
 // The real services of this machine.
 Platform real_platform();
+
+// The real reading of `read_file`, with a seam: `fault` is asked before
+// each read with the number of bytes read so far, and may give an error
+// number that read then fails with (0: the read runs).
+int read_file_whole(const std::filesystem::path& file, std::string& into,
+                    const std::function<int(int64_t offset)>& fault = {});
 
 // The real replacement of `replace_file`, with a seam: `fault` may give an
 // error number for a step, which then fails as though the system had

@@ -5,12 +5,16 @@
 // gives, which the progress line of every interval shows.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
+#include "core/memory_check.h"
 #include "driver/driver.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"
@@ -36,12 +40,16 @@ constexpr const char* kPaths =
     "     10     30     40\n"
     "     10     20     40\n";
 
-TEST(SmallVehicleFile, LoadsEachListedVehicleInItsInterval) {
-  TestModel t;
+void use_vehicle_file(TestModel& t) {
   copy_example(t, "small");
   t.dir.write("system.dat", "30\n0 2\n10 10 1.0 1\n0\n0\n");
   t.dir.write("vehicle.dat", kVehicles);
   t.dir.write("path.dat", kPaths);
+}
+
+TEST(SmallVehicleFile, LoadsEachListedVehicleInItsInterval) {
+  TestModel t;
+  use_vehicle_file(t);
   // A progress line in every interval.
   std::string options = t.dir.read("output_option.dat");
   options = options.substr(0, options.rfind("10\n")) + "1\n";
@@ -76,6 +84,32 @@ TEST(SmallVehicleFile, LoadsEachListedVehicleInItsInterval) {
   for (const auto& l : t.dir.lines("SummaryStat.dat"))
     if (l.rfind(" T:", 0) == 0 && lines.size() < expected.size()) lines.push_back(l);
   EXPECT_EQ(lines, expected);
+}
+
+// An input that cannot be read whole ends the run with exit status 1 and
+// one line naming it, never with what a cut file makes of the run: the
+// path list failing at its first read, the vehicle list once all of it
+// was read and only the end remains to be found.
+TEST(SmallVehicleFile, AnInputThatCannotBeReadWholeStopsTheRunNamingIt) {
+  const struct {
+    FakeConsole::ReadFault fault;
+    std::string line;
+  } cases[] = {
+      {{"path.dat", EIO, 0}, " Error when reading path.dat: Input/output error"},
+      {{"vehicle.dat", EIO, static_cast<int64_t>(std::string_view(kVehicles).size())},
+       " Error when reading vehicle.dat: Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestModel t;
+    use_vehicle_file(t);
+    t.console->read_fault = c.fault;
+    EXPECT_EQ(run_program(t.m()), 1);
+    const auto log = t.dir.lines("ErrorLog.dat");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), c.line);
+    EXPECT_FALSE(t.dir.exists("Executing"));
+  }
 }
 
 }  // namespace
