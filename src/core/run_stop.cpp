@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
+#include <optional>
 #include <system_error>
 
 #include "core/free_format.h"
+#include "core/memory_check.h"
 
 namespace mervalton {
 
@@ -45,7 +48,21 @@ std::string read_failure_line(std::string_view file, int error) {
 }
 
 void read_input_or_stop(RunEnv& env, const UnitFile& file, std::string& into) {
-  const int error = env.platform.read_file(file.path(), into);
+  // Asked before a byte is read: a file the memory cannot hold would end
+  // the run partway through its reading, out of memory or killed by the
+  // system, with nothing in the log.
+  const int64_t size = env.platform.file_size(file.path());
+  if (const std::optional<int64_t> room = memory_short_for(env, size))
+    STOP_RUN(env, free_line(file.name() + " is " + std::to_string(size) + " bytes, more than the " +
+                            std::to_string(*room) + " bytes of memory this run may still take"));
+  int error = 0;
+  try {
+    error = env.platform.read_file(file.path(), into);
+  } catch (const std::bad_alloc&) {
+    // What was read is given back first: the stop's own lines need memory.
+    into = std::string();
+    STOP_RUN(env, free_line("Out of memory while reading " + file.name()));
+  }
   if (error == 0) return;
   into = std::string();
   if (error != ENOENT) STOP_RUN(env, read_failure_line(file.name(), error));

@@ -1,6 +1,8 @@
 // Test double of the platform: real files, scripted console, instant sleep.
 #include "platform/fake_platform.h"
 
+#include <new>
+
 namespace mervalton {
 
 Platform fake_platform(std::shared_ptr<FakeConsole> console) {
@@ -15,6 +17,7 @@ Platform fake_platform(std::shared_ptr<FakeConsole> console) {
     return read_file_whole(file, into, [&](int64_t offset) {
       const auto& f = console->read_fault;
       if (!f || file.filename() != f->file || offset < f->from) return 0;
+      if (f->out_of_memory) throw std::bad_alloc();
       return f->error;
     });
   };

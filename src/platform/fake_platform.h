@@ -26,11 +26,13 @@ struct FakeConsole {
   // as though the system had refused it.
   std::optional<std::pair<ReplaceStep, int>> replace_fault;
   // A file (by its name) whose reading fails once `from` bytes of it were
-  // read: every further read fails with `error`, as on a failing disk.
+  // read: every further read fails with `error`, as on a failing disk, or,
+  // with `out_of_memory`, the string that takes the file cannot grow.
   struct ReadFault {
     std::string file;
     int error = 0;
     int64_t from = 0;
+    bool out_of_memory = false;
   };
   std::optional<ReadFault> read_fault;
   // The environment the program sees (none of the real one) and the

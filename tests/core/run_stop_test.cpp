@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/memory_check.h"
 #include "driver/driver.h"
 #include "test_support.h"
 
@@ -115,8 +116,10 @@ std::vector<std::string> records(UnitFile& f) {
 
 // A read that fails stops the run at once with one line naming the file:
 // the system's reason for a read it failed, at the first read or after
-// part of the file (a file of more than one read's worth) was read. No
-// record of such a file is given, the first one included.
+// part of the file (a file of more than one read's worth) was read; a
+// reading that runs out of memory; a file larger than the memory the run
+// may still take, refused before it is read. No record of such a file is
+// given, the first one included.
 TEST(RunStop, AnInputThatCannotBeReadWholeStopsTheRunNamingIt) {
   // 170,000 bytes: two whole reads of 64 KB and part of a third.
   std::string big;
@@ -126,15 +129,22 @@ TEST(RunStop, AnInputThatCannotBeReadWholeStopsTheRunNamingIt) {
     const char* name;
     std::string text;
     std::optional<FakeConsole::ReadFault> fault;
+    std::optional<int64_t> headroom;
     std::string line;
   } cases[] = {
-      {"EIO at the first read", big, FakeConsole::ReadFault{"path.dat", EIO, 0},
+      {"EIO at the first read", big, FakeConsole::ReadFault{"path.dat", EIO, 0}, std::nullopt,
        " Error when reading path.dat: Input/output error"},
-      {"EIO after two reads", big, FakeConsole::ReadFault{"path.dat", EIO, 65536 * 2},
+      {"EIO after two reads", big, FakeConsole::ReadFault{"path.dat", EIO, 65536 * 2}, std::nullopt,
        " Error when reading path.dat: Input/output error"},
       {"EIO where the end would be found", "   1   213     2\n",
-       FakeConsole::ReadFault{"path.dat", EIO, 17},
+       FakeConsole::ReadFault{"path.dat", EIO, 17}, std::nullopt,
        " Error when reading path.dat: Input/output error"},
+      {"out of memory", big, FakeConsole::ReadFault{"path.dat", 0, 65536, true}, std::nullopt,
+       " Out of memory while reading path.dat"},
+      // 2 MB under 1.5 MB left: the system's figure, not asked below 1 MB.
+      {"larger than the memory left", std::string(2 << 20, '\n'), std::nullopt, int64_t{3} << 19,
+       " path.dat is 2097152 bytes, more than the 1572864 bytes of memory this run may still "
+       "take"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,6 +153,7 @@ TEST(RunStop, AnInputThatCannotBeReadWholeStopsTheRunNamingIt) {
     m.units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
     t.dir.write("path.dat", c.text);
     t.console->read_fault = c.fault;
+    ScopedMemoryHeadroom room(m, [&] { return c.headroom; });
     ASSERT_TRUE(m.units.open(550, "path.dat", OpenStatus::Old, UnitUse::Input));
     std::string_view l;
     try {
@@ -159,7 +170,8 @@ TEST(RunStop, AnInputThatCannotBeReadWholeStopsTheRunNamingIt) {
 
 // Through the environment's reading a file reads as it does through the
 // unit table's own: a missing file as empty, an empty one, one that begins
-// with a byte-order mark, one read again after lines were written to it.
+// with a byte-order mark, one read again after lines were written to it,
+// one that fits in the memory left.
 TEST(RunStop, TheCheckedReadKeepsTheReadingConventions) {
   const std::string mark = "\xEF\xBB\xBF";
   const struct {
@@ -182,10 +194,19 @@ TEST(RunStop, TheCheckedReadKeepsTheReadingConventions) {
          u.at(60).rewind();
        },
        {"first", "new"}},
+      // 1536 lines of 1 KB: the 1.5 MB left.
+      {"as large as the memory left",
+       [](Units&, const testing::TempDir& d) {
+         std::string text;
+         for (int i = 0; i < 1536; ++i) text += std::string(1023, 'x') + "\n";
+         d.write("in.dat", text);
+       },
+       std::vector<std::string>(1536, std::string(1023, 'x'))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TestModel t;
+    ScopedMemoryHeadroom room(t.m(), [] { return int64_t{3} << 19; });
     testing::TempDir bare_dir;
     Units bare(bare_dir.path());
     for (auto [u, d] :

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,21 +90,38 @@ TEST(SmallVehicleFile, LoadsEachListedVehicleInItsInterval) {
 // An input that cannot be read whole ends the run with exit status 1 and
 // one line naming it, never with what a cut file makes of the run: the
 // path list failing at its first read, the vehicle list once all of it
-// was read and only the end remains to be found.
+// was read and only the end remains to be found, a reading that runs out
+// of memory, a file larger than the memory left ("leftcap.dat" one byte
+// more than the 8 MB left, room enough for the small example's arrays),
+// refused before it is read.
 TEST(SmallVehicleFile, AnInputThatCannotBeReadWholeStopsTheRunNamingIt) {
   const struct {
-    FakeConsole::ReadFault fault;
+    std::optional<FakeConsole::ReadFault> fault;
+    std::optional<int64_t> headroom;
     std::string line;
   } cases[] = {
-      {{"path.dat", EIO, 0}, " Error when reading path.dat: Input/output error"},
-      {{"vehicle.dat", EIO, static_cast<int64_t>(std::string_view(kVehicles).size())},
-       " Error when reading vehicle.dat: Input/output error"},
+      {FakeConsole::ReadFault{"path.dat", EIO, 0}, std::nullopt,
+       " Error when reading path.dat: Input/output error"},
+      {FakeConsole::ReadFault{"vehicle.dat", EIO,
+                              static_cast<int64_t>(std::string_view(kVehicles).size())},
+       std::nullopt, " Error when reading vehicle.dat: Input/output error"},
+      {FakeConsole::ReadFault{"leftcap.dat", 0, 0, true}, std::nullopt,
+       " Out of memory while reading leftcap.dat"},
+      {std::nullopt, int64_t{8} << 20,
+       " leftcap.dat is 8388609 bytes, more than the 8388608 bytes of memory this run may still "
+       "take"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     TestModel t;
     use_vehicle_file(t);
     t.console->read_fault = c.fault;
+    std::optional<ScopedMemoryHeadroom> room;
+    if (c.headroom) {
+      std::string text = t.dir.read("leftcap.dat");
+      t.dir.write("leftcap.dat", text + std::string(*c.headroom + 1 - text.size(), ' '));
+      room.emplace(t.m(), [&] { return c.headroom; });
+    }
     EXPECT_EQ(run_program(t.m()), 1);
     const auto log = t.dir.lines("ErrorLog.dat");
     ASSERT_FALSE(log.empty());
