@@ -98,8 +98,8 @@ int32_t assign_new_path(Model& m, const AssignmentClass& k, PathFlowCall& call, 
   // A path a vehicle can be given starts with its generation link.
   const int32_t genlink = L >= 3 ? link_of_nodes(m, path(2), path(3)) : 0;
   if (genlink == 0) {
-    warn_cell_without_path(m, k.phase_line, z, d, t);
-    if (k.stop_on_untraceable) STOP_RUN(m);
+    const std::string warning = warn_cell_without_path(m, k.phase_line, z, d, t);
+    if (k.stop_on_untraceable) stop_run_written(m, warning);
     return 0;
   }
   L = cut_path_cycles(m, path, L);

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/units.h"
+#include "core/worker_pool.h"
 #include "platform/memory.h"
 #include "platform/platform.h"
 
@@ -43,6 +45,10 @@ struct RunEnv {
   // holds.
   int32_t threads = 1;
   bool threads_asked = false;
+  // The further threads that every loop run on several threads shares
+  // (loop_threads): started as the loops first need them and kept for the
+  // rest of the program, asleep between loops.
+  std::unique_ptr<WorkerPool> pool;
   // Test hook: an allocation of the named array is made to fail.
   std::function<bool(std::string_view array_name)> fail_allocation;
   // What the storage constructors ask before a large allocation
@@ -51,6 +57,11 @@ struct RunEnv {
   std::function<std::optional<int64_t>()> memory_headroom_source = memory_headroom;
   // Scopes of HugePageTables now open (core/huge_pages.h).
   int huge_page_tables = 0;
+  // What the run is doing ("simulating"), for the line of a stop that has
+  // none of its own: a failure nothing caught before the end of the
+  // program. Set where a step begins, never reset on the way out, so that
+  // it still names the step once the stack is unwound.
+  const char* stage = nullptr;
 
   std::filesystem::path path_of(std::string_view name) const { return units.path_of(name); }
   bool file_exists(std::string_view name) const { return platform.file_exists(path_of(name)); }
@@ -66,5 +77,12 @@ struct RunEnv {
         [this](const UnitFile& f, std::string& into) { read_input_or_stop(*this, f, into); });
   }
 };
+
+// The threads a loop that would run on `wanted` of them (no more than
+// env.threads) runs on: the calling thread and the pool's, grown to
+// wanted - 1 as far as the system starts them. One thread is the serial
+// loop and needs no pool. A run that gets fewer threads than it asked for
+// goes on with those it has, and says so once in "Warning.dat".
+int32_t loop_threads(RunEnv& env, int32_t wanted);
 
 }  // namespace mervalton

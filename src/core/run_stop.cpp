@@ -20,21 +20,42 @@ RunStopped::RunStopped(std::vector<std::string> lines) : lines_(std::move(lines)
   if (what_.empty()) what_ = "run stopped";
 }
 
+namespace {
+
+// Why the error log did not take a stop's lines, unless one of them says
+// it already: a log on the disk is then not this run's.
+void say_why_the_log_failed(RunEnv& env, const UnitFailure& why,
+                            const std::vector<std::string>& said) {
+  if (why.error == 0) return;
+  const std::string reason = write_failure_line(why);
+  if (std::find(said.begin(), said.end(), reason) == said.end())
+    env.platform.error_write_line(reason);
+}
+
+// This stop is what the run reports; nothing failed before it is reported
+// again.
+[[noreturn]] void end_run(RunEnv& env, std::vector<std::string> lines) {
+  env.units.take_failure();
+  throw RunStopped(std::move(lines));
+}
+
+}  // namespace
+
 void STOP_RUN_LINES(RunEnv& env, const std::vector<std::string>& lines) {
   if (const auto why = env.units.write_error_log(lines)) {
     for (const auto& l : lines) env.platform.error_write_line(l);
-    // Why the log did not take them: a log on the disk is then not this
-    // run's.
-    if (why->error != 0) {
-      const std::string reason = write_failure_line(*why);
-      if (std::find(lines.begin(), lines.end(), reason) == lines.end())
-        env.platform.error_write_line(reason);
-    }
+    say_why_the_log_failed(env, *why, lines);
+  } else if (!lines.empty()) {
+    env.platform.error_write_line(lines.front());
   }
-  // This stop is what the run reports; nothing failed before it is
-  // reported again.
-  env.units.take_failure();
-  throw RunStopped(lines);
+  end_run(env, lines);
+}
+
+void stop_run_written(RunEnv& env, std::string_view first_line) {
+  const std::vector<std::string> said = {std::string(first_line)};
+  env.platform.error_write_line(first_line);
+  if (const auto why = env.units.write_error_log({})) say_why_the_log_failed(env, *why, said);
+  end_run(env, {});
 }
 
 std::string write_failure_line(const UnitFailure& f) {

@@ -27,15 +27,23 @@ class RunStopped : public std::exception {
   std::string what_;
 };
 
-// Writes each line to the error log, exactly as given, and stops. When the
-// log could not take them (it cannot be created, or a write to it failed)
-// they go to the standard error stream, followed by the log's own failure.
+// Writes each line to the error log, exactly as given, and the first also
+// to the standard error stream, so a terminal or a batch job's log shows
+// why the run stopped; then stops. When the log could not take them (it
+// cannot be created, or a write to it failed) they all go to the standard
+// error stream, followed by the log's own failure.
 [[noreturn]] void STOP_RUN_LINES(RunEnv& env, const std::vector<std::string>& lines);
 
 template <class... L>
 [[noreturn]] void STOP_RUN(RunEnv& env, const L&... lines) {
   STOP_RUN_LINES(env, std::vector<std::string>{std::string(lines)...});
 }
+
+// A stop whose routine wrote its lines itself, to the error log before a
+// pause or to the console alone: the first of them, `first_line`, also
+// goes to the standard error stream, with the log's own failure when the
+// log could not take them.
+[[noreturn]] void stop_run_written(RunEnv& env, std::string_view first_line);
 
 // The line that names a file that could not be written and the system's
 // reason: "Error when writing VehTrajectory.dat: No space left on device".

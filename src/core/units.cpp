@@ -293,26 +293,29 @@ std::optional<UnitFailure> Units::take_failure() {
   return f;
 }
 
-std::optional<UnitFailure> Units::write_error_log(const std::vector<std::string>& lines) {
+UnitFile* Units::error_log() {
+  if (!error_log_name_) return nullptr;
   UnitFile* log = find(ERROR_LOG);
-  if (!log && error_log_name_ && !failures_->error_log) {
-    // Closed after the last run's lines (the end of the program writes a
-    // few files after that): they stay, and the stop's lines follow them.
-    auto f = std::make_unique<UnitFile>(ERROR_LOG, path_of(*error_log_name_), *error_log_name_,
-                                        failures_.get(), read_.get());
-    f->set_flush_each_line(true);
-    f->append_now();
-    if (!f->failed()) {
-      log = f.get();
-      files_[ERROR_LOG] = std::move(f);
-    }
+  if (log) return log->name() == *error_log_name_ ? log : nullptr;
+  if (failures_->error_log) return nullptr;
+  // Closed after the last run's lines (the end of the program writes a few
+  // files after that): they stay, and what follows comes after them.
+  auto f = std::make_unique<UnitFile>(ERROR_LOG, path_of(*error_log_name_), *error_log_name_,
+                                      failures_.get(), read_.get());
+  f->set_flush_each_line(true);
+  f->append_now();
+  if (f->failed()) return nullptr;
+  log = f.get();
+  files_[ERROR_LOG] = std::move(f);
+  return log;
+}
+
+std::optional<UnitFailure> Units::write_error_log(const std::vector<std::string>& lines) {
+  if (UnitFile* log = error_log()) {
+    for (const auto& l : lines) log->write_line(l);
+    log->flush();
+    if (!log->failed()) return std::nullopt;
   }
-  const bool the_log = log != nullptr && error_log_name_ && log->name() == *error_log_name_;
-  // A log never connected: the unit's default file, as for any unit.
-  if (!log) log = &at(ERROR_LOG);
-  for (const auto& l : lines) log->write_line(l);
-  log->flush();
-  if (the_log && !log->failed()) return std::nullopt;
   if (failures_->error_log) return failures_->error_log;
   return UnitFailure{};
 }
@@ -331,17 +334,17 @@ UnitFile* Units::find(int unit) {
 }
 
 UnitFile& Units::at(int unit) {
+  if (unit == ERROR_LOG) {
+    if (UnitFile* log = error_log()) return *log;
+    if (!no_error_log_) {
+      no_error_log_ = std::make_unique<UnitFile>(unit, std::filesystem::path(), std::string());
+      no_error_log_->error_ = EBADF;
+    }
+    return *no_error_log_;
+  }
   if (UnitFile* f = find(unit)) return *f;
   std::string name = "fort." + std::to_string(unit);
-  // The default file of the log's unit is not the log a user reads: what
-  // is known of that log stays as it was.
-  const std::optional<std::string> log_name = error_log_name_;
-  const std::optional<UnitFailure> log_failure = failures_->error_log;
   open(unit, name, OpenStatus::Unknown, UnitUse::Output);
-  if (unit == ERROR_LOG) {
-    error_log_name_ = log_name;
-    failures_->error_log = log_failure;
-  }
   if (UnitFile* f = find(unit)) return *f;
   // The default file could not be created either: keep a unit whose writes
   // go nowhere rather than failing on the failure path itself.

@@ -101,6 +101,8 @@ class UnitFile {
   bool failed() const { return error_ != 0; }
 
  private:
+  friend class Units;
+
   void load();
   void start_writing();
   // Ready for a write: connected, and nothing failed before.
@@ -175,13 +177,15 @@ class Units {
 
   // The lines of a fatal stop, to the error log. The log is connected again
   // after its close, after what it holds, when it took the run's lines so
-  // far; a log never connected sends them to the unit's default file.
-  // Nothing when the log took them all; else why it could not, when known
-  // (an unknown reason has error 0).
+  // far. Nothing when the log took them all; else why it could not, when
+  // known (an unknown reason has error 0), and the caller sends them
+  // elsewhere.
   std::optional<UnitFailure> write_error_log(const std::vector<std::string>& lines);
 
   // The connected file of a unit. A unit used before any open statement
-  // connected it is connected to "fort." followed by its number.
+  // connected it is connected to "fort." followed by its number; the error
+  // log never is: a default file beside the log a user reads would be taken
+  // for it, or left over. Without its file the log's unit takes nothing.
   UnitFile& at(int unit);
   UnitFile* find(int unit);
 
@@ -202,6 +206,12 @@ class Units {
   std::function<void()> on_failure_;
   // The error log's file while its last open succeeded and nothing failed.
   std::optional<std::string> error_log_name_;
+  // The log's unit while it has no file: its writes go nowhere.
+  std::unique_ptr<UnitFile> no_error_log_;
+
+  // The error log a user reads, connected again when it was closed after
+  // taking the run's lines; nothing when it cannot be had.
+  UnitFile* error_log();
 };
 
 }  // namespace mervalton

@@ -14,7 +14,7 @@
 #include "driver/driver_state.h"
 #include "events/events_state.h"
 #include "input/input_state.h"
-#include "input/input_tables.h"
+#include "input/input_tables_state.h"
 #include "input/run_values_state.h"
 #include "linkmodel/linkmodel_state.h"
 #include "loading/loading_state.h"

@@ -40,6 +40,11 @@ Platform fake_platform(std::shared_ptr<FakeConsole> console) {
     return it->second;
   };
   p.usable_cores = [console]() { return console->cores; };
+  p.start_thread = [console](std::jthread& into, ThreadBody body) {
+    const int k = ++console->thread_starts;
+    const auto& from = console->thread_start_fails_from;
+    return start_system_thread(into, std::move(body), from && k >= *from);
+  };
   return p;
 }
 

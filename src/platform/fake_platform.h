@@ -39,11 +39,17 @@ struct FakeConsole {
   // processors it may use: one, so a test's run is serial unless it asks.
   std::map<std::string, std::string> environment;
   int32_t cores = 1;
+  // The thread starts asked for so far, and the first that fails (1 for
+  // the first, k for the k-th), as though a limit on processes were reached
+  // there: that start and every later one fail.
+  int thread_starts = 0;
+  std::optional<int> thread_start_fails_from;
 };
 
 // Real file services (with the failures of reading and of replacement
-// injectable), fake console, sleep, clock, environment and processors. The
-// returned Platform shares ownership of the FakeConsole.
+// injectable), fake console, sleep, clock, environment and processors, real
+// threads (their start's failure injectable). The returned Platform shares
+// ownership of the FakeConsole.
 Platform fake_platform(std::shared_ptr<FakeConsole> console);
 
 }  // namespace mervalton

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,8 @@
 #include <string>
 #include <system_error>
 #include <thread>
+
+#include "platform/cgroup.h"
 
 namespace mervalton {
 
@@ -166,6 +170,22 @@ ReplaceResult replace_file_durably(const std::filesystem::path& target, std::str
   return r;
 }
 
+bool start_system_thread(std::jthread& into, ThreadBody body, bool fail) {
+  if (fail) return false;
+  try {
+    into = std::jthread(std::move(body));
+    return true;
+  } catch (const std::exception&) {
+    // The system's refusal (std::system_error) or no memory for the
+    // thread's own state.
+    return false;
+  }
+}
+
+void take_file_size_limit_as_write_error() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 int read_file_whole(const std::filesystem::path& file, std::string& into,
                     const std::function<int(int64_t offset)>& fault) {
   into.clear();
@@ -258,7 +278,11 @@ Platform real_platform() {
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
     const int n = CPU_COUNT(&set);
-    return n >= 1 ? n : 1;
+    const int32_t quota = cgroup_cpu_quota().value_or(n);
+    return std::max<int32_t>(std::min<int32_t>(n, quota), 1);
+  };
+  p.start_thread = [](std::jthread& into, ThreadBody body) {
+    return start_system_thread(into, std::move(body));
   };
   return p;
 }
