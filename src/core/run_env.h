@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/units.h"
@@ -19,14 +20,16 @@
 namespace mervalton {
 
 struct RunEnv;
-// Stops the run when a file could not be written (core/run_stop.h).
+// Stops the run when a file could not be written, reads an input whole or
+// stops the run (core/run_stop.h).
 void stop_if_write_failed(RunEnv& env);
+void read_input_or_stop(RunEnv& env, const UnitFile& file, std::string& into);
 
 struct RunEnv {
-  RunEnv() : platform(real_platform()) { watch_writes(); }
+  RunEnv() : platform(real_platform()) { watch_files(); }
   RunEnv(std::filesystem::path dir, Platform p)
       : workdir(std::move(dir)), platform(std::move(p)), units(workdir) {
-    watch_writes();
+    watch_files();
   }
   RunEnv(const RunEnv&) = delete;
   RunEnv& operator=(const RunEnv&) = delete;
@@ -66,9 +69,12 @@ struct RunEnv {
   void console(std::string_view line) const { platform.console_write_line(line); }
 
  private:
-  // A unit closed after a failed write is a safe point to stop at.
-  void watch_writes() {
+  // A unit closed after a failed write is a safe point to stop at; a
+  // failed read stops the run at once, before any record of it is taken.
+  void watch_files() {
     units.on_failure([this] { stop_if_write_failed(*this); });
+    units.read_with(
+        [this](const UnitFile& f, std::string& into) { read_input_or_stop(*this, f, into); });
   }
 };
 

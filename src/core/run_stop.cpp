@@ -2,9 +2,13 @@
 #include "core/run_stop.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
+#include <optional>
 #include <system_error>
 
 #include "core/free_format.h"
+#include "core/memory_check.h"
 
 namespace mervalton {
 
@@ -57,6 +61,32 @@ void stop_run_written(RunEnv& env, std::string_view first_line) {
 std::string write_failure_line(const UnitFailure& f) {
   return free_line((f.opening ? "Error when opening " : "Error when writing ") + f.name + ": " +
                    std::system_category().message(f.error));
+}
+
+std::string read_failure_line(std::string_view file, int error) {
+  return free_line("Error when reading " + std::string(file) + ": " +
+                   std::system_category().message(error));
+}
+
+void read_input_or_stop(RunEnv& env, const UnitFile& file, std::string& into) {
+  // Asked before a byte is read: a file the memory cannot hold would end
+  // the run partway through its reading, out of memory or killed by the
+  // system, with nothing in the log.
+  const int64_t size = env.platform.file_size(file.path());
+  if (const std::optional<int64_t> room = memory_short_for(env, size))
+    STOP_RUN(env, free_line(file.name() + " is " + std::to_string(size) + " bytes, more than the " +
+                            std::to_string(*room) + " bytes of memory this run may still take"));
+  int error = 0;
+  try {
+    error = env.platform.read_file(file.path(), into);
+  } catch (const std::bad_alloc&) {
+    // What was read is given back first: the stop's own lines need memory.
+    into = std::string();
+    STOP_RUN(env, free_line("Out of memory while reading " + file.name()));
+  }
+  if (error == 0) return;
+  into = std::string();
+  if (error != ENOENT) STOP_RUN(env, read_failure_line(file.name(), error));
 }
 
 void stop_if_write_failed(RunEnv& env) {

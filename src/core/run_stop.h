@@ -49,6 +49,17 @@ template <class... L>
 // reason: "Error when writing VehTrajectory.dat: No space left on device".
 std::string write_failure_line(const UnitFailure& f);
 
+// The line that names an input that could not be read and the system's
+// reason: "Error when reading path.dat: Input/output error".
+std::string read_failure_line(std::string_view file, int error);
+
+// The environment's reading of an input: the whole file, or a stop with a
+// line naming it. A file larger than the memory the run may still take is
+// refused before it is read; a reading that runs out of memory or a read
+// the system fails stops the run. A file that does not exist reads as
+// empty.
+void read_input_or_stop(RunEnv& env, const UnitFile& file, std::string& into);
+
 // A safe point: when a file could not be opened or written since the last
 // one, the run stops with its line.
 void stop_if_write_failed(RunEnv& env);

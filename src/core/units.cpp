@@ -8,6 +8,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/platform.h"
+
 namespace mervalton {
 
 namespace {
@@ -25,8 +27,13 @@ void UnitFailures::note(int unit, UnitFailure f) {
   if (!first) first = std::move(f);
 }
 
-UnitFile::UnitFile(int unit, std::filesystem::path path, std::string name, UnitFailures* failures)
-    : unit_(unit), path_(std::move(path)), name_(std::move(name)), failures_(failures) {}
+UnitFile::UnitFile(int unit, std::filesystem::path path, std::string name, UnitFailures* failures,
+                   const InputReader* read)
+    : unit_(unit),
+      path_(std::move(path)),
+      name_(std::move(name)),
+      failures_(failures),
+      read_(read) {}
 
 UnitFile::~UnitFile() {
   close();
@@ -46,17 +53,21 @@ void UnitFile::finish_stream() {
   out_ = nullptr;
 }
 
-bool UnitFile::load() {
-  if (loaded_) return true;
+void UnitFile::load() {
+  if (loaded_) return;
   // Reading what was just written: the file on disk is the truth.
   finish_stream();
   buf_.clear();
-  std::FILE* f = std::fopen(path_.c_str(), "rb");
-  if (f) {
-    char chunk[1 << 16];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) buf_.append(chunk, n);
-    std::fclose(f);
+  try {
+    if (read_ && *read_) {
+      (*read_)(*this, buf_);
+    } else if (const int e = read_file_whole(path_, buf_); e != 0 && e != ENOENT) {
+      throw std::system_error(e, std::system_category(), "Error when reading " + name_);
+    }
+  } catch (...) {
+    // Nothing of a file that was not read whole is ever taken as records.
+    buf_ = std::string();
+    throw;
   }
   // Spreadsheets and editors on other systems put a UTF-8 byte-order mark
   // before the first record; read as part of it, it turns the first value
@@ -66,7 +77,6 @@ bool UnitFile::load() {
   first_ = buf_.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
   if (pos_ < first_) pos_ = first_;
   loaded_ = true;
-  return true;
 }
 
 bool UnitFile::at_eof() {
@@ -257,7 +267,7 @@ bool Units::open(int unit, std::string_view name, OpenStatus status, UnitUse use
     std::ifstream probe(p, std::ios::binary);
     if (!probe) return false;
   }
-  auto f = std::make_unique<UnitFile>(unit, p, std::string(name), failures_.get());
+  auto f = std::make_unique<UnitFile>(unit, p, std::string(name), failures_.get(), read_.get());
   if (unit == ERROR_LOG || unit == WARNING_LOG) f->set_flush_each_line(true);
   if (output) {
     // Opened for writing now, so an output that cannot be written (an
@@ -291,7 +301,7 @@ UnitFile* Units::error_log() {
   // Closed after the last run's lines (the end of the program writes a few
   // files after that): they stay, and what follows comes after them.
   auto f = std::make_unique<UnitFile>(ERROR_LOG, path_of(*error_log_name_), *error_log_name_,
-                                      failures_.get());
+                                      failures_.get(), read_.get());
   f->set_flush_each_line(true);
   f->append_now();
   if (f->failed()) return nullptr;
@@ -338,7 +348,8 @@ UnitFile& Units::at(int unit) {
   if (UnitFile* f = find(unit)) return *f;
   // The default file could not be created either: keep a unit whose writes
   // go nowhere rather than failing on the failure path itself.
-  files_[unit] = std::make_unique<UnitFile>(unit, path_of(name), name, failures_.get());
+  files_[unit] =
+      std::make_unique<UnitFile>(unit, path_of(name), name, failures_.get(), read_.get());
   return *files_[unit];
 }
 

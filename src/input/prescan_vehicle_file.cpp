@@ -27,7 +27,6 @@ namespace mervalton {
 namespace {
 
 constexpr const char* kScenario = "scenario.dat";
-constexpr const char* kScenarioNew = "scenario.dat.new";
 
 struct ScanResult {
   bool truck_seen = false;
@@ -195,8 +194,7 @@ void replace_scenario(Model& m, const std::vector<std::string>& lines) {
   u.close(SCENARIO_UNIT);
   std::string text;
   for (const auto& l : lines) (text += l) += '\n';
-  const ReplaceResult r =
-      m.platform.replace_file(m.path_of(kScenario), m.path_of(kScenarioNew), text);
+  const ReplaceResult r = m.platform.replace_file(m.path_of(kScenario), text);
   u.open(SCENARIO_UNIT, kScenario, OpenStatus::Old, UnitUse::Input);
   if (!r.in_place())
     STOP_RUN(m, free_line("scenario.dat could not be rewritten; it is left as it was"));

@@ -25,6 +25,16 @@ struct FakeConsole {
   // A step at which every file replacement fails with this error number,
   // as though the system had refused it.
   std::optional<std::pair<ReplaceStep, int>> replace_fault;
+  // A file (by its name) whose reading fails once `from` bytes of it were
+  // read: every further read fails with `error`, as on a failing disk, or,
+  // with `out_of_memory`, the string that takes the file cannot grow.
+  struct ReadFault {
+    std::string file;
+    int error = 0;
+    int64_t from = 0;
+    bool out_of_memory = false;
+  };
+  std::optional<ReadFault> read_fault;
   // The environment the program sees (none of the real one) and the
   // processors it may use: one, so a test's run is serial unless it asks.
   std::map<std::string, std::string> environment;
@@ -36,10 +46,10 @@ struct FakeConsole {
   std::optional<int> thread_start_fails_from;
 };
 
-// Real file services (with the replacement's failures injectable), fake
-// console, sleep, clock, environment and processors, real threads (their
-// start's failure injectable). The returned Platform shares ownership of
-// the FakeConsole.
+// Real file services (with the failures of reading and of replacement
+// injectable), fake console, sleep, clock, environment and processors, real
+// threads (their start's failure injectable). The returned Platform shares
+// ownership of the FakeConsole.
 Platform fake_platform(std::shared_ptr<FakeConsole> console);
 
 }  // namespace mervalton

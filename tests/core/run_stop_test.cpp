@@ -6,11 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/memory_check.h"
 #include "driver/driver.h"
 #include "test_support.h"
 
@@ -166,6 +173,120 @@ TEST(RunStop, AFailedWriteStopsAtTheNextSafePoint) {
   m.units.close(18);  // nothing more to report
   EXPECT_EQ(t.dir.lines("ErrorLog.dat"), line);
   EXPECT_EQ(t.console->errors, line);
+}
+
+// The records a unit gives of its file, read to its end.
+std::vector<std::string> records(UnitFile& f) {
+  std::vector<std::string> out;
+  std::string_view l;
+  while (f.next_line(l)) out.emplace_back(l);
+  return out;
+}
+
+// A read that fails stops the run at once with one line naming the file:
+// the system's reason for a read it failed, at the first read or after
+// part of the file (a file of more than one read's worth) was read; a
+// reading that runs out of memory; a file larger than the memory the run
+// may still take, refused before it is read. No record of such a file is
+// given, the first one included.
+TEST(RunStop, AnInputThatCannotBeReadWholeStopsTheRunNamingIt) {
+  // 170,000 bytes: two whole reads of 64 KB and part of a third.
+  std::string big;
+  for (int i = 0; i < 10000; ++i) big += "   1   213     2\n";
+  ASSERT_EQ(big.size(), 170000u);
+  const struct {
+    const char* name;
+    std::string text;
+    std::optional<FakeConsole::ReadFault> fault;
+    std::optional<int64_t> headroom;
+    std::string line;
+  } cases[] = {
+      {"EIO at the first read", big, FakeConsole::ReadFault{"path.dat", EIO, 0}, std::nullopt,
+       " Error when reading path.dat: Input/output error"},
+      {"EIO after two reads", big, FakeConsole::ReadFault{"path.dat", EIO, 65536 * 2}, std::nullopt,
+       " Error when reading path.dat: Input/output error"},
+      {"EIO where the end would be found", "   1   213     2\n",
+       FakeConsole::ReadFault{"path.dat", EIO, 17}, std::nullopt,
+       " Error when reading path.dat: Input/output error"},
+      {"out of memory", big, FakeConsole::ReadFault{"path.dat", 0, 65536, true}, std::nullopt,
+       " Out of memory while reading path.dat"},
+      // 2 MB under 1.5 MB left: the system's figure, not asked below 1 MB.
+      {"larger than the memory left", std::string(2 << 20, '\n'), std::nullopt, int64_t{3} << 19,
+       " path.dat is 2097152 bytes, more than the 1572864 bytes of memory this run may still "
+       "take"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestModel t;
+    Model& m = t.m();
+    m.units.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output);
+    t.dir.write("path.dat", c.text);
+    t.console->read_fault = c.fault;
+    ScopedMemoryHeadroom room(m, [&] { return c.headroom; });
+    ASSERT_TRUE(m.units.open(550, "path.dat", OpenStatus::Old, UnitUse::Input));
+    std::string_view l;
+    try {
+      m.units.at(550).next_line(l);
+      ADD_FAILURE() << "a record of a file not read whole: " << l;
+    } catch (const RunStopped& e) {
+      EXPECT_EQ(e.lines(), std::vector<std::string>{c.line});
+    }
+    EXPECT_EQ(t.dir.lines("ErrorLog.dat"), std::vector<std::string>{c.line});
+    // Read again (an at_eof first), it fails again, never as an empty file.
+    EXPECT_THROW(m.units.at(550).at_eof(), RunStopped);
+  }
+}
+
+// Through the environment's reading a file reads as it does through the
+// unit table's own: a missing file as empty, an empty one, one that begins
+// with a byte-order mark, one read again after lines were written to it,
+// one that fits in the memory left.
+TEST(RunStop, TheCheckedReadKeepsTheReadingConventions) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::function<void(Units&, const testing::TempDir&)> arrange;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"a file removed once connected",
+       [](Units&, const testing::TempDir& d) { std::filesystem::remove(d / "in.dat"); },
+       {}},
+      {"an empty file", [](Units&, const testing::TempDir& d) { d.write("in.dat", ""); }, {}},
+      {"a byte-order mark",
+       [&](Units&, const testing::TempDir& d) { d.write("in.dat", mark + "1 2\r\n3\n"); },
+       {"1 2", "3"}},
+      {"read after writing",
+       [](Units& u, const testing::TempDir&) {
+         std::string_view l;
+         u.at(60).next_line(l);
+         u.write_line(60, "new");
+         u.at(60).rewind();
+       },
+       {"first", "new"}},
+      // 1536 lines of 1 KB: the 1.5 MB left.
+      {"as large as the memory left",
+       [](Units&, const testing::TempDir& d) {
+         std::string text;
+         for (int i = 0; i < 1536; ++i) text += std::string(1023, 'x') + "\n";
+         d.write("in.dat", text);
+       },
+       std::vector<std::string>(1536, std::string(1023, 'x'))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestModel t;
+    ScopedMemoryHeadroom room(t.m(), [] { return int64_t{3} << 19; });
+    testing::TempDir bare_dir;
+    Units bare(bare_dir.path());
+    for (auto [u, d] :
+         {std::pair<Units*, const testing::TempDir*>{&t.m().units, &t.dir}, {&bare, &bare_dir}}) {
+      d->write("in.dat", "first\nsecond\n");
+      ASSERT_TRUE(u->open(60, "in.dat", OpenStatus::Old, UnitUse::Input));
+      c.arrange(*u, *d);
+      EXPECT_EQ(records(u->at(60)), c.records);
+      u->close(60);
+    }
+  }
 }
 
 TEST(RunStop, PauseGoesOnAtAnEmptyLineOrClosedInput) {

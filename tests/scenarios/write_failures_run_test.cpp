@@ -215,6 +215,13 @@ std::string stop_line(const ProgramRun& r) {
   return err.empty() ? std::string() : err.front();
 }
 
+// A temporary file of the "scenario.dat" rewrite left in the directory.
+bool scenario_temp_left(const fs::path& dir) {
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("scenario.dat.", 0) == 0) return true;
+  return false;
+}
+
 bool names_a_file(const std::string& line) {
   return line.rfind(" Error when writing ", 0) == 0 || line.rfind(" Error when opening ", 0) == 0 ||
          line == " scenario.dat could not be rewritten; it is left as it was";
@@ -236,7 +243,7 @@ TEST(WriteFailures, AFullDiskStopsTheRunNamingTheFile) {
     const std::string line = stop_line(r);
     EXPECT_TRUE(names_a_file(line)) << line;
     EXPECT_NE(line.find(": No space left on device"), std::string::npos) << line;
-    EXPECT_FALSE(d.exists("scenario.dat.new"));
+    EXPECT_FALSE(scenario_temp_left(d.path()));
   }
   TempDir d;
   Tmpfs disk(d.path(), "4m");
@@ -333,7 +340,7 @@ TEST(WriteFailures, AFullDiskNeverCutsTheScenario) {
     EXPECT_EQ(r.status, 1);
     const std::string now = d.read("scenario.dat");
     EXPECT_TRUE(now == scenario || now == rewritten) << now.size() << " bytes:\n" << now;
-    EXPECT_FALSE(d.exists("scenario.dat.new"));
+    EXPECT_FALSE(scenario_temp_left(d.path()));
     const std::string line = stop_line(r);
     EXPECT_TRUE(names_a_file(line)) << line;
     if (line == " scenario.dat could not be rewritten; it is left as it was") {
