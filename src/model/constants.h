@@ -79,9 +79,12 @@ constexpr int32_t CONTROL_ACTUATED = 5;
 constexpr int32_t CONTROL_2WAYSTOP = 6;
 constexpr int32_t CONTROL_DUALRING = 7;
 
+// The codes run from CONTROL_NONE to this one.
+constexpr int32_t CONTROL_LAST = CONTROL_DUALRING;
+
 // A code of "control.dat" that names one of the control types above.
 constexpr bool is_control_type(int32_t type) {
-  return type >= CONTROL_NONE && type <= CONTROL_DUALRING;
+  return type >= CONTROL_NONE && type <= CONTROL_LAST;
 }
 // The control types with a signal plan: phases, green times and a cycle.
 constexpr bool is_signal(int32_t type) {

@@ -18,6 +18,7 @@
 #include "input/run_values_state.h"
 #include "linkmodel/linkmodel_state.h"
 #include "loading/loading_state.h"
+#include "model/call_trace_state.h"
 #include "model/constants.h"
 #include "model/counts.h"
 #include "model/event_arrays.h"
@@ -52,6 +53,7 @@ struct Model : RunEnv,
                InputState,
                InputRunValues,
                DriverState,
+               CallTraceState,
                DemandState,
                LoadingState,
                MovementState,
