@@ -24,7 +24,7 @@ constexpr int32_t kMovementSlots = 11;
 // interval can write such a limit) starts with the blocked-link time.
 float free_flow_minutes(const Model& m, int32_t l) {
   const float v = static_cast<float>(m.SPEEDLIMIT(l) + m.VFADJUST(l));
-  if (v <= 0.0f) return 10.0f * BIGPENALTY;
+  if (v <= 0.0f) return CLOSED_LINK_TIME;
   return static_cast<float>(static_cast<double>(m.S(l)) / (static_cast<double>(v) / 60.0));
 }
 

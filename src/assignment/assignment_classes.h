@@ -1,8 +1,10 @@
 // The four assignment classes (user equilibrium or system optimal, low or
 // high occupancy) in one table: what tells a class apart to the tables that
 // hold its vehicles and policies, to the two engines that assign it (path
-// flows and routing policies) and to the writers of its policy file. A
-// class is its row; the engines and writers take the row and nothing else.
+// flows and routing policies), to the writers of its policy file and to the
+// loading of a vehicle by its policy. A class is its row; the engines,
+// writers and loaders take the row and nothing else. Beside them, the path
+// pools of the two occupancies.
 #pragma once
 
 #include <array>
@@ -84,6 +86,24 @@ struct PolicyMember {
   const char* aux_released;  // console lines of a release that fails
   const char* auxprob_released;
 };
+
+// The path pools of one occupancy, which the classes of that occupancy
+// share: per origin zone and destination the distinct paths found so far.
+struct MucPool {
+  int32_t ioc;
+  FArray<int32_t, 2> AssignmentState::*num;    // paths held per (zone, destination)
+  FArray<PATHATT, 3> AssignmentState::*att;    // per slot
+  FArray<IVECTOR, 3> AssignmentState::*array;  // nodes per slot
+  int32_t AssignmentState::*cap;               // slots of every pair
+  const char* num_name;
+  const char* att_name;
+  const char* array_name;
+  const char* vector_hook;  // a node vector's allocation hook
+  const char* vector_msg;   // a node vector that cannot be made
+};
+
+// Occupancy 1 or 2; nullptr for any other value.
+const MucPool* muc_pool(int32_t ioc);
 
 struct AssignmentClass {
   int id;                      // its row: kUELOV ... kSOHOV

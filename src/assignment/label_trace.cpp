@@ -120,16 +120,20 @@ int32_t cut_path_cycles(Model& m, FArray<int32_t, 1>& path, int32_t L, bool* cut
   return L;
 }
 
-void warn_cell_without_path(Model& m, const char* phase_line, int32_t z, int32_t d, int32_t t) {
-  log_warning(m, free_line(phase_line));
+std::string warn_cell_without_path(Model& m, const char* phase_line, int32_t z, int32_t d,
+                                   int32_t t) {
+  const std::string phase = free_line(phase_line);
   std::string line = "origin";
   append_int(line, z, 4);
   line += " destination";
   append_int(line, d, 4);
   line += " time";
   append_int(line, t, 4);
+  const std::string end = free_line("has no MUC path");
+  log_warning(m, phase);
   log_warning(m, line);
-  log_warning(m, free_line("has no MUC path"));
+  log_warning(m, end);
+  return phase + " " + line + end;
 }
 
 }  // namespace mervalton

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/farray.h"
 #include "model/model.h"
@@ -68,7 +69,10 @@ int32_t trace_label_path(const Model& m, const LabelPick& pick, int32_t ioc, int
 int32_t cut_path_cycles(Model& m, FArray<int32_t, 1>& path, int32_t L, bool* cut = nullptr);
 
 // The three warning-log lines of cell (z, d, t) whose cheapest label leads
-// nowhere; the first names the assignment phase.
-void warn_cell_without_path(Model& m, const char* phase_line, int32_t z, int32_t d, int32_t t);
+// nowhere; the first names the assignment phase. Returns them as one line,
+// for the standard error stream when the run stops there: the first alone
+// names no cell.
+std::string warn_cell_without_path(Model& m, const char* phase_line, int32_t z, int32_t d,
+                                   int32_t t);
 
 }  // namespace mervalton

@@ -98,8 +98,8 @@ int32_t assign_new_path(Model& m, const AssignmentClass& k, PathFlowCall& call, 
   // A path a vehicle can be given starts with its generation link.
   const int32_t genlink = L >= 3 ? link_of_nodes(m, path(2), path(3)) : 0;
   if (genlink == 0) {
-    warn_cell_without_path(m, k.phase_line, z, d, t);
-    if (k.stop_on_untraceable) STOP_RUN(m);
+    const std::string warning = warn_cell_without_path(m, k.phase_line, z, d, t);
+    if (k.stop_on_untraceable) stop_run_written(m, warning);
     return 0;
   }
   L = cut_path_cycles(m, path, L);
@@ -148,8 +148,11 @@ void DestinationSearches::search(int32_t d) {
     search_(m_, kspmode_);
     return;
   }
-  if (d > searched_to_)
-    searched_to_ = search_destination_batch(m_, kspmode_, d, std::min(m_.NOOFDEST, d + batch_ - 1));
+  if (d > searched_to_) {
+    searched_to_ = search_destination_batch(m_, kspmode_, d, std::min(m_.NOOFDEST, d + batch_ - 1),
+                                            !tables_built_);
+    tables_built_ = true;
+  }
   take_batch_destination(m_, d);
 }
 

@@ -40,6 +40,11 @@ class DestinationSearches {
   int32_t kspmode_;
   int32_t batch_;
   int32_t searched_to_ = 0;
+  // The cost tables are the same for every destination of the phase
+  // (nothing the assignment of a destination's cells writes is read by
+  // them), so the first batch builds them for the phase; the searches of
+  // one destination at a time each build them, as KSPCOST_MAIN does.
+  bool tables_built_ = false;
 };
 
 // One iteration for class k; the search is KSPCOST_MAIN but for tests. An

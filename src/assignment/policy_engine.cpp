@@ -102,8 +102,8 @@ int32_t trace_policy_path(Model& m, const AssignmentClass& k, PolicyCall& call, 
   FArray<int32_t, 1>& path = call.path;
   int32_t L = trace_label_path(m, pick, k.ioc, o, h, a, m.DESTINATION(d), path);
   if (L == 0) {
-    warn_cell_without_path(m, k.phase_line, z, d, t);
-    if (k.stop_on_untraceable) STOP_RUN(m);
+    const std::string warning = warn_cell_without_path(m, k.phase_line, z, d, t);
+    if (k.stop_on_untraceable) stop_run_written(m, warning);
     return 0;
   }
   bool cut = false;
@@ -134,7 +134,7 @@ int32_t policy_entry(Model& m, const AssignmentClass& k, const PolicyCall& call,
   if (fresh) {
     slot = mucpool_add(m, k.ioc, z, d, call.path.data(), nnode, sum);
     // The path has nowhere to go: its line is written and the pause held.
-    if (slot == 0) STOP_RUN_LINES(m, {});
+    if (slot == 0) stop_run_written(m, free_line(pool.vector_msg));
     check_pool_copy(m, k, call, (m.*pool.array)(z, d, slot).P, nnode);
   }
   // The new entry starts with no probability and no vehicles, whatever

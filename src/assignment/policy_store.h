@@ -1,8 +1,8 @@
-// The routing-policy form's storage as its routines share it: the path
-// pools of the two occupancies as a table of their differences (the tables
-// of the four classes are in their rows, assignment_classes.h), and the
-// pool operations every routine that finds or adds a pool path calls (the
-// first run's recording, the iterations' new cheapest paths).
+// The routing-policy form's storage as its routines share it: the pool
+// operations every routine that finds or adds a pool path calls (the first
+// run's recording, the iterations' new cheapest paths). The pools of the
+// two occupancies and the tables of the four classes are rows of
+// assignment_classes.h.
 #pragma once
 
 #include <cstdint>
@@ -11,23 +11,6 @@
 #include "model/model.h"
 
 namespace mervalton {
-
-// The path pools of one occupancy.
-struct MucPool {
-  int32_t ioc;
-  FArray<int32_t, 2> AssignmentState::*num;    // paths held per (zone, destination)
-  FArray<PATHATT, 3> AssignmentState::*att;    // per slot
-  FArray<IVECTOR, 3> AssignmentState::*array;  // nodes per slot
-  int32_t AssignmentState::*cap;               // slots of every pair
-  const char* num_name;
-  const char* att_name;
-  const char* array_name;
-  const char* vector_hook;  // a node vector's allocation hook
-  const char* vector_msg;   // a node vector that cannot be made
-};
-
-// Occupancy 1 or 2; nullptr for any other value.
-const MucPool* muc_pool(int32_t ioc);
 
 // The pool slot of (z, d) holding a path of this node sum: the highest one
 // when several do; 0 when none does or the pool does not exist.

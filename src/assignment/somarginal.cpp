@@ -83,9 +83,10 @@ void copy_flows(Model& m, Work& w, const Series& in) {
 
 // The line goes to the console only: the error log gets no line of this stop.
 [[noreturn]] void stop_no_connector(Model& m) {
-  m.console(
-      free_line("cannot find corresponding movement from a connector to current generation link"));
-  STOP_RUN(m);
+  const std::string line =
+      free_line("cannot find corresponding movement from a connector to current generation link");
+  m.console(line);
+  stop_run_written(m, line);
 }
 
 // The path search must not leave a zone's virtual origin except onto one of

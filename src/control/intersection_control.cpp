@@ -54,10 +54,6 @@ void run_controller(Model& m, int32_t n, int32_t i) {
   }
 }
 
-bool is_signal(int32_t type) {
-  return type == CONTROL_PRETIMED || type == CONTROL_ACTUATED || type == CONTROL_DUALRING;
-}
-
 // The signal at node n: its approaches start from no green, as the full
 // clearing would leave them, and each approach whose green differs from
 // the interval before is marked.

@@ -14,9 +14,14 @@ constexpr int64_t kCheckFloor = int64_t{1} << 20;
 }  // namespace
 
 bool fits_in_memory(const RunEnv& env, int64_t bytes) {
-  if (bytes < kCheckFloor || !env.memory_headroom_source) return true;
+  return !memory_short_for(env, bytes);
+}
+
+std::optional<int64_t> memory_short_for(const RunEnv& env, int64_t bytes) {
+  if (bytes < kCheckFloor || !env.memory_headroom_source) return std::nullopt;
   const std::optional<int64_t> headroom = env.memory_headroom_source();
-  return !headroom || bytes <= *headroom;
+  if (headroom && bytes > *headroom) return headroom;
+  return std::nullopt;
 }
 
 int64_t bytes_of(int64_t count, int64_t each) {

@@ -17,6 +17,10 @@ struct RunEnv;
 // are not asked about: they cannot be what exhausts the machine, and asking
 // costs a read of the system's figures.
 bool fits_in_memory(const RunEnv& env, int64_t bytes);
+// The memory the run may still take when `bytes` more would not fit in it;
+// nothing when they fit (or are not asked about, or the system does not
+// say).
+std::optional<int64_t> memory_short_for(const RunEnv& env, int64_t bytes);
 
 // `count` blocks of `each` bytes, saturating instead of wrapping.
 int64_t bytes_of(int64_t count, int64_t each);

@@ -27,9 +27,11 @@ class RunStopped : public std::exception {
   std::string what_;
 };
 
-// Writes each line to the error log, exactly as given, and stops. When the
-// log could not take them (it cannot be created, or a write to it failed)
-// they go to the standard error stream, followed by the log's own failure.
+// Writes each line to the error log, exactly as given, and the first also
+// to the standard error stream, so a terminal or a batch job's log shows
+// why the run stopped; then stops. When the log could not take them (it
+// cannot be created, or a write to it failed) they all go to the standard
+// error stream, followed by the log's own failure.
 [[noreturn]] void STOP_RUN_LINES(RunEnv& env, const std::vector<std::string>& lines);
 
 template <class... L>
@@ -37,9 +39,26 @@ template <class... L>
   STOP_RUN_LINES(env, std::vector<std::string>{std::string(lines)...});
 }
 
+// A stop whose routine wrote its lines itself, to the error log before a
+// pause or to the console alone: the first of them, `first_line`, also
+// goes to the standard error stream, with the log's own failure when the
+// log could not take them.
+[[noreturn]] void stop_run_written(RunEnv& env, std::string_view first_line);
+
 // The line that names a file that could not be written and the system's
 // reason: "Error when writing VehTrajectory.dat: No space left on device".
 std::string write_failure_line(const UnitFailure& f);
+
+// The line that names an input that could not be read and the system's
+// reason: "Error when reading path.dat: Input/output error".
+std::string read_failure_line(std::string_view file, int error);
+
+// The environment's reading of an input: the whole file, or a stop with a
+// line naming it. A file larger than the memory the run may still take is
+// refused before it is read; a reading that runs out of memory or a read
+// the system fails stops the run. A file that does not exist reads as
+// empty.
+void read_input_or_stop(RunEnv& env, const UnitFile& file, std::string& into);
 
 // A safe point: when a file could not be opened or written since the last
 // one, the run stops with its line.

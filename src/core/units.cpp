@@ -8,6 +8,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/platform.h"
+
 namespace mervalton {
 
 namespace {
@@ -25,8 +27,13 @@ void UnitFailures::note(int unit, UnitFailure f) {
   if (!first) first = std::move(f);
 }
 
-UnitFile::UnitFile(int unit, std::filesystem::path path, std::string name, UnitFailures* failures)
-    : unit_(unit), path_(std::move(path)), name_(std::move(name)), failures_(failures) {}
+UnitFile::UnitFile(int unit, std::filesystem::path path, std::string name, UnitFailures* failures,
+                   const InputReader* read)
+    : unit_(unit),
+      path_(std::move(path)),
+      name_(std::move(name)),
+      failures_(failures),
+      read_(read) {}
 
 UnitFile::~UnitFile() {
   close();
@@ -46,17 +53,21 @@ void UnitFile::finish_stream() {
   out_ = nullptr;
 }
 
-bool UnitFile::load() {
-  if (loaded_) return true;
+void UnitFile::load() {
+  if (loaded_) return;
   // Reading what was just written: the file on disk is the truth.
   finish_stream();
   buf_.clear();
-  std::FILE* f = std::fopen(path_.c_str(), "rb");
-  if (f) {
-    char chunk[1 << 16];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) buf_.append(chunk, n);
-    std::fclose(f);
+  try {
+    if (read_ && *read_) {
+      (*read_)(*this, buf_);
+    } else if (const int e = read_file_whole(path_, buf_); e != 0 && e != ENOENT) {
+      throw std::system_error(e, std::system_category(), "Error when reading " + name_);
+    }
+  } catch (...) {
+    // Nothing of a file that was not read whole is ever taken as records.
+    buf_ = std::string();
+    throw;
   }
   // Spreadsheets and editors on other systems put a UTF-8 byte-order mark
   // before the first record; read as part of it, it turns the first value
@@ -66,7 +77,6 @@ bool UnitFile::load() {
   first_ = buf_.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
   if (pos_ < first_) pos_ = first_;
   loaded_ = true;
-  return true;
 }
 
 bool UnitFile::at_eof() {
@@ -257,7 +267,7 @@ bool Units::open(int unit, std::string_view name, OpenStatus status, UnitUse use
     std::ifstream probe(p, std::ios::binary);
     if (!probe) return false;
   }
-  auto f = std::make_unique<UnitFile>(unit, p, std::string(name), failures_.get());
+  auto f = std::make_unique<UnitFile>(unit, p, std::string(name), failures_.get(), read_.get());
   if (unit == ERROR_LOG || unit == WARNING_LOG) f->set_flush_each_line(true);
   if (output) {
     // Opened for writing now, so an output that cannot be written (an
@@ -283,26 +293,29 @@ std::optional<UnitFailure> Units::take_failure() {
   return f;
 }
 
-std::optional<UnitFailure> Units::write_error_log(const std::vector<std::string>& lines) {
+UnitFile* Units::error_log() {
+  if (!error_log_name_) return nullptr;
   UnitFile* log = find(ERROR_LOG);
-  if (!log && error_log_name_ && !failures_->error_log) {
-    // Closed after the last run's lines (the end of the program writes a
-    // few files after that): they stay, and the stop's lines follow them.
-    auto f = std::make_unique<UnitFile>(ERROR_LOG, path_of(*error_log_name_), *error_log_name_,
-                                        failures_.get());
-    f->set_flush_each_line(true);
-    f->append_now();
-    if (!f->failed()) {
-      log = f.get();
-      files_[ERROR_LOG] = std::move(f);
-    }
+  if (log) return log->name() == *error_log_name_ ? log : nullptr;
+  if (failures_->error_log) return nullptr;
+  // Closed after the last run's lines (the end of the program writes a few
+  // files after that): they stay, and what follows comes after them.
+  auto f = std::make_unique<UnitFile>(ERROR_LOG, path_of(*error_log_name_), *error_log_name_,
+                                      failures_.get(), read_.get());
+  f->set_flush_each_line(true);
+  f->append_now();
+  if (f->failed()) return nullptr;
+  log = f.get();
+  files_[ERROR_LOG] = std::move(f);
+  return log;
+}
+
+std::optional<UnitFailure> Units::write_error_log(const std::vector<std::string>& lines) {
+  if (UnitFile* log = error_log()) {
+    for (const auto& l : lines) log->write_line(l);
+    log->flush();
+    if (!log->failed()) return std::nullopt;
   }
-  const bool the_log = log != nullptr && error_log_name_ && log->name() == *error_log_name_;
-  // A log never connected: the unit's default file, as for any unit.
-  if (!log) log = &at(ERROR_LOG);
-  for (const auto& l : lines) log->write_line(l);
-  log->flush();
-  if (the_log && !log->failed()) return std::nullopt;
   if (failures_->error_log) return failures_->error_log;
   return UnitFailure{};
 }
@@ -321,21 +334,22 @@ UnitFile* Units::find(int unit) {
 }
 
 UnitFile& Units::at(int unit) {
+  if (unit == ERROR_LOG) {
+    if (UnitFile* log = error_log()) return *log;
+    if (!no_error_log_) {
+      no_error_log_ = std::make_unique<UnitFile>(unit, std::filesystem::path(), std::string());
+      no_error_log_->error_ = EBADF;
+    }
+    return *no_error_log_;
+  }
   if (UnitFile* f = find(unit)) return *f;
   std::string name = "fort." + std::to_string(unit);
-  // The default file of the log's unit is not the log a user reads: what
-  // is known of that log stays as it was.
-  const std::optional<std::string> log_name = error_log_name_;
-  const std::optional<UnitFailure> log_failure = failures_->error_log;
   open(unit, name, OpenStatus::Unknown, UnitUse::Output);
-  if (unit == ERROR_LOG) {
-    error_log_name_ = log_name;
-    failures_->error_log = log_failure;
-  }
   if (UnitFile* f = find(unit)) return *f;
   // The default file could not be created either: keep a unit whose writes
   // go nowhere rather than failing on the failure path itself.
-  files_[unit] = std::make_unique<UnitFile>(unit, path_of(name), name, failures_.get());
+  files_[unit] =
+      std::make_unique<UnitFile>(unit, path_of(name), name, failures_.get(), read_.get());
   return *files_[unit];
 }
 

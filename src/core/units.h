@@ -47,10 +47,19 @@ struct UnitFailures {
   void note(int unit, UnitFailure f);
 };
 
+class UnitFile;
+
+// Reads the whole of a unit's file into `into` (emptied first), or stops
+// the run: a read that failed must never leave a short file to be taken
+// for the whole one. A file that does not exist reads as empty.
+using InputReader = std::function<void(const UnitFile& file, std::string& into)>;
+
 class UnitFile {
  public:
-  UnitFile(int unit, std::filesystem::path path, std::string name,
-           UnitFailures* failures = nullptr);
+  // Without a reader the file is read by the system's own calls, and a
+  // failed read throws std::system_error.
+  UnitFile(int unit, std::filesystem::path path, std::string name, UnitFailures* failures = nullptr,
+           const InputReader* read = nullptr);
   ~UnitFile();
   UnitFile(const UnitFile&) = delete;
   UnitFile& operator=(const UnitFile&) = delete;
@@ -92,7 +101,9 @@ class UnitFile {
   bool failed() const { return error_ != 0; }
 
  private:
-  bool load();
+  friend class Units;
+
+  void load();
   void start_writing();
   // Ready for a write: connected, and nothing failed before.
   bool writable() {
@@ -121,6 +132,7 @@ class UnitFile {
   bool append_ = false;
   int error_ = 0;
   UnitFailures* failures_;
+  const InputReader* read_;
 };
 
 class Units {
@@ -159,16 +171,21 @@ class Units {
   std::optional<UnitFailure> take_failure();
   // What stops the run at a safe point; without one a failure stays noted.
   void on_failure(std::function<void()> handler) { on_failure_ = std::move(handler); }
+  // How every unit reads its file from now on (the environment's checked
+  // read, which stops the run on a failure).
+  void read_with(InputReader read) { *read_ = std::move(read); }
 
   // The lines of a fatal stop, to the error log. The log is connected again
   // after its close, after what it holds, when it took the run's lines so
-  // far; a log never connected sends them to the unit's default file.
-  // Nothing when the log took them all; else why it could not, when known
-  // (an unknown reason has error 0).
+  // far. Nothing when the log took them all; else why it could not, when
+  // known (an unknown reason has error 0), and the caller sends them
+  // elsewhere.
   std::optional<UnitFailure> write_error_log(const std::vector<std::string>& lines);
 
   // The connected file of a unit. A unit used before any open statement
-  // connected it is connected to "fort." followed by its number.
+  // connected it is connected to "fort." followed by its number; the error
+  // log never is: a default file beside the log a user reads would be taken
+  // for it, or left over. Without its file the log's unit takes nothing.
   UnitFile& at(int unit);
   UnitFile* find(int unit);
 
@@ -184,9 +201,17 @@ class Units {
   std::map<int, std::unique_ptr<UnitFile>> files_;
   // On the heap, so the files can point to it wherever the table moves.
   std::unique_ptr<UnitFailures> failures_ = std::make_unique<UnitFailures>();
+  // On the heap for the same reason; empty: the files read for themselves.
+  std::unique_ptr<InputReader> read_ = std::make_unique<InputReader>();
   std::function<void()> on_failure_;
   // The error log's file while its last open succeeded and nothing failed.
   std::optional<std::string> error_log_name_;
+  // The log's unit while it has no file: its writes go nowhere.
+  std::unique_ptr<UnitFile> no_error_log_;
+
+  // The error log a user reads, connected again when it was closed after
+  // taking the run's lines; nothing when it cannot be had.
+  UnitFile* error_log();
 };
 
 }  // namespace mervalton

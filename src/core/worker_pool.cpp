@@ -10,27 +10,52 @@
 // processors from them between the short loops of a run; and a plain
 // -fsanitize=thread build checks it, with no OpenMP runtime built for the
 // checker.
+//
+// A thread that cannot be started must not take the started ones with it:
+// they are kept, each asleep on its own wake-up, and the pool's end wakes
+// every one of them to end it. A job's exception is caught on the thread
+// that ran it, since one leaving a thread ends the program.
 #include "core/worker_pool.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mervalton {
 
-WorkerPool::WorkerPool(int workers) {
-  const size_t n = static_cast<size_t>(workers > 0 ? workers : 0);
-  wake_.reserve(n);
-  for (size_t t = 0; t < n; ++t) wake_.push_back(std::make_unique<std::counting_semaphore<>>(0));
-  threads_.reserve(n);
-  for (int t = 1; t <= workers; ++t)
-    threads_.emplace_back([this, t](std::stop_token stop) { work(stop, t); });
+WorkerPool::WorkerPool(int workers, Start start) : start_(std::move(start)) {
+  if (!start_)
+    start_ = [](std::jthread& into, ThreadBody body) {
+      return start_system_thread(into, std::move(body));
+    };
+  grow(workers);
 }
 
 WorkerPool::~WorkerPool() {
-  for (size_t t = 0; t < threads_.size(); ++t) {
-    threads_[t].request_stop();
-    wake_[t]->release();
+  for (const auto& w : workers_) {
+    w->thread.request_stop();
+    w->wake.release();
   }
-  threads_.clear();  // joins
+  workers_.clear();  // joins
+}
+
+int WorkerPool::grow(int workers) {
+  while (!start_failed_ && this->workers() < workers) {
+    try {
+      auto w = std::make_unique<Worker>();
+      workers_.reserve(workers_.size() + 1);
+      Worker* const p = w.get();
+      const int thread = this->workers() + 1;
+      if (!start_(p->thread, [this, p, thread](std::stop_token stop) { work(stop, *p, thread); })) {
+        start_failed_ = true;
+        break;
+      }
+      workers_.push_back(std::move(w));  // room reserved: cannot throw
+    } catch (const std::exception&) {
+      // No memory for the thread's record: as good as a refused start.
+      start_failed_ = true;
+    }
+  }
+  return this->workers();
 }
 
 void WorkerPool::take_jobs(int thread) {
@@ -39,16 +64,24 @@ void WorkerPool::take_jobs(int thread) {
     const int32_t j = next_++;
     const std::function<void(int, int32_t)>& job = *job_;
     lock.unlock();
-    job(thread, j);
+    std::exception_ptr failed;
+    try {
+      job(thread, j);
+    } catch (...) {
+      failed = std::current_exception();
+    }
     lock.lock();
+    if (failed && j < failed_job_) {
+      failed_job_ = j;
+      failure_ = std::move(failed);
+    }
     if (++finished_ == jobs_) done_.notify_one();
   }
 }
 
-void WorkerPool::work(std::stop_token stop, int thread) {
-  std::counting_semaphore<>& wake = *wake_[static_cast<size_t>(thread - 1)];
+void WorkerPool::work(std::stop_token stop, Worker& w, int thread) {
   while (true) {
-    wake.acquire();
+    w.wake.acquire();
     if (stop.stop_requested()) return;
     take_jobs(thread);
   }
@@ -64,15 +97,20 @@ void WorkerPool::run(int32_t jobs, int threads,
     threads_taking_ = threads;
     next_ = 0;
     finished_ = 0;
+    failed_job_ = jobs;
+    failure_ = nullptr;
   }
   const int helpers = std::min(std::min(threads - 1, workers()), static_cast<int>(jobs) - 1);
-  for (int t = 0; t < helpers; ++t) wake_[static_cast<size_t>(t)]->release();
+  for (int t = 0; t < helpers; ++t) workers_[static_cast<size_t>(t)]->wake.release();
   take_jobs(0);
   std::unique_lock lock(mutex_);
   done_.wait(lock, [&] { return finished_ == jobs_; });
   // A thread woken too late finds no job left: the next loop's count.
   jobs_ = 0;
   job_ = nullptr;
+  const std::exception_ptr failed = std::exchange(failure_, nullptr);
+  lock.unlock();
+  if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace mervalton

@@ -11,7 +11,7 @@
 #include "core/run_stop.h"
 #include "core/units.h"
 #include "demand/demand.h"
-#include "input/input_records.h"
+#include "input/input.h"
 #include "model/call_trace.h"
 #include "model/network_lookups.h"
 

@@ -11,7 +11,7 @@
 #include "core/fortran_math.h"
 #include "core/run_stop.h"
 #include "demand/demand.h"
-#include "input/vehicle_record.h"
+#include "input/input.h"
 #include "loading/loading.h"
 #include "model/call_trace.h"
 #include "model/network_lookups.h"

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "model/model.h"
 
@@ -16,10 +18,11 @@ void MAIN(Model& m);
 int run_program(Model& m);
 
 // The threads the path computation may use (m.threads): MERVALTON_THREADS,
-// a positive whole number (m.threads_asked), else the processors the
-// program may run on; a value that is no positive whole number stops the
-// run with a line on the console and in the error log.
-void set_path_search_threads(Model& m);
+// a positive whole number (m.threads_asked; one too large to count is the
+// most), else the processors the program may run on. A value that is no
+// positive whole number sets nothing: its line is returned, and the run is
+// refused before it touches a file.
+std::optional<std::string> set_path_search_threads(Model& m);
 
 // One simulation run; sets its argument to the last simulated interval.
 void MERVALTON(Model& m, int32_t& lastsimint);

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "core/farray.h"
 #include "model/constants.h"
@@ -73,13 +71,6 @@ struct DriverState {
   FArray<int32_t, 1> LINK_SH;       // trigger link, internal link number
   FArray<int32_t, 1> FLOWMODEL_SH;  // flow model for the trigger link and its upstream chain
 
-  // Test hook: with trace_calls on, the routines that note their calls
-  // (note_call) record each call here, so a test can check the order of a run.
-  bool trace_calls = false;
-  std::vector<std::string> call_trace;
-  // Called with each noted call (after it is recorded); a test may stop the
-  // run from here.
-  std::function<void(Model&, const std::string&)> on_call;
   // Test hook: called at the end of every simulation interval, after the
   // step and the position snapshot, with the interval number.
   std::function<void(Model&, int32_t)> on_interval;

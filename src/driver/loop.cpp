@@ -20,7 +20,6 @@
 #include "driver/loop_steps.h"
 #include "events/events.h"
 #include "input/input.h"
-#include "input/run_inputs.h"
 #include "linkmodel/linkmodel.h"
 #include "model/unit_numbers.h"
 #include "movement/movement.h"

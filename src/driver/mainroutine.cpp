@@ -106,12 +106,13 @@ void MAIN(Model& m) {
   m.UEFLAG = 0;
   m.ITERSUMFLAG = 0;
   m.VARYBLOCKFLAG = 0;
+  m.stage = "opening the files";
   OPENFILE(m);
-  set_path_search_threads(m);
   if (!m.PL_UC.allocated() && !m.PL_UC.allocate_dims({Dim{1, 5}}, "PL_UC"))
     STOP_RUN(m, free_line("allocate PL_UC error"));
   m.PL_UC.fill(0);
 
+  m.stage = "reading the input files";
   read_system_dat(m);
 
   m.ITERATION = 0;
@@ -135,6 +136,7 @@ void MAIN(Model& m) {
     m.TDOUTPUTDONE = 0;
     m.TOTVIOLATION = 0.0f;
     m.ITERATION = m.ITERATION + 1;
+    m.stage = "assigning the paths";
     if (m.ITERATION == 1) BUILD_VEHICLE_NODESUM(m);
     ALLOCATE_KSP(m, 1);
     if (m.RISKFLAG == 1) LINK_RISK(m);
@@ -143,6 +145,7 @@ void MAIN(Model& m) {
 
     // Written before the re-simulation, so each block follows the report of
     // the run whose costs produced it.
+    m.stage = "writing the results";
     write_violation_block(m);
     m.units.at(ITERATION_LOG_UNIT).write_line(free_line(m.ITERATION, m.TOTVIOLATION));
 
@@ -158,6 +161,7 @@ void MAIN(Model& m) {
     MERVALTON(m, m.LASTSIMINT);
   }
 
+  m.stage = "writing the results";
   if (m.MAXITERATIONS > 0) write_routing_policies(m);
   CLOSEFILE(m);
 

@@ -15,7 +15,6 @@
 #include "driver/driver.h"
 #include "events/events.h"
 #include "input/input.h"
-#include "input/run_inputs.h"
 #include "linkmodel/linkmodel.h"
 #include "model/network_lookups.h"
 #include "model/storage.h"
@@ -172,15 +171,14 @@ void penalise_blocked_links(Model& m) {
   const int32_t nagg =
       rounded_count_plus1(m.SIMHORIZON / m.SIMINTERVAL / static_cast<float>(m.AGGINTERVAL));
   const auto tmax = static_cast<int32_t>(std::min<int64_t>(nagg, m.TRAVELTIME.ubound(2)));
-  const float blocked = BIGPENALTY * 10.0f;
   auto penalise = [&](int32_t l, float start, float end, float reduction) {
-    if (reduction < 0.9f) return;
+    if (reduction < CLOSING_SHARE) return;
     for (int32_t t = 1; t <= tmax; ++t) {
       const int32_t t0 = INT(static_cast<float>(t - 1) * static_cast<float>(m.AGGINTERVAL) *
                              m.SIMINTERVAL * 60.0f);
       if (static_cast<float>(t0) >= start * 60.0f && static_cast<float>(t0) <= end * 60.0f) {
-        m.TRAVELTIME(l, t) = blocked;
-        m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = blocked;
+        m.TRAVELTIME(l, t) = CLOSED_LINK_TIME;
+        m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = CLOSED_LINK_TIME;
         mark_link_changed(m, l);
       }
     }
@@ -199,6 +197,7 @@ void penalise_blocked_links(Model& m) {
 }  // namespace
 
 void MERVALTON(Model& m, int32_t& lastsimint) {
+  m.stage = "reading the input files";
   INIT(m);
   if (m.ITERATION == 0 && m.LOADINGMODE != 1) PRESCAN_VEHICLE_FILE(m);
   if (m.replace_input)
@@ -213,6 +212,7 @@ void MERVALTON(Model& m, int32_t& lastsimint) {
   m.NOOFPATHINT = 1;
 
   const bool paths = path_condition(m);
+  m.stage = "computing the paths";
   if (paths) ALLOCATE_KSP(m, 0);
   TITLE(m);
   if ((m.ITERSUMFLAG & 1) == 0 || m.ITERATION == 0) WRITEBASICINFORMATION(m);
@@ -242,7 +242,9 @@ void MERVALTON(Model& m, int32_t& lastsimint) {
   }
 
   if (m.RUNMODE == 1) return;
+  m.stage = "simulating";
   LOOP(m, first, last, lastsimint);
+  m.stage = "writing the results";
 
   write_loading_sections(m);
   FINAL_STATISTICS(m, lastsimint);

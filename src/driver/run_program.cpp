@@ -1,8 +1,12 @@
 // The end of the program: a fatal stop still closes every unit, so nothing
 // written is lost, and removes the marker that tells a watcher the program
 // is running. One run at a time holds the working directory: a second one
-// would write its outputs into the first one's files.
+// would write its outputs into the first one's files. What refuses a run
+// (a second run, a bad thread setting) does so before any file is touched.
+#include <exception>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -53,11 +57,32 @@ bool hold_working_directory(Model& m, std::shared_ptr<void>& hold) {
   return true;
 }
 
-}  // namespace
+// Where the run was when a failure escaped: the step it had begun, and the
+// iteration of an iterative assignment as the console counts them.
+std::string where(const Model& m) {
+  if (!m.stage) return {};
+  std::string s = std::string(" while ") + m.stage;
+  if (m.MAXITERATIONS > 0) s += " in iteration " + std::to_string(m.ITERATION);
+  return s;
+}
 
-int run_program(Model& m) {
-  std::shared_ptr<void> lock;
-  if (!hold_working_directory(m, lock)) return 1;
+// The line of a failure that no routine caught: memory that could not be
+// had, else what the failure says of itself.
+std::string failure_line(const Model& m, const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return free_line("Out of memory" + where(m));
+  } catch (const std::exception& e) {
+    return free_line("Error" + where(m) + ": " + e.what());
+  } catch (...) {
+    return free_line("Error" + where(m) + ": a failure of unknown kind");
+  }
+}
+
+// MAIN to its end, or to a stop: whatever escapes a routine stops the run
+// as its own stops do, with a line that says what failed.
+void run_to_the_end(Model& m) {
   try {
     MAIN(m);
     // The units still connected (the logs, the reports of all runs) are
@@ -65,11 +90,38 @@ int run_program(Model& m) {
     m.units.close_all();
     stop_if_write_failed(m);
   } catch (const RunStopped&) {
-    m.units.close_all();
-    m.platform.remove_file(m.path_of("Executing"));
+    throw;
+  } catch (...) {
+    STOP_RUN(m, failure_line(m, std::current_exception()));
+  }
+}
+
+}  // namespace
+
+int run_program(Model& m) {
+  std::shared_ptr<void> lock;
+  if (!hold_working_directory(m, lock)) return 1;
+  // A setting that refuses the run is found before the first file is
+  // opened: the directory keeps every byte of the last run's results.
+  if (const std::optional<std::string> refused = set_path_search_threads(m)) {
+    m.console(*refused);
+    m.platform.error_write_line(*refused);
     return 1;
   }
-  return 0;
+  try {
+    run_to_the_end(m);
+    return 0;
+  } catch (const RunStopped&) {
+  } catch (const std::bad_alloc&) {
+    // The stop itself failed, with no memory left even for its line: the
+    // error stream takes a line that needs none.
+    m.platform.error_write_line(" Out of memory");
+  } catch (...) {
+    m.platform.error_write_line(" The run stopped on a failure it could not report");
+  }
+  m.units.close_all();
+  m.platform.remove_file(m.path_of("Executing"));
+  return 1;
 }
 
 }  // namespace mervalton

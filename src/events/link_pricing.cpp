@@ -18,9 +18,6 @@ namespace {
 
 // Minutes that make a high-occupancy link useless to class 1.
 constexpr float HOVLANEPENALTY = 99999.0f;
-// An incident or work zone taking this share of the link or more closes it
-// for the first run's paths.
-constexpr float kClosingShare = 0.9f;
 
 // Stores c for one class at backward-star position b over the path
 // intervals first..last of every toll option.
@@ -42,9 +39,10 @@ void warn_wrong_link(Model& m, const LINKTOLLS_REC& r, int32_t type) {
   const int32_t u = m.NODENUM(r.TOLL_UNODE), d = m.NODENUM(r.TOLL_DNODE);
   if (m.ITERATION == 0)
     log_warning(m, free_line("HOT toll can apply only on either HOT/HOV lane"));
-  else if (type == 1)
+  else if (type == TOLLTYPE_HOT)
     log_warning(m, free_line("HOT toll can apply only on HOT/HOV lane"));
-  log_warning(m, free_line(u, "->", d, type == 1 ? "is not a HOT link!" : "is not a HOV link!"));
+  log_warning(
+      m, free_line(u, "->", d, type == TOLLTYPE_HOT ? "is not a HOT link!" : "is not a HOV link!"));
 }
 
 // The first run prices by the tolls in force at t0, over every interval.
@@ -56,7 +54,7 @@ void lay_toll_period(Model& m, int32_t record, int32_t period, int32_t b, int32_
   const TOLLPERIOD& p = m.LINKTOLLS(record).TOLLS[period - 1];
   // A class toll on a link that is no managed lane stores nothing; it
   // warns at every call, kept or built.
-  if ((p.TOLL_TYPE == 1 || p.TOLL_TYPE == 2) && !has_managed_lanes(m.LINK_IDEN(f))) {
+  if (is_class_toll(p.TOLL_TYPE) && !has_managed_lanes(m.LINK_IDEN(f))) {
     m.misplaced_tolls.push_back({record, period});
     return;
   }
@@ -69,9 +67,9 @@ void lay_toll_period(Model& m, int32_t record, int32_t period, int32_t b, int32_
     last = s.last;
   }
   const float c = p.TOLL_AMOUNT * 60.0f / m.VALUEOFTIME;
-  if (p.TOLL_TYPE == 0) {
+  if (p.TOLL_TYPE == TOLLTYPE_ALL) {
     for (int32_t ioc = 1; ioc <= m.NOOFIOC; ++ioc) store(m, b, ioc, first, last, c);
-  } else if ((p.TOLL_TYPE == 1 || p.TOLL_TYPE == 2) && p.TOLL_TYPE <= m.NOOFIOC) {
+  } else if (is_class_toll(p.TOLL_TYPE) && p.TOLL_TYPE <= m.NOOFIOC) {
     store(m, b, p.TOLL_TYPE, first, last, c);
   }
 }
@@ -115,21 +113,20 @@ void lay_flat_costs(Model& m) {
 // A link an event closes now gets a travel time no path takes; the flow
 // model gives it its own time back at its next update.
 void close_blocked_links(Model& m, float t0) {
-  constexpr float closed = BIGPENALTY * 10.0f;
   for (int32_t w = 1; w <= m.NOOFWORKZONES; ++w) {
     const WORKZONE_REC& z = m.WORKZONE(w);
-    if (!(z.WZ_START * 60.0f <= t0 && t0 <= z.WZ_END * 60.0f && z.WZ_CAPREDUCTION >= kClosingShare))
+    if (!(z.WZ_START * 60.0f <= t0 && t0 <= z.WZ_END * 60.0f && z.WZ_CAPREDUCTION >= CLOSING_SHARE))
       continue;
     const int32_t l = GETFLINKFROMNODE(m, z.WZ_UNODE, z.WZ_DNODE);
     if (l < 1) continue;
-    m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = closed;
+    m.TTIMEOFBACKLINK(m.FORTOBACKLINK(l)) = CLOSED_LINK_TIME;
     mark_link_changed(m, l);
   }
   for (int32_t i = 1; i <= m.NOOFINCIDENTS; ++i) {
     if (!(m.INCI(i, 1) * 60.0f <= t0 && t0 <= m.INCI(i, 2) * 60.0f &&
-          m.INCI(i, 3) >= kClosingShare))
+          m.INCI(i, 3) >= CLOSING_SHARE))
       continue;
-    m.TTIMEOFBACKLINK(m.FORTOBACKLINK(m.INCIL(i))) = closed;
+    m.TTIMEOFBACKLINK(m.FORTOBACKLINK(m.INCIL(i))) = CLOSED_LINK_TIME;
     mark_link_changed(m, m.INCIL(i));
   }
 }

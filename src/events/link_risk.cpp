@@ -11,8 +11,6 @@ namespace mervalton {
 
 namespace {
 
-constexpr int8_t VMSTYPE_TRAVELRISK = 6;
-
 // The factor of sign s as a fraction. The product of the two factors is
 // formed in 64 bits, so that no pair of factors the file can hold wraps
 // round to a discount.

@@ -14,10 +14,6 @@ namespace mervalton {
 
 namespace {
 
-constexpr int8_t kSpeedAdvisory = 1;
-constexpr int8_t kSpeedReduction = 5;
-constexpr int8_t kVariableSpeedLimit = 7;
-
 // The interval before the one starting at t, formed as the loop forms
 // interval starts, so that a schedule row ending between two starts is met
 // exactly once.
@@ -66,12 +62,12 @@ void VMS_MAIN(Model& m, float t) {
   if (m.SHOULDERFLAG == 1) shoulder_schedule(m, t);
   // In table order: each sign acts on what the signs before it left.
   for (int32_t s = 1; s <= m.NOOFVMS; ++s) {
-    const int8_t type = m.VMSTYPE(s);
+    const int32_t type = m.VMSTYPE(s);
     if (vms_active(m, s, t)) {
-      if (type == kSpeedAdvisory) VMS_SPEED(m, s);
-      if (type == kSpeedReduction) VMS_WEATHER_SPEED(m, s);
-      if (type == kVariableSpeedLimit) VSL(m, s, t);
-    } else if (type == kVariableSpeedLimit && vms_expired(m, s, t)) {
+      if (type == VMSTYPE_SPEEDADVISORY) VMS_SPEED(m, s);
+      if (type == VMSTYPE_SPEEDREDUCTION) VMS_WEATHER_SPEED(m, s);
+      if (type == VMSTYPE_VSL) VSL(m, s, t);
+    } else if (type == VMSTYPE_VSL && vms_expired(m, s, t)) {
       restore_limit(m, m.VMS(s, 1));
     }
   }

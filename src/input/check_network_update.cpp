@@ -20,7 +20,6 @@ namespace mervalton {
 namespace {
 
 constexpr const char* NEW_NETWORK_FILE = "new_network.dat";
-constexpr int32_t MAX_NODE_NUMBER = 999999;
 // Lanes are kept in one signed byte.
 constexpr int32_t MAX_LANES = 127;
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/alloc.h"
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "core/units.h"
@@ -13,13 +12,11 @@
 #include "input/run_inputs.h"
 #include "model/model.h"
 #include "model/network_lookups.h"
+#include "model/storage.h"
 
 namespace mervalton {
 
 namespace {
-
-// Positions of a detour subpath in the sign tables.
-constexpr int32_t kSubpathPositions = 100;
 
 // The input reader leaves these files open after its own reading;
 // connecting them afresh reads each from its first record, and reads what
@@ -63,14 +60,7 @@ void reload_incidents(Model& m) {
   }
   // Nothing has started: the started list and its work copy are empty.
   m.NOOFACTINCIDENTS = 0;
-  const Dim rows = rows_or_one(m.NOOFINCIDENTS);
-  // Without an incident there is no rate to save while one acts.
-  const int32_t columns = m.NOOFINCIDENTS >= 1 ? 4 : 3;
-  ALLOC(m, m.INCISTARTFLAG, "allocate incistartflag error - insufficient memory", rows, false);
-  ALLOC(m, m.INCI, "allocate inci error - insufficient memory", rows, columns, 0.0f);
-  ALLOC(m, m.INCIL, "allocate incil error - insufficient memory", rows, 0);
-  ALLOC(m, m.INCILIST, "allocate incilist error - insufficient memory", rows, 0);
-  ALLOC(m, m.ITP, "allocate itp error - insufficient memory", rows, 0);
+  make_incident_tables(m, "allocate incistartflag error - insufficient memory");
 
   read_incident_records(m, f, StopLineForm::FreeFormat);
   m.units.close(INCIDENT_UNIT);
@@ -85,7 +75,7 @@ void reload_incidents(Model& m) {
 // consecutive nodes, 0 where no link does.
 void reload_subpath(Model& m, UnitFile& f, int32_t i, int32_t down) {
   const int32_t n = m.VMS(i, 3);
-  if (n > kSubpathPositions) {
+  if (n > MAX_SUBPATH_NODES) {
     STOP_RUN(m, free_line("INPUT ERROR : vms.dat subpath of VMS number", i,
                           "has more than 100 nodes:", n));
   }
@@ -114,14 +104,14 @@ void reload_sign(Model& m, UnitFile& f, int32_t i) {
   }
   const int32_t type = m.VMSTYPE(i);
   // The sign logic knows seven kinds of message.
-  if (type < 1 || type > 7) {
+  if (!is_sign_type(type)) {
     STOP_RUN(
         m, free_line("INPUT ERROR : vms.dat sign type", type, "of VMS number", i, "is not 1 to 7"));
   }
-  if (type == 2 || type == 4) reload_subpath(m, f, i, down);
-  if (type == 3) {
-    // congestion warning: the share of drivers who respond, and how a
-    // responding driver is given a new path
+  if (is_detour_sign(type)) reload_subpath(m, f, i, down);
+  if (type == VMSTYPE_CONGESTIONWARNING) {
+    // the share of drivers who respond, and how a responding driver is
+    // given a new path
     if (m.VMS(i, 2) > 100 || m.VMS(i, 2) < 0) {
       STOP_RUN(m, free_line("Error in vms.dat type 3"),
                free_line("Check vms(i,2) for response percentage", i));
@@ -149,19 +139,10 @@ void reload_message_signs(Model& m) {
     m.VMS_START.deallocate();
     m.VMS_END.deallocate();
   }
-  const int32_t v = m.NOOFVMS;
   // Without a sign there is no detour to hold.
-  if (v >= 1) {
-    ALLOC(m, m.VMSTYPETWOPATH, "allocate vmstypetwopath error - insufficient memory", v,
-          kSubpathPositions, SUBPATH_REC{});
-  }
-  const Dim rows = rows_or_one(v);
-  ALLOC(m, m.VMSTYPE, "allocate vmstype error - insufficient memory", rows, 0);
-  ALLOC(m, m.VMS, "allocate vms error - insufficient memory", rows, 4, 0);
-  ALLOC(m, m.VMS_START, "allocate vms_start error - insufficient memory", rows, 0.0f);
-  ALLOC(m, m.VMS_END, "allocate vms_end error - insufficient memory", rows, 0.0f);
+  make_sign_tables(m, m.NOOFVMS, SignlessSubpaths::None);
 
-  for (int32_t i = 1; i <= v; ++i) reload_sign(m, f, i);
+  for (int32_t i = 1; i <= m.NOOFVMS; ++i) reload_sign(m, f, i);
   m.units.close(VMS_UNIT);
 }
 

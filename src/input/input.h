@@ -1,11 +1,20 @@
 // The input reader: turns the input files of the working directory into the
 // model of one simulation run, read in one fixed order and checked record
 // by record, with the virtual zone connectors appended and the links ordered.
+// What the rest of the program reads through it besides: the files read
+// while a run goes on (run_inputs.h), the records that the vehicle loader
+// and the demand generator read with the reader's layouts and messages
+// (vehicle_record.h, input_records.h) and the files of the link-proportion
+// exports (report_inputs.h).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "input/input_records.h"
+#include "input/report_inputs.h"
+#include "input/run_inputs.h"
+#include "input/vehicle_record.h"
 #include "model/model.h"
 
 namespace mervalton {

@@ -5,7 +5,7 @@
 #include "core/free_format.h"
 #include "core/run_stop.h"
 #include "input/input_steps.h"
-#include "input/input_tables.h"
+#include "input/input_tables_state.h"
 #include "model/model.h"
 #include "model/network_lookups.h"
 

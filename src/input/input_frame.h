@@ -13,9 +13,6 @@
 
 namespace mervalton::input {
 
-// External node numbers run from 1 to this.
-constexpr int32_t MAX_NODE_NUMBER = 999999;
-
 // Work arrays that live for one call of INPUT.
 struct InputWork {
   FArray<int32_t, 1> TMP_SUPERZONE;

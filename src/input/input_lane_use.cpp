@@ -9,7 +9,7 @@
 #include "core/run_stop.h"
 #include "input/input_optional_files.h"
 #include "input/input_steps.h"
-#include "input/input_tables.h"
+#include "input/input_tables_state.h"
 #include "model/model.h"
 
 namespace mervalton {

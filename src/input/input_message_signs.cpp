@@ -8,16 +8,13 @@
 #include "core/run_stop.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
-#include "input/input_tables.h"
+#include "input/input_tables_state.h"
 #include "model/model.h"
 #include "model/network_lookups.h"
 
 namespace mervalton {
 
 namespace {
-
-constexpr int32_t kMaxSubpathNodes = 100;
-constexpr int32_t kMaxVslLines = 10;
 
 // The node values of a sign record; a read that fails keeps those of the
 // record before, as every value of these files does.
@@ -36,7 +33,7 @@ void read_sign_record(UnitFile& f, Model& m, int32_t i, SignNodes& nodes) {
 // those joining consecutive nodes, 0 where none does.
 void read_subpath(UnitFile& f, const char* file, Model& m, int32_t i, const SignNodes& nodes) {
   const int32_t n = m.VMS(i, 3);
-  if (n > kMaxSubpathNodes) {
+  if (n > MAX_SUBPATH_NODES) {
     STOP_RUN(m, free_line(std::string("INPUT ERROR : ") + file + " subpath of VMS number", i,
                           "has more than 100 nodes:", n));
   }
@@ -71,19 +68,19 @@ void check_detour_continues(Model& m, int32_t i) {
 void check_sign_type(Model& m, int32_t i) {
   const int32_t par1 = m.VMS(i, 2), par2 = m.VMS(i, 3);
   switch (m.VMSTYPE(i)) {
-    case 1:  // speed advisory: a raise of -100 % or less would stop or reverse the link
+    case VMSTYPE_SPEEDADVISORY:  // a raise of -100 % or less would stop or reverse the link
       if (par1 >= 1 && par2 <= -100)
         STOP_RUN(m, "Error in vms.dat type 1",
                  free_line("Check vms(i,3) for speed advisory percentage", i));
       break;
-    case 3:  // congestion warning: response percentage and diversion mode
+    case VMSTYPE_CONGESTIONWARNING:  // response percentage and diversion mode
       if (par1 > 100 || par1 < 0)
         STOP_RUN(m, "Error in vms.dat type 3",
                  free_line("Check vms(i,2) for response percentage", i));
       if (par2 != 0 && par2 != 1)
         STOP_RUN(m, "Error in vms.dat type 3", "Diversion Mode shoule be either 1 or 0");
       break;
-    case 6:  // travel risk
+    case VMSTYPE_TRAVELRISK:
       if (par1 < 0)
         STOP_RUN(m, "Error in vms.dat type 6", free_line("Check vms(i,2) for weather VMS type", i));
       // A negative second factor would make the search's link costs fall
@@ -92,7 +89,7 @@ void check_sign_type(Model& m, int32_t i) {
         STOP_RUN(m, "Error in vms.dat type 6", free_line("Check vms(i,3) for weather VMS type", i));
       m.RISKFLAG = 1;
       break;
-    case 7:  // variable speed limit: the number of its look-up table
+    case VMSTYPE_VSL:  // the number of its look-up table
       if (m.NOOFVSL < 1)
         STOP_RUN(m, "Error in vms.dat type 7", "Please specify look-up table in vsl.dat");
       if (par2 > m.NOOFVSL || par2 < 1) STOP_RUN(m, "Error in vms.dat type 7");
@@ -128,7 +125,7 @@ void read_speed_limit_tables(Model& m) {
       rd >> unused >> m.VSL_NUM_LINE(t);
     }
     for (int32_t line = 1; line <= m.VSL_NUM_LINE(t); ++line) {
-      if (m.VSL_NUM_LINE(t) > kMaxVslLines)
+      if (m.VSL_NUM_LINE(t) > MAX_VSL_LINES)
         STOP_RUN(m, "INPUT ERROR: VSL look-up table", "# of lines for one table exceeds 10");
       FreeRead rd(f);
       rd >> m.VSL_V_U(t, line) >> m.VSL_V_L(t, line) >> m.VSL_R_L(t, line) >> m.VSL_R_U(t, line) >>
@@ -148,7 +145,7 @@ void input_message_signs(Model& m) {
   // tested last.
   for (int32_t i = 1; i <= m.NOOFVMS; ++i) {
     read_sign_record(f, m, i, nodes);
-    if (m.VMSTYPE(i) == 2 || m.VMSTYPE(i) == 4) {
+    if (is_detour_sign(m.VMSTYPE(i))) {
       read_subpath(f, "vms.dat", m, i, nodes);
       check_detour_continues(m, i);
     }

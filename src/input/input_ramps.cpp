@@ -12,7 +12,7 @@
 #include "input/input.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
-#include "input/input_tables.h"
+#include "input/input_tables_state.h"
 #include "model/model.h"
 #include "model/network_lookups.h"
 

@@ -3,6 +3,7 @@
 // live in one place; what the callers do differently is passed in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/free_format.h"
@@ -25,6 +26,14 @@ inline std::string stop_line(StopLineForm form, const char* text) {
 // the input reader checks the rewritten file; only the input reader's
 // read checks the modes and fractions.
 enum class VehicleTypeChecks { TypeOnly, AllValues };
+
+// Records 1 to 5 of "scenario.dat", from where the unit stands: the
+// en-route parameters, the seed and the two modes; the compliance
+// fraction; the interval length, returned in seconds and stored nowhere;
+// the two path-search periods; the statistics window. Their reads have no
+// status: a value that cannot be read leaves its variable as it was, and
+// nothing is checked here.
+int32_t read_scenario_header(Model& m, UnitFile& f);
 
 // Records 6 on of "scenario.dat": the number of vehicle types, then one
 // record a type (2I5, F6.3, I3, 5F6.3). `VEH_TYPE`, `DEM_MODE`,

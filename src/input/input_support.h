@@ -10,13 +10,10 @@
 
 namespace mervalton {
 
-// Largest external node number.
-constexpr int32_t kMaxExternalNode = 999999;
-
 // The internal node of an external number, 0 when the number is outside
 // 1..999999 or names no node.
 inline int32_t internal_node(const Model& m, int32_t ext_node) {
-  if (ext_node < 1 || ext_node > kMaxExternalNode) return 0;
+  if (ext_node < 1 || ext_node > MAX_NODE_NUMBER) return 0;
   return m.IDNUM(ext_node);
 }
 

@@ -9,7 +9,7 @@
 #include "input/input_frame.h"
 #include "input/input_steps.h"
 #include "input/input_support.h"
-#include "input/input_tables.h"
+#include "input/input_tables_state.h"
 #include "model/model.h"
 #include "model/network_lookups.h"
 
@@ -19,7 +19,8 @@ namespace {
 
 // Overlapping periods of these type pairs are meant to coexist.
 bool paired_types(int32_t a, int32_t b) {
-  return (a == 1 && b == 3) || (a == 3 && b == 1) || (a == 2 && b == 4) || (a == 4 && b == 2);
+  return (a == TOLLTYPE_HOT && b == 3) || (a == 3 && b == TOLLTYPE_HOT) ||
+         (a == TOLLTYPE_HOV && b == 4) || (a == 4 && b == TOLLTYPE_HOV);
 }
 
 void read_toll_link(Model& m, UnitFile& f, int32_t i) {

@@ -27,7 +27,6 @@ namespace mervalton {
 namespace {
 
 constexpr const char* kScenario = "scenario.dat";
-constexpr const char* kScenarioNew = "scenario.dat.new";
 
 struct ScanResult {
   bool truck_seen = false;
@@ -84,25 +83,12 @@ ScanResult scan_vehicle_list(Model& m) {
   return seen;
 }
 
-template <class... V>
-void read_ignoring_status(UnitFile& f, V&... values) {
-  FreeRead r(f);
-  ((r >> values), ...);
-  r.end();
-}
-
 // Steps 6-8: "scenario.dat" read the way the input reader reads it, the
 // interval in seconds kept only to be written back.
 int32_t read_scenario_values(Model& m) {
   UnitFile& f = m.units.at(SCENARIO_UNIT);
   f.rewind();
-  int32_t seconds = 0;
-  read_ignoring_status(f, m.RIBF_DEFAULT, m.IB_BOUND, m.RANDSEED, m.PATHINDEXMODE,
-                       m.VMSPREEMPTMODE);
-  read_ignoring_status(f, m.COM_FRAC);
-  read_ignoring_status(f, seconds);
-  read_ignoring_status(f, m.KSPINTERVAL, m.KSPUPDATEINTERVAL);
-  read_ignoring_status(f, m.STATSTART, m.STATEND);
+  const int32_t seconds = read_scenario_header(m, f);
 
   // The records are written back as read; the input reader checks their
   // values when it reads the rewritten file.
@@ -208,8 +194,7 @@ void replace_scenario(Model& m, const std::vector<std::string>& lines) {
   u.close(SCENARIO_UNIT);
   std::string text;
   for (const auto& l : lines) (text += l) += '\n';
-  const ReplaceResult r =
-      m.platform.replace_file(m.path_of(kScenario), m.path_of(kScenarioNew), text);
+  const ReplaceResult r = m.platform.replace_file(m.path_of(kScenario), text);
   u.open(SCENARIO_UNIT, kScenario, OpenStatus::Old, UnitUse::Input);
   if (!r.in_place())
     STOP_RUN(m, free_line("scenario.dat could not be rewritten; it is left as it was"));

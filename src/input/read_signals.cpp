@@ -23,7 +23,6 @@ namespace mervalton {
 
 namespace {
 
-constexpr int32_t MAX_EXTERNAL_NODE = 999999;
 constexpr int32_t MAX_SIGNAL_PHASES = 11;   // phase rows a node has room for
 constexpr int32_t MAX_PHASE_NUMBER = 8;     // phases the movement table holds
 constexpr int32_t MAX_APPROACH_MOVES = 11;  // room of one approach's movement list
@@ -31,7 +30,7 @@ constexpr int32_t MAX_APPROACH_MOVES = 11;  // room of one approach's movement l
 // The internal node of an external number; 0 for none (also outside the
 // numbering range, so a number from the file never indexes past IDNUM).
 int32_t node_index(const Model& m, int32_t ext) {
-  if (ext < 1 || ext > MAX_EXTERNAL_NODE) return 0;
+  if (ext < 1 || ext > MAX_NODE_NUMBER) return 0;
   return m.IDNUM(ext);
 }
 
@@ -43,10 +42,6 @@ int32_t node_index(const Model& m, int32_t ext) {
 template <class... A>
 [[noreturn]] void stop_plan(Model& m, const A&... items) {
   STOP_RUN(m, free_line("Error in control.dat"), free_line(items...));
-}
-
-bool signalised(int32_t type) {
-  return type == CONTROL_PRETIMED || type == CONTROL_ACTUATED || type == CONTROL_DUALRING;
 }
 
 void plan_reset(Model& m) {
@@ -76,7 +71,7 @@ int32_t read_node_records(Model& m, UnitFile& f) {
     for (int32_t c = 1; c <= 4; ++c) m.NODE(i, c) = v[c - 1];
     const int32_t type = v[1];
     const int32_t phases = v[2];
-    if (type < 1 || type > 7) {
+    if (!is_control_type(type)) {
       STOP_RUN(m, free_line("Error in control.dat"),
                free_line("node", v[0], "     has an invalid control type"),
                free_line("the control type should be between 1 and 7"));
@@ -107,7 +102,7 @@ int32_t read_node_records(Model& m, UnitFile& f) {
                   "     is less than 1 second");
     }
     m.NODE(i, 1) = n;
-    if (signalised(type)) {
+    if (is_signal(type)) {
       ++signals;
       m.CHECKSIGNAL(signals, 1) = n;
       m.CHECKSIGNAL(signals, 2) = phases;

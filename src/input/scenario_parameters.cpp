@@ -76,6 +76,17 @@ void read_type_record(Model& m, UnitFile& f, VehicleTypeChecks checks, StopLineF
 
 }  // namespace
 
+int32_t read_scenario_header(Model& m, UnitFile& f) {
+  int32_t seconds = 0;
+  read_ignoring_status(f, m.RIBF_DEFAULT, m.IB_BOUND, m.RANDSEED, m.PATHINDEXMODE,
+                       m.VMSPREEMPTMODE);
+  read_ignoring_status(f, m.COM_FRAC);
+  read_ignoring_status(f, seconds);
+  read_ignoring_status(f, m.KSPINTERVAL, m.KSPUPDATEINTERVAL);
+  read_ignoring_status(f, m.STATSTART, m.STATEND);
+  return seconds;
+}
+
 void read_vehicle_types(Model& m, UnitFile& f, VehicleTypeChecks checks, StopLineForm form) {
   m.MUC_FRAC.fill(0.0f);
   m.DEM_FRAC.fill(0.0f);
@@ -102,8 +113,9 @@ namespace mervalton::input {
 void read_scenario(Model& m) {
   UnitFile& f = m.units.at(SCENARIO_UNIT);
   eof_test(m, SCENARIO_UNIT, "scenario.dat");
-  read_ignoring_status(f, m.RIBF_DEFAULT, m.IB_BOUND, m.RANDSEED, m.PATHINDEXMODE,
-                       m.VMSPREEMPTMODE);
+  // The reads have no status and stop nowhere, so the records are all read
+  // before the first check; the first failing check still ends the run.
+  const int32_t seconds = read_scenario_header(m, f);
   set_seed_variables(m);
   if (m.PATHINDEXMODE < 0 || m.PATHINDEXMODE > 1)
     stop_scenario(m, "Path index is out of the possible range",
@@ -113,13 +125,10 @@ void read_scenario(Model& m) {
                   "the value should be either 0 or 1");
   seed_second_generator(m, m.RANDSEED);
 
-  read_ignoring_status(f, m.COM_FRAC);
   if (m.COM_FRAC < 0.0f || m.COM_FRAC > 1.0f)
     stop_scenario(m, "com_frac is out of the possible range",
                   "the value should be between 0 and 1");
 
-  int32_t seconds = 0;
-  read_ignoring_status(f, seconds);
   m.SIMINTERVAL = static_cast<float>(seconds) / 60.0f;
   // Every later step advances the clock by this interval and divides by it.
   if (seconds < 1)
@@ -130,14 +139,12 @@ void read_scenario(Model& m) {
     STOP_RUN(m, "INPUT ERROR : scenario.dat ",
              free_line("The simulation interval must be at most 127 seconds; it is", seconds));
 
-  read_ignoring_status(f, m.KSPINTERVAL, m.KSPUPDATEINTERVAL);
   if (m.KSPUPDATEINTERVAL >= m.KSPINTERVAL)
     STOP_RUN(m, "INPUT ERROR : scenario.dat ", "The number of simulation intervals for",
              "calculating the K-shortest paths is less than",
              "that for updating then K-shortest paths.",
              "The calculation interval must be greater than", "the updating interval");
 
-  read_ignoring_status(f, m.STATSTART, m.STATEND);
   if (m.SIMHORIZON <= m.STATSTART)
     STOP_RUN(m, "Simulation period is shorter than start time", "For collecting statistics",
              "Please correct");

@@ -156,8 +156,8 @@ LinkFlow link_flow(const Model& m, int32_t l, float fallback) {
   // shorter, and an empty link keeps its length over its speed.
   const float lanes = xl > 0.0f && xl < lane_miles ? xl / m.S(l) : static_cast<float>(m.NLANES(l));
   // A standing moving part never clears: it gets the time of a closed link.
-  const float t = vtmp > 0.0f ? free_len / (lanes * vtmp) : BIGPENALTY * 10.0f;
-  f.back_time = usable ? t : BIGPENALTY * 10.0f;
+  const float t = vtmp > 0.0f ? free_len / (lanes * vtmp) : CLOSED_LINK_TIME;
+  f.back_time = usable ? t : CLOSED_LINK_TIME;
   f.statmpt = t;
   if (is_freeway_class(m.LINK_IDEN(l))) {
     f.back_time = f.back_time * (1.0f - m.FREEWAYBIAS);

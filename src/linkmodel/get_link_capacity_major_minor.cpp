@@ -129,7 +129,7 @@ void index_sign_records(Model& m) {
   const auto n = static_cast<int32_t>(std::min<int64_t>(m.NOOFTWOWAYNODES, m.SIGNDATA.ubound(1)));
   for (int32_t k = 1; k <= n; ++k) {
     const int32_t ext = m.SIGNDATA(k).SIGNODE;
-    if (ext < 1 || ext > 999999) continue;
+    if (ext < 1 || ext > MAX_NODE_NUMBER) continue;
     const int32_t node = m.IDNUM(ext);
     if (node < 1 || node > m.NOOFNODES || idx[static_cast<size_t>(node)] != 0) continue;
     idx[static_cast<size_t>(node)] = k;

@@ -100,7 +100,7 @@ void averaged_series(Model& m, int32_t i) {
 
 bool speed_advisory_active(const Model& m, float t) {
   for (int32_t s = 1; s <= m.NOOFVMS; ++s)
-    if (m.VMSTYPE(s) == 1 && vms_active(m, s, t)) return true;
+    if (m.VMSTYPE(s) == VMSTYPE_SPEEDADVISORY && vms_active(m, s, t)) return true;
   return false;
 }
 

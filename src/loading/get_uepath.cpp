@@ -18,9 +18,9 @@ constexpr int32_t kPathTmpPositions = 1000;
 // Whether the pool path p of cell c goes on from where the vehicle stands:
 // its third node is the downstream node of the vehicle's link (the
 // generation link at re-entry), the node that path position `start` holds.
-bool continues_vehicle(Model& m, const PolicyTables& pt, const PolicyCell& c, int32_t p, int32_t v,
-                       int32_t start) {
-  const FArray<int32_t, 1>& nodes = pt.pool(c.z, c.d, p).P;
+bool continues_vehicle(Model& m, const AssignmentClass& a, const PolicyCell& c, int32_t p,
+                       int32_t v, int32_t start) {
+  const FArray<int32_t, 1>& nodes = pool_nodes(m, a)(c.z, c.d, p).P;
   if (start == 1) {
     const int32_t l = m.ISEC(v);
     return m.IUNOD.contains(l) && nodes(2) == m.IUNOD(l) && nodes(3) == m.IDNOD(l);
@@ -29,7 +29,7 @@ bool continues_vehicle(Model& m, const PolicyTables& pt, const PolicyCell& c, in
   return start <= list.PSize && nodes(3) == list.P[static_cast<size_t>(start - 1)].PATHNODE;
 }
 
-void copy_policy_path(Model& m, const PolicyTables& pt, FArray<int32_t, 1>& pathtmp, int32_t v,
+void copy_policy_path(Model& m, const AssignmentClass& a, FArray<int32_t, 1>& pathtmp, int32_t v,
                       int32_t start, float minutes) {
   // The cell of the loading time holds the entry; when its entry cannot
   // serve (the departure lay just before an assignment interval's start, so
@@ -37,15 +37,15 @@ void copy_policy_path(Model& m, const PolicyTables& pt, FArray<int32_t, 1>& path
   // which the entry was drawn.
   const int32_t k = m.JIPICK(v);
   PolicyCell c = policy_cell(m, v, minutes);
-  int32_t p = start >= 1 ? pool_path_of_entry(m, pt, c, k) : 0;
-  if (p != 0 && !continues_vehicle(m, pt, c, p, v, start)) p = 0;
+  int32_t p = start >= 1 ? pool_path_of_entry(m, a, c, k) : 0;
+  if (p != 0 && !continues_vehicle(m, a, c, p, v, start)) p = 0;
   if (p == 0 && start >= 1) {
     c = policy_cell(m, v, m.STIME(v));
-    p = pool_path_of_entry(m, pt, c, k);
-    if (p != 0 && !continues_vehicle(m, pt, c, p, v, start)) p = 0;
+    p = pool_path_of_entry(m, a, c, k);
+    if (p != 0 && !continues_vehicle(m, a, c, p, v, start)) p = 0;
   }
 
-  const int32_t n = p != 0 ? pt.att(c.z, c.d, p).NNODE : 0;
+  const int32_t n = p != 0 ? pool_attributes(m, a)(c.z, c.d, p).NNODE : 0;
   const int32_t last = start + n - 3;
   const int32_t positions = std::max(kPathTmpPositions, last);
   if (!pathtmp.allocated() || pathtmp.size(1) < positions) {
@@ -59,7 +59,7 @@ void copy_policy_path(Model& m, const PolicyTables& pt, FArray<int32_t, 1>& path
 
   // Pool nodes 1 and 2, the virtual origin and the upstream node of the
   // generation link, are not part of a vehicle path.
-  const FArray<int32_t, 1>& nodes = pt.pool(c.z, c.d, p).P;
+  const FArray<int32_t, 1>& nodes = pool_nodes(m, a)(c.z, c.d, p).P;
   int32_t pos = start - 1;
   for (int32_t j = 3; j <= n; ++j) {
     ++pos;
@@ -75,16 +75,16 @@ void copy_policy_path(Model& m, const PolicyTables& pt, FArray<int32_t, 1>& path
 }  // namespace
 
 void GET_UEPATH_LOV(Model& m, int32_t v, int32_t, int32_t start, float t) {
-  copy_policy_path(m, ue_lov_tables(m), m.PATHTMP_UELOV, v, start, t);
+  copy_policy_path(m, assignment_class(kUELOV), m.PATHTMP_UELOV, v, start, t);
 }
 void GET_UEPATH_HOV(Model& m, int32_t v, int32_t, int32_t start, float t) {
-  copy_policy_path(m, ue_hov_tables(m), m.PATHTMP_UEHOV, v, start, t);
+  copy_policy_path(m, assignment_class(kUEHOV), m.PATHTMP_UEHOV, v, start, t);
 }
 void GET_SOPATH_LOV(Model& m, int32_t v, int32_t, int32_t start, float t) {
-  copy_policy_path(m, so_lov_tables(m), m.PATHTMP_SOLOV, v, start, t);
+  copy_policy_path(m, assignment_class(kSOLOV), m.PATHTMP_SOLOV, v, start, t);
 }
 void GET_SOPATH_HOV(Model& m, int32_t v, int32_t, int32_t start, float t) {
-  copy_policy_path(m, so_hov_tables(m), m.PATHTMP_SOHOV, v, start, t);
+  copy_policy_path(m, assignment_class(kSOHOV), m.PATHTMP_SOHOV, v, start, t);
 }
 
 }  // namespace mervalton

@@ -1,35 +1,16 @@
-// The routing-policy tables of one assignment class as the policy draw and
-// the policy path copy read them, the assignment interval of a time, and
-// the test that an entry names a pool path a vehicle can follow.
+// The routing-policy tables of one assignment class (its row of the class
+// table) as the policy draw and the policy path copy read them, the
+// assignment interval of a time, and the test that an entry names a pool
+// path a vehicle can follow.
 #pragma once
 
 #include <cstdint>
 
+#include "assignment/assignment.h"
 #include "core/fortran_math.h"
 #include "model/model.h"
 
 namespace mervalton {
-
-struct PolicyTables {
-  FArray<int32_t, 3>& entries;  // entries of each cell's policy
-  FArray<float, 4>& accuprob;   // cumulative choice probability of entries 1..k
-  FArray<int32_t, 4>& path;     // pool path of each entry
-  FArray<PATHATT, 3>& att;      // the occupancy's pool: attributes
-  FArray<IVECTOR, 3>& pool;     // and nodes
-};
-
-inline PolicyTables ue_lov_tables(Model& m) {
-  return {m.NUMUEPATH_LOV, m.UEACCUPROB_LOV, m.UEPATH_LOV, m.MUCPATHATT_LOV, m.MUCPATH_LOV_ARRAY};
-}
-inline PolicyTables ue_hov_tables(Model& m) {
-  return {m.NUMUEPATH_HOV, m.UEACCUPROB_HOV, m.UEPATH_HOV, m.MUCPATHATT_HOV, m.MUCPATH_HOV_ARRAY};
-}
-inline PolicyTables so_lov_tables(Model& m) {
-  return {m.NUMSOPATH_LOV, m.SOACCUPROB_LOV, m.SOPATH_LOV, m.MUCPATHATT_LOV, m.MUCPATH_LOV_ARRAY};
-}
-inline PolicyTables so_hov_tables(Model& m) {
-  return {m.NUMSOPATH_HOV, m.SOACCUPROB_HOV, m.SOPATH_HOV, m.MUCPATHATT_HOV, m.MUCPATH_HOV_ARRAY};
-}
 
 // A vehicle's cell: origin zone, destination index, assignment interval.
 struct PolicyCell {
@@ -62,18 +43,30 @@ inline bool is_node(const Model& m, int32_t n) {
   return n >= 1 && n <= m.NOOFNODES;
 }
 
+// The pool of the class's occupancy: attributes and nodes of each slot.
+inline const FArray<PATHATT, 3>& pool_attributes(const Model& m, const AssignmentClass& k) {
+  return m.*muc_pool(k.ioc)->att;
+}
+inline const FArray<IVECTOR, 3>& pool_nodes(const Model& m, const AssignmentClass& k) {
+  return m.*muc_pool(k.ioc)->array;
+}
+
 // The pool slot of entry k of a cell when it holds a path of at least three
 // nodes of the network (the virtual origin and the two nodes of the link on
 // which it enters the network); 0 when the cell, the entry or the slot lies
 // outside the tables or holds no such path.
-inline int32_t pool_path_of_entry(const Model& m, const PolicyTables& pt, const PolicyCell& c,
+inline int32_t pool_path_of_entry(const Model& m, const AssignmentClass& a, const PolicyCell& c,
                                   int64_t k) {
-  if (!pt.entries.contains(c.z, c.d, c.t) || k < 1 || k > pt.entries(c.z, c.d, c.t)) return 0;
-  if (!pt.path.contains(c.z, c.d, c.t, k)) return 0;
-  const int32_t p = pt.path(c.z, c.d, c.t, k);
-  if (!pt.att.contains(c.z, c.d, p) || !pt.pool.contains(c.z, c.d, p)) return 0;
-  const int32_t n = pt.att(c.z, c.d, p).NNODE;
-  const FArray<int32_t, 1>& nodes = pt.pool(c.z, c.d, p).P;
+  const FArray<int32_t, 3>& entries = m.*a.policy.num;
+  const FArray<int32_t, 4>& path = m.*a.policy.path;
+  const FArray<PATHATT, 3>& att = pool_attributes(m, a);
+  const FArray<IVECTOR, 3>& pool = pool_nodes(m, a);
+  if (!entries.contains(c.z, c.d, c.t) || k < 1 || k > entries(c.z, c.d, c.t)) return 0;
+  if (!path.contains(c.z, c.d, c.t, k)) return 0;
+  const int32_t p = path(c.z, c.d, c.t, k);
+  if (!att.contains(c.z, c.d, p) || !pool.contains(c.z, c.d, p)) return 0;
+  const int32_t n = att(c.z, c.d, p).NNODE;
+  const FArray<int32_t, 1>& nodes = pool(c.z, c.d, p).P;
   if (n < 3 || !nodes.allocated() || nodes.size(1) < n || nodes.lbound(1) != 1) return 0;
   for (int32_t j = 1; j <= n; ++j)
     if (!is_node(m, nodes(j))) return 0;

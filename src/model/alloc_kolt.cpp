@@ -16,22 +16,7 @@ namespace {
 // one-row form is kept for a run with no sign of either kind.
 void allocate_message_signs(Model& m) {
   if (m.VMS.allocated()) return;
-  const int64_t rows = int64_t{m.NOOFVMS} + m.NOOFREVVMS;
-  if (rows >= 1) {
-    ALLOC(m, m.VMSTYPETWOPATH, "allocate vmstypetwopath error - insufficient memory", rows, 100,
-          SUBPATH_REC{});
-    ALLOC(m, m.VMSTYPE, "allocate vmstype error - insufficient memory", rows, 0);
-    ALLOC(m, m.VMS, "allocate vms error - insufficient memory", rows, 4, 0);
-    ALLOC(m, m.VMS_START, "allocate vms_start error - insufficient memory", rows, 0.0f);
-    ALLOC(m, m.VMS_END, "allocate vms_end error - insufficient memory", rows, 0.0f);
-  } else {
-    ALLOC(m, m.VMSTYPETWOPATH, "allocate vmstypetwopath error - insufficient memory", 1, 1,
-          SUBPATH_REC{});
-    ALLOC(m, m.VMSTYPE, "allocate vmstype error - insufficient memory", 1, 0);
-    ALLOC(m, m.VMS, "allocate vms error - insufficient memory", 1, 4, 0);
-    ALLOC(m, m.VMS_START, "allocate vms_start error - insufficient memory", 1, 0.0f);
-    ALLOC(m, m.VMS_END, "allocate vms_end error - insufficient memory", 1, 0.0f);
-  }
+  make_sign_tables(m, int64_t{m.NOOFVMS} + m.NOOFREVVMS, SignlessSubpaths::OneRow);
 }
 
 // Without a table nothing is made: no sign may refer to one.
@@ -39,13 +24,13 @@ void allocate_speed_limit_tables(Model& m) {
   if (m.NOOFVSL < 1) return;
   const int32_t n = m.NOOFVSL;
   ALLOC(m, m.VSL_NUM_LINE, "allocate vsl_num_line error - insufficient memory", n, 0);
-  ALLOC(m, m.VSL_V_L, "allocate vsl_v_l error - insufficient memory", n, 10, 0.0f);
-  ALLOC(m, m.VSL_V_U, "allocate vsl_v_u error - insufficient memory", n, 10, 0.0f);
-  ALLOC(m, m.VSL_R_L, "allocate vsl_r_l error - insufficient memory", n, 10, 0.0f);
-  ALLOC(m, m.VSL_R_U, "allocate vsl_r_u error - insufficient memory", n, 10, 0.0f);
-  ALLOC(m, m.VSL_S_L, "allocate vsl_s_l error - insufficient memory", n, 10, 0.0f);
-  ALLOC(m, m.VSL_S_U, "allocate vsl_s_u error - insufficient memory", n, 10, 0.0f);
-  ALLOC(m, m.VSL_SPEED, "allocate vsl_speed error - insufficient memory", n, 10, 0.0f);
+  ALLOC(m, m.VSL_V_L, "allocate vsl_v_l error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
+  ALLOC(m, m.VSL_V_U, "allocate vsl_v_u error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
+  ALLOC(m, m.VSL_R_L, "allocate vsl_r_l error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
+  ALLOC(m, m.VSL_R_U, "allocate vsl_r_u error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
+  ALLOC(m, m.VSL_S_L, "allocate vsl_s_l error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
+  ALLOC(m, m.VSL_S_U, "allocate vsl_s_u error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
+  ALLOC(m, m.VSL_SPEED, "allocate vsl_speed error - insufficient memory", n, MAX_VSL_LINES, 0.0f);
 }
 
 // An absent feature keeps one row, so that its readers need no test.
@@ -61,17 +46,6 @@ void allocate_ramps(Model& m) {
   ALLOC(m, m.OCCUP, "allocate occup error - insufficient memory", r, 0.0f);
 }
 
-void allocate_incidents(Model& m) {
-  const Dim r = rows_or_one(m.NOOFINCIDENTS);
-  // The one-row form has no column for the saved rate: nothing reads it.
-  const int32_t inci_cols = m.NOOFINCIDENTS >= 1 ? 4 : 3;
-  ALLOC(m, m.INCISTARTFLAG, "allocate incistartflag error -   insufficient memory", r, false);
-  ALLOC(m, m.INCI, "allocate inci error - insufficient memory", r, inci_cols, 0.0f);
-  ALLOC(m, m.INCIL, "allocate incil error - insufficient memory", r, 0);
-  ALLOC(m, m.INCILIST, "allocate incilist error - insufficient memory", r, 0);
-  ALLOC(m, m.ITP, "allocate itp error - insufficient memory", r, 0);
-}
-
 void allocate_work_zones(Model& m) {
   const Dim r = rows_or_one(m.NOOFWORKZONES);
   // Every word is zeroed, the saved speed limit and speed drop included.
@@ -80,6 +54,32 @@ void allocate_work_zones(Model& m) {
 }
 
 }  // namespace
+
+void make_sign_tables(Model& m, int64_t signs, SignlessSubpaths subpaths) {
+  if (signs >= 1) {
+    ALLOC(m, m.VMSTYPETWOPATH, "allocate vmstypetwopath error - insufficient memory", signs,
+          MAX_SUBPATH_NODES, SUBPATH_REC{});
+  } else if (subpaths == SignlessSubpaths::OneRow) {
+    ALLOC(m, m.VMSTYPETWOPATH, "allocate vmstypetwopath error - insufficient memory", 1, 1,
+          SUBPATH_REC{});
+  }
+  const Dim r = rows_or_one(signs);
+  ALLOC(m, m.VMSTYPE, "allocate vmstype error - insufficient memory", r, 0);
+  ALLOC(m, m.VMS, "allocate vms error - insufficient memory", r, 4, 0);
+  ALLOC(m, m.VMS_START, "allocate vms_start error - insufficient memory", r, 0.0f);
+  ALLOC(m, m.VMS_END, "allocate vms_end error - insufficient memory", r, 0.0f);
+}
+
+void make_incident_tables(Model& m, const char* startflag_message) {
+  const Dim r = rows_or_one(m.NOOFINCIDENTS);
+  // The one-row form has no column for the saved rate: nothing reads it.
+  const int32_t inci_cols = m.NOOFINCIDENTS >= 1 ? 4 : 3;
+  ALLOC(m, m.INCISTARTFLAG, startflag_message, r, false);
+  ALLOC(m, m.INCI, "allocate inci error - insufficient memory", r, inci_cols, 0.0f);
+  ALLOC(m, m.INCIL, "allocate incil error - insufficient memory", r, 0);
+  ALLOC(m, m.INCILIST, "allocate incilist error - insufficient memory", r, 0);
+  ALLOC(m, m.ITP, "allocate itp error - insufficient memory", r, 0);
+}
 
 void ALLOCATE_KOLT(Model& m) {
   const bool first_run = m.ITERATION == 0;
@@ -107,7 +107,7 @@ void ALLOCATE_KOLT(Model& m) {
   allocate_message_signs(m);
   allocate_speed_limit_tables(m);
   allocate_ramps(m);
-  allocate_incidents(m);
+  make_incident_tables(m, "allocate incistartflag error -   insufficient memory");
   allocate_work_zones(m);
 
   if (first_run) {

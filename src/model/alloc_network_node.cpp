@@ -24,7 +24,7 @@ void ALLOCATE_KOLT_NETWORK_NODE(Model& m) {
     ALLOC(m, m.BACKPOINTR, "allocate BackPointr error - insufficient memory", ext_plus1(n), 0);
     ALLOC(m, m.NODENUM, "allocate nodenum error - insufficient memory", n, 0);
     // A direct table over every external node number.
-    ALLOC(m, m.IDNUM, "allocate idnum error - insufficient memory", 999999, 0);
+    ALLOC(m, m.IDNUM, "allocate idnum error - insufficient memory", MAX_NODE_NUMBER, 0);
   }
 
   ALLOC(m, m.STAY_IN_GREEN, "allcoate Stay_In_Green - insufficient memory", phase_rows, 0);

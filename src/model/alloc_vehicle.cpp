@@ -3,6 +3,7 @@
 // route lists and the incident and work-zone marks of every vehicle.
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "core/alloc.h"
 #include "core/memory_check.h"
@@ -41,9 +42,10 @@ constexpr int64_t kBlockOverhead = 16;
 void check_path_list_room(Model& m, int32_t lists, int32_t records) {
   const int64_t per_list = bytes_of(records, sizeof(VhcAtt)) + kBlockOverhead;
   if (fits_in_memory(m, bytes_of(lists, per_list))) return;
-  log_error(m, free_line("allocate VhcAtt_1DArray vector error"));
+  const std::string line = free_line("allocate VhcAtt_1DArray vector error");
+  log_error(m, line);
   console_pause(m, free_line("Press Enter to continue"));
-  STOP_RUN_LINES(m, {});
+  stop_run_written(m, line);
 }
 
 void allocate_first_run_vehicles(Model& m) {

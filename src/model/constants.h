@@ -11,9 +11,18 @@ namespace mervalton {
 constexpr int32_t GPSFLAG_FIXED = 0;        // routing-policy form of the assignment
 constexpr int32_t ITERSUMFLAG_FIXED = 0;    // keep "SummaryStat.dat" open over all runs
 constexpr int32_t VARYBLOCKFLAG_FIXED = 0;  // block-wise link-proportion export
-// Travel time put on a blocked link, divided by 10, minutes; also the
-// penalty of a movement that no path may take.
+// The penalty of a movement that no path may take, minutes.
 constexpr float BIGPENALTY = 99999.0f;
+// The travel time of a closed link, minutes: no path takes it while another
+// is open, and a path that must is seen to cost at least this much.
+constexpr float CLOSED_LINK_TIME = 10.0f * BIGPENALTY;
+// An incident or work zone that takes at least this share of a link's
+// capacity closes the link to the path search.
+constexpr float CLOSING_SHARE = 0.9f;
+
+// External node numbers run from 1 to this; IDNUM is a direct table over
+// them.
+constexpr int32_t MAX_NODE_NUMBER = 999999;
 
 // Successor (LLINK) and predecessor (INLINK) lists of a link: the links in
 // columns 1 to MAX_TURNS, their number in column TURN_COUNT.
@@ -69,5 +78,50 @@ constexpr int32_t CONTROL_PRETIMED = 4;
 constexpr int32_t CONTROL_ACTUATED = 5;
 constexpr int32_t CONTROL_2WAYSTOP = 6;
 constexpr int32_t CONTROL_DUALRING = 7;
+
+// The codes run from CONTROL_NONE to this one.
+constexpr int32_t CONTROL_LAST = CONTROL_DUALRING;
+
+// A code of "control.dat" that names one of the control types above.
+constexpr bool is_control_type(int32_t type) {
+  return type >= CONTROL_NONE && type <= CONTROL_LAST;
+}
+// The control types with a signal plan: phases, green times and a cycle.
+constexpr bool is_signal(int32_t type) {
+  return type == CONTROL_PRETIMED || type == CONTROL_ACTUATED || type == CONTROL_DUALRING;
+}
+
+// Message-sign types (VMSTYPE): what a sign tells the drivers on its link.
+constexpr int32_t VMSTYPE_SPEEDADVISORY = 1;
+constexpr int32_t VMSTYPE_MANDATORYDETOUR = 2;
+constexpr int32_t VMSTYPE_CONGESTIONWARNING = 3;
+constexpr int32_t VMSTYPE_OPTIONALDETOUR = 4;
+constexpr int32_t VMSTYPE_SPEEDREDUCTION = 5;
+constexpr int32_t VMSTYPE_TRAVELRISK = 6;
+constexpr int32_t VMSTYPE_VSL = 7;  // variable speed limit
+
+// A code of "vms.dat" that names one of the sign types above.
+constexpr bool is_sign_type(int32_t type) {
+  return type >= VMSTYPE_SPEEDADVISORY && type <= VMSTYPE_VSL;
+}
+// Types 2 and 4: the signs that carry a detour subpath.
+constexpr bool is_detour_sign(int32_t type) {
+  return type == VMSTYPE_MANDATORYDETOUR || type == VMSTYPE_OPTIONALDETOUR;
+}
+// Nodes a detour subpath may hold: the positions of its row in the sign
+// tables (VMSTYPETWOPATH).
+constexpr int32_t MAX_SUBPATH_NODES = 100;
+// Lines a speed-limit look-up table of "vsl.dat" may hold.
+constexpr int32_t MAX_VSL_LINES = 10;
+
+// Toll types (TOLL_TYPE of a toll period): who pays. A class toll's code is
+// the occupancy class it charges.
+constexpr int32_t TOLLTYPE_ALL = 0;  // every occupancy class
+constexpr int32_t TOLLTYPE_HOT = 1;  // low occupancy, on managed lanes
+constexpr int32_t TOLLTYPE_HOV = 2;  // high occupancy, on managed lanes
+// Types 1 and 2: a toll that charges one occupancy class.
+constexpr bool is_class_toll(int32_t type) {
+  return type == TOLLTYPE_HOT || type == TOLLTYPE_HOV;
+}
 
 }  // namespace mervalton

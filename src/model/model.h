@@ -14,10 +14,11 @@
 #include "driver/driver_state.h"
 #include "events/events_state.h"
 #include "input/input_state.h"
-#include "input/input_tables.h"
+#include "input/input_tables_state.h"
 #include "input/run_values_state.h"
 #include "linkmodel/linkmodel_state.h"
 #include "loading/loading_state.h"
+#include "model/call_trace_state.h"
 #include "model/constants.h"
 #include "model/counts.h"
 #include "model/event_arrays.h"
@@ -52,6 +53,7 @@ struct Model : RunEnv,
                InputState,
                InputRunValues,
                DriverState,
+               CallTraceState,
                DemandState,
                LoadingState,
                MovementState,

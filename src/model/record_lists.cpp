@@ -52,7 +52,7 @@ constexpr const char* pause_prompt = "Press Enter to continue";
 [[noreturn]] void log_pause_stop(Model& m, const std::vector<std::string>& lines) {
   for (const auto& l : lines) log_error(m, l);
   console_pause(m, free_line(pause_prompt));
-  STOP_RUN_LINES(m, {});
+  stop_run_written(m, lines.empty() ? std::string() : lines.front());
 }
 
 bool injected(Model& m, const char* name) {

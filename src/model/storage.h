@@ -21,6 +21,16 @@ void ALLOCATE_KOLT_VEHICLE(Model& m);
 void PREPARE_NETWORK(Model& m);
 void DEALLOCATE_KOLT(Model& m);
 
+// The message-sign tables (detour subpaths, types, data, windows) for
+// `signs` rows, zeroed; without a sign each keeps one row, and the
+// subpaths one position or none. The incident tables for NOOFINCIDENTS
+// incidents, one row of three columns without one. The constructor and the
+// event reload make them alike; their messages differ in one line, so the
+// caller gives the incidents' first.
+enum class SignlessSubpaths { OneRow, None };
+void make_sign_tables(Model& m, int64_t signs, SignlessSubpaths subpaths);
+void make_incident_tables(Model& m, const char* startflag_message);
+
 // A later run reads the same network and zones as the first, whose arrays
 // it keeps; a count that differs from the kept extent would index past
 // them, so the run stops naming both counts.

@@ -3,6 +3,8 @@
 // the whole program, and the capacity is the extent of the vehicle arrays.
 #include "model/vehicle_index.h"
 
+#include <string>
+
 #include "core/free_format.h"
 #include "core/memory_check.h"
 #include "core/run_stop.h"
@@ -57,9 +59,10 @@ int32_t GET_VEHICLEINDEX(Model& m) {
       if (examined > static_cast<int64_t>(m.VIA_End) + 2) {
         // The counts say an index is free but none is: scanning on would
         // never end.
-        log_error(m, free_line("Error in subroutine Get_VehicleIndex."));
+        const std::string line = free_line("Error in subroutine Get_VehicleIndex.");
+        log_error(m, line);
         console_pause(m, free_line(pause_prompt));
-        STOP_RUN(m);
+        stop_run_written(m, line);
       }
     }
     result = j;

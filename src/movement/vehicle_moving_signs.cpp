@@ -18,10 +18,6 @@ namespace mervalton {
 
 namespace {
 
-constexpr int32_t kMandatoryDetour = 2;
-constexpr int32_t kCongestionWarning = 3;
-constexpr int32_t kOptionalDetour = 4;
-constexpr int32_t kTravelRisk = 6;
 constexpr int32_t kImpactEnroute = 1;
 constexpr const char* kBrokenDetourPath = "error in vehicle path impacted by type 4 VMS";
 
@@ -78,8 +74,7 @@ bool keep_detour(const Model& m, int32_t v, float c0, float c1) {
   if (m.VEHCLASS(v) == 1) {
     // Only a path at least as costly as one closed link makes a
     // pre-specified vehicle take the detour.
-    const float closed = 10.0f * BIGPENALTY;
-    return c0 >= closed;
+    return c0 >= CLOSED_LINK_TIME;
   }
   // Every test fails on a cost that is not a number: the old path stays.
   const float band = c0 * (1.0f - m.RIBF_DEFAULT);
@@ -160,15 +155,15 @@ void respond_to_signs(Model& m, LinkEnd& e) {
     }
     const int32_t type = m.VMSTYPE(s);
     if (responsive) {
-      if (type == kCongestionWarning) congestion_warning(m, e, s);
-      if (type == kTravelRisk) travel_risk(m, e);
+      if (type == VMSTYPE_CONGESTIONWARNING) congestion_warning(m, e, s);
+      if (type == VMSTYPE_TRAVELRISK) travel_risk(m, e);
     }
     mark_events(m, v);
-    if (type == kMandatoryDetour) {
+    if (type == VMSTYPE_MANDATORYDETOUR) {
       mandatory_detour(m, e, s);
       mark_events(m, v);
     }
-    if ((cls == 1 || cls == 5 || preempt) && type == kOptionalDetour) {
+    if ((cls == 1 || cls == 5 || preempt) && type == VMSTYPE_OPTIONALDETOUR) {
       optional_detour(m, e, s);
       mark_events(m, v);
     }

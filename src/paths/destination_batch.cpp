@@ -68,9 +68,10 @@ int32_t destination_batch_size(const Model& m) {
   return std::max<int32_t>(1, std::min(m.threads, m.NOOFDEST));
 }
 
-int32_t search_destination_batch(Model& m, int32_t KSPMODE, int32_t first, int32_t last) {
+int32_t search_destination_batch(Model& m, int32_t KSPMODE, int32_t first, int32_t last,
+                                 bool build_tables) {
   note_call(m, "KSPCOST_MAIN", KSPMODE);
-  prepare_search_tables(m, KSPMODE);
+  if (build_tables) prepare_search_tables(m, KSPMODE);
   // A thread for each destination, each with trees of its own, as far as
   // the memory allows; on one thread, or without room for any tree, the
   // batch is its first destination, searched into the Model's slot as a

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "core/run_stop.h"
-#include "core/worker_pool.h"
 
 namespace mervalton {
 
@@ -95,6 +94,9 @@ int32_t threads_for(Model& m, int32_t jobs, const ThreadNeeds& needs) {
     const int64_t further = own_path_bytes(m) / std::max<int64_t>(needs.share, 1) / each;
     wanted = static_cast<int32_t>(std::min<int64_t>(wanted, 1 + further));
   }
+  // A pool that can grow no more caps the threads before their contexts
+  // are made.
+  if (m.pool && m.pool->start_failed()) wanted = std::min<int32_t>(wanted, 1 + m.pool->workers());
   int32_t n = 1;
   for (; n < wanted; ++n) {
     const size_t k = static_cast<size_t>(n - 1);
@@ -108,9 +110,14 @@ int32_t threads_for(Model& m, int32_t jobs, const ThreadNeeds& needs) {
     if (!make_thread_workspace(m, *c, needs.track_rows, needs.kept_moves)) break;
     m.ksp_contexts.push_back(std::move(c));
   }
-  // The pool grows to the most threads a loop has asked for and stays.
-  if (n > 1 && (!m.ksp_pool || m.ksp_pool->workers() < n - 1))
-    m.ksp_pool = std::make_unique<WorkerPool>(n - 1);
+  // The jobs run only in contexts whose threads exist: with fewer threads
+  // than contexts the loop runs on those, and once the pool can grow no
+  // more the contexts beyond its threads are never used again.
+  n = loop_threads(m, n);
+  if (m.pool && m.pool->start_failed()) {
+    const auto workers = static_cast<size_t>(m.pool->workers());
+    if (m.ksp_contexts.size() > workers) m.ksp_contexts.resize(workers);
+  }
   return n;
 }
 
@@ -153,7 +160,7 @@ JobsRun run_on_threads(Model& m, int32_t jobs, int32_t threads,
   if (n <= 1) {
     for (int32_t j = 0; j < jobs; ++j) one(j, m);
   } else {
-    m.ksp_pool->run(jobs, n, [&](int thread, int32_t j) { one(j, context_of(m, thread)); });
+    m.pool->run(jobs, n, [&](int thread, int32_t j) { one(j, context_of(m, thread)); });
   }
   for (int t = 0; t < n; ++t) context_of(m, t).defer_stops = false;
   return run;

@@ -56,8 +56,15 @@ struct Intervals {
     return P == 1 ? 1 : arrival_interval(linktime, penalty, pathint, t, P);
   }
   // Trips that begin at a node reach the next one in the next interval:
-  // the arrival rule with no link time and no turn.
-  int32_t generation_arrival(int32_t t) const { return arrival(0.0f, 0.0f, t); }
+  // the arrival rule with no link time and no turn. For an interval of
+  // any nonzero length the quotient is zero and the sum t + 1 is exact
+  // (t is far below 2^24), so the rule needs no division; a length of
+  // zero or none gives an undefined sum, which the rule caps at P.
+  int32_t generation_arrival(int32_t t) const {
+    if (P == 1) return 1;
+    if (!(pathint > 0.0f || pathint < 0.0f)) return arrival(0.0f, 0.0f, t);
+    return t < 1 ? 1 : (t < P ? t + 1 : P);
+  }
 };
 
 // The departure intervals of a rolling search. The window opens at the

@@ -71,6 +71,7 @@ class MoveCache {
       std::memset(static_cast<void*>(mem_), 0, static_cast<size_t>(need_) * sizeof(KspKeptMove));
     }
   }
+  bool kept() const { return mem_ != nullptr; }
   // The moves of link l from approach slot b, interval t at t - 1; null
   // without kept moves.
   KspKeptMove* moves(int32_t l, int32_t b) const {
@@ -102,7 +103,10 @@ class MoveCache {
 // interval 1 and nothing is worth keeping of it, so the interval loops,
 // the move rules and the kept moves fold away at compile time, leaving
 // per candidate only its sums and one comparison with the list's label.
-template <class Order, bool Small = false>
+// One is a search of one label per list over any intervals (Small is one
+// of them): a list then holds its one label in slot 1 or none, so a
+// candidate is one comparison and the list order and slot walks fold away.
+template <class Order, bool Small = false, bool One = Small>
 class Search {
  public:
   Search(Model& m, KspContext& c, int32_t first, int32_t last)
@@ -115,6 +119,7 @@ class Search {
         iv_{m.NOOFPATHINT, m.PATHINTMINUTES},
         K_(m.KAY),
         single_slot_(m.NOOFKPATHS == 1),
+        all_labelled_(first == 1),
         risk_(m.RISKFLAG != 0),
         status_(c.STATUSINDEQUE.data()),
         n_(m.NOOFNODES),
@@ -131,8 +136,8 @@ class Search {
   int32_t indegree(int32_t n) const { return m_.BACKPOINTR(n + 1) - m_.BACKPOINTR(n); }
   int32_t lo() const { return Small ? 1 : first_; }
   int32_t hi() const { return Small ? 1 : last_; }
-  int32_t K() const { return Small ? 1 : K_; }
-  bool single_slot() const { return Small || single_slot_; }
+  int32_t K() const { return One ? 1 : K_; }
+  bool single_slot() const { return One || single_slot_; }
   KspKeptMove* kept_moves(int32_t l, int32_t b) const {
     if constexpr (Small) return nullptr;
     return cache_.moves(l, b);
@@ -180,7 +185,7 @@ class Search {
     } else {
       // With no new label of i at this approach in any interval the merge
       // offers nothing, so it is skipped.
-      if (pending) changed = Small && j != i ? merge_one(i, l, j, a, src) : merge(i, l, j, a, src);
+      if (pending) changed = merge_into(i, l, j, a, src);
       for (int32_t t = lo(); t <= hi(); ++t) src.fresh_count(t) = 0;
     }
     if (changed) enqueue(j);
@@ -212,11 +217,149 @@ class Search {
   // cheaper one; returns whether the candidate entered.
   [[gnu::always_inline]] bool offer(const ksp::Cell& to, const ksp::Candidate& x,
                                     bool tracked) const {
+    if constexpr (One) {
+      if (all_labelled_ || *to.count != 0) return offer_labelled(to, x, tracked);
+    }
     if (*to.count < K()) {
       ksp::insert_not_full<Order>(to, x, tracked);
       return true;
     }
     return ksp::insert_full<Order>(to, x, tracked, single_slot());
+  }
+
+  // A list of one label per list that holds its label: slot 1 is both its
+  // head and its only slot, and its new-label list names slot 1 or
+  // nothing, so the full list's rule is one comparison and, when the
+  // candidate enters, its write and at most one entry.
+  [[gnu::always_inline]] bool offer_labelled(const ksp::Cell& to, const ksp::Candidate& x,
+                                             bool tracked) const {
+    ksp::check_index("FIRSTGOODLABEL", 3, *to.count, 1, 1);
+    ksp::check_index("FIRSTLABEL", 3, *to.head, 1, 1);
+    if (!(x.cost < to.cost[0])) return false;
+    ksp::write_label(to, 1, x);
+    if (!tracked) return true;
+    if (*to.nfresh == 0) {
+      *to.nfresh = 1;
+      to.fresh[0] = 1;
+    }
+    ksp::check_index("DEQUELABELCOUNTER", 3, *to.nfresh, 1, 1);
+    ksp::check_index("DEQUELABEL2", 3, to.fresh[0], 1, 1);
+    return true;
+  }
+
+  bool merge_into(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
+    if (j == i) return merge(i, l, j, a, src);
+    if constexpr (Small) return merge_one(i, l, j, a, src);
+    if constexpr (One) {
+      if (cache_.kept()) {
+        return all_labelled_ ? merge_rows<true>(i, l, j, a, src)
+                             : merge_rows<false>(i, l, j, a, src);
+      }
+    }
+    return merge(i, l, j, a, src);
+  }
+
+  // The list of interval T of a column of one label per list whose one
+  // new label is its label in slot 1.
+  static ksp::Cell labelled_fresh(const ksp::Column& c, int32_t T) {
+    const ksp::Cell from = c.cell(T);
+    ksp::check_index("DEQUELABELCOUNTER", 3, *from.nfresh, 1, 1);
+    ksp::check_index("DEQUELABEL2", 3, from.fresh[0], 1, 1);
+    return from;
+  }
+
+  // The kept moves of link l from approach slot b in every interval of
+  // the search, formed all at once the first time the link's moves from
+  // that slot are asked for (the first labelling over the link forms
+  // them too): the merges then find them without a test per interval.
+  const KspKeptMove* kept_row(const ksp::LinkRows& rows, int32_t l, int32_t b) const {
+    KspKeptMove* const kept = cache_.moves(l, b);
+    if (kept[lo() - 1].arrival == 0)
+      for (int32_t t = lo(); t <= hi(); ++t) keep(kept, move(rows, t, b), t);
+    return kept;
+  }
+  static void keep(KspKeptMove* kept, const ksp::Move& mv, int32_t t) {
+    kept[t - 1] = {static_cast<uint8_t>(mv.T), static_cast<uint8_t>(mv.entry)};
+  }
+
+  // The merge of a search of one label per list over several intervals,
+  // over a link that does not return to its own node: no list it writes
+  // is one of i's, and each list takes candidates from one list of i
+  // only, so the lists may be gone through approach slot by approach slot
+  // along each slot's kept moves; each still receives the candidates
+  // merge would give it, in their order. Labelled: every list of j and
+  // of i holds its one label (the full search), so a new-label list names
+  // slot 1 or nothing and each list takes at most one candidate, entering
+  // exactly when it is cheaper than the list's label.
+  template <bool Labelled>
+  bool merge_rows(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
+    const int32_t deg = indegree(j);
+    const ksp::LinkRows rows = ksp::link_rows(m_, c_.CURLT, c_.CURIOC, l, risk_);
+    bool changed = false;
+    for (int32_t b = 1; b <= deg; ++b) {
+      const KspKeptMove* const kept = kept_row(rows, l, b);
+      const ksp::Column to = w_.column(j, b);
+      for (int32_t t = lo(); t <= hi(); ++t) {
+        const KspKeptMove k = kept[t - 1];
+        const int32_t n = src.fresh_count(k.arrival);
+        if (n == 0) continue;
+        const ksp::Move mv{rows.penalty(t, b), rows.linktime(k.entry), k.entry, k.arrival};
+        const ksp::Terms add = ksp::terms(rows, mv, t, b);
+        if constexpr (Labelled) {
+          const ksp::Cell from = labelled_fresh(src, mv.T);
+          const ksp::Candidate x{ksp::extended_time(add, from.time[0]),
+                                 ksp::extended_cost(add, from.cost[0]),
+                                 i,
+                                 1,
+                                 a,
+                                 mv.T};
+          if (offer_labelled(to.cell(t), x, true)) changed = true;
+        } else if (offer_fresh(to.cell(t), src.cell(mv.T), n, add, i, a, mv.T)) {
+          changed = true;
+        }
+      }
+    }
+    const ksp::Column gen = w_.column(j, deg + 1);
+    for (int32_t t = lo(); t <= hi(); ++t) {
+      const int32_t Tg = generation_arrival(t);
+      const int32_t n = src.fresh_count(Tg);
+      if (n == 0) continue;
+      const double price = rows.cost(Tg);
+      if constexpr (Labelled) {
+        const ksp::Cell from = labelled_fresh(src, Tg);
+        offer_labelled(gen.cell(t),
+                       {from.time[0], ksp::generation_cost(from.cost[0], price), i, 1, a, Tg},
+                       false);
+        continue;
+      }
+      const ksp::Cell from = src.cell(Tg);
+      const ksp::Cell to = gen.cell(t);
+      for (int32_t pos = 1; pos <= n; ++pos) {
+        const int32_t s = from.fresh[from.at(pos)];
+        const int64_t os = from.at(s);
+        offer(to, {from.time[os], ksp::generation_cost(from.cost[os], price), i, s, a, Tg}, false);
+      }
+    }
+    return changed;
+  }
+
+  // Offers the n new labels of list `from` (i's at interval T), extended
+  // by the terms of a move, to list `to`; whether one entered.
+  bool offer_fresh(const ksp::Cell& to, const ksp::Cell& from, int32_t n, const ksp::Terms& add,
+                   int32_t i, int32_t a, int32_t T) const {
+    bool changed = false;
+    for (int32_t pos = 1; pos <= n; ++pos) {
+      const int32_t s = from.fresh[from.at(pos)];
+      const int64_t os = from.at(s);
+      const ksp::Candidate x{ksp::extended_time(add, from.time[os]),
+                             ksp::extended_cost(add, from.cost[os]),
+                             i,
+                             s,
+                             a,
+                             T};
+      if (offer(to, x, true)) changed = true;
+    }
+    return changed;
   }
 
   // Offers the new labels of i to every list of j; returns whether an
@@ -303,24 +446,11 @@ class Search {
       const ksp::Terms add = ksp::terms(rows, mv, 1, b);
       const ksp::Candidate x{
           ksp::extended_time(add, time), ksp::extended_cost(add, cost), i, s, a, 1};
-      const ksp::Cell c = to.at(b);
-      if (may_enter(c, x) && offer(c, x, true)) changed = true;
+      if (offer_labelled(to.at(b), x, true)) changed = true;
     }
     const ksp::Candidate x{time, ksp::generation_cost(cost, rows.cost(1)), i, s, a, 1};
-    const ksp::Cell c = to.at(deg + 1);
-    if (may_enter(c, x)) offer(c, x, false);
+    offer_labelled(to.at(deg + 1), x, false);
     return changed;
-  }
-
-  // Whether a candidate can enter a list of the small search, from the
-  // list's label alone: every list of a node it has labelled holds one
-  // label, in slot 1 (the destination's seed and the copies of it), so a
-  // candidate enters exactly when it is cheaper than that label, and most
-  // are not; their lists' counts and heads are then left unread.
-  bool may_enter(const ksp::Cell& to, const ksp::Candidate& x) const {
-    ksp::check_index("FIRSTGOODLABEL", 3, *to.count, 1, 1);
-    ksp::check_index("FIRSTLABEL", 3, *to.head, 1, 1);
-    return x.cost < to.cost[to.at(1)];
   }
 
   // A node reached for the first time takes whole extended copies of the
@@ -385,34 +515,47 @@ class Search {
   const ksp::Intervals iv_;
   const int32_t K_;
   const bool single_slot_;
+  // Every list of a node the search has labelled holds a label: the
+  // destination's seed in every interval and the copies of it. A window
+  // that opens later leaves the earlier intervals of a first labelling
+  // empty, and a move of negative time can copy one of them.
+  const bool all_labelled_;
   const bool risk_;
   int32_t* const status_;
   const int32_t n_;
   const MoveCache cache_;
 };
 
-// The small search steps through a node's approach slots one element at a
-// time, so the workspace itself must hold one interval and one slot.
+// The search of one label per list reads a list's label in its first
+// place, so the workspace itself must hold one label per list; the small
+// search steps through a node's approach slots one element at a time, so
+// it must hold one interval too.
+bool one_label(const Model& m, const KspContext& c) {
+  return m.KAY == 1 && m.NOOFKPATHS == 1 && c.LABEL.size(3) == 1;
+}
 bool small_tables(const Model& m, const KspContext& c) {
-  return m.NOOFPATHINT == 1 && m.KAY == 1 && m.NOOFKPATHS == 1 && c.LABEL.size(2) == 1 &&
-         c.LABEL.size(3) == 1;
+  return m.NOOFPATHINT == 1 && c.LABEL.size(2) == 1 && one_label(m, c);
+}
+
+template <class Order>
+void search(Model& m, KspContext& c, int32_t first, int32_t last) {
+  if (small_tables(m, c) && first == 1 && last == 1)
+    Search<Order, true>(m, c, 1, 1).run();
+  else if (one_label(m, c))
+    Search<Order, false, true>(m, c, first, last).run();
+  else
+    Search<Order>(m, c, first, last).run();
 }
 
 }  // namespace
 
 void KSPCOST_CALCULATE(Model& m, KspContext& c) {
-  if (small_tables(m, c))
-    Search<ksp::FullOrder, true>(m, c, 1, 1).run();
-  else
-    Search<ksp::FullOrder>(m, c, 1, m.NOOFPATHINT).run();
+  search<ksp::FullOrder>(m, c, 1, m.NOOFPATHINT);
 }
 
 void KSPCOST_CALCULATE_ZEB(Model& m, KspContext& c) {
   const ksp::Window w = ksp::rolling_window(m.SIMCLOCK, m.NOOFPATHINT);
-  if (small_tables(m, c) && w.first == 1 && w.last == 1)
-    Search<ksp::RollingOrder, true>(m, c, 1, 1).run();
-  else
-    Search<ksp::RollingOrder>(m, c, w.first, w.last).run();
+  search<ksp::RollingOrder>(m, c, w.first, w.last);
 }
 
 void KSPCOST_CALCULATE(Model& m) {

@@ -48,14 +48,16 @@ void KSPCOST_PRIORITIES(Model& m);
 // slot) a batch at a time: destinations first.. up to last, as many as the
 // threads and the memory for their trees allow, searched side by side,
 // each into trees of its own, after the cost tables (the same for every
-// destination of a phase) have been built once; returns the last one
+// destination of a phase) have been built once (build_tables) or as an
+// earlier batch of the same phase built them; returns the last one
 // searched. take_batch_destination(m, d) then puts destination d's trees
 // into destination slot 1, as KSPCOST_MAIN(KSPMODE) with CURDEST = d
 // leaves them, or stops the run where that call would have stopped it.
 // destination_batch_size is how many destinations a batch may hold: 1 on
 // one thread, where the assignment searches each destination in turn.
 int32_t destination_batch_size(const Model& m);
-int32_t search_destination_batch(Model& m, int32_t KSPMODE, int32_t first, int32_t last);
+int32_t search_destination_batch(Model& m, int32_t KSPMODE, int32_t first, int32_t last,
+                                 bool build_tables = true);
 void take_batch_destination(Model& m, int32_t d);
 
 // Re-costs the stored labels of a slot from the current link state, for

@@ -11,7 +11,6 @@
 
 #include "core/farray.h"
 #include "core/ragged_array.h"
-#include "core/worker_pool.h"
 #include "paths/tree_tables.h"
 
 namespace mervalton {
@@ -254,11 +253,8 @@ struct PathSearchState : KspContext, StoredTrees {
   // The contexts of the second and further threads of the path
   // computation, made when a computation first runs on them, each with a
   // label workspace sized and laid out as the Model's own, and released
-  // with it.
+  // with it. They run on the threads of the run environment's pool.
   std::vector<std::unique_ptr<KspContext>> ksp_contexts;
-  // The threads those contexts run on, started when first needed and kept
-  // for the rest of the program (they sleep between loops).
-  std::unique_ptr<WorkerPool> ksp_pool;
   // The least work of a further thread (tests lower it, so that small
   // networks run on several threads too).
   int64_t ksp_labels_per_thread = KSP_LABELS_PER_THREAD;

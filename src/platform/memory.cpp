@@ -17,6 +17,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/cgroup.h"
+
 namespace mervalton {
 
 namespace {
@@ -36,18 +38,6 @@ std::optional<int64_t> proc_kb(const char* file, const char* key) {
     }
   }
   return std::nullopt;
-}
-
-// The one number of a control-group file; nothing for "max" or no file.
-std::optional<int64_t> file_number(const char* file) {
-  std::ifstream in(file);
-  std::string word;
-  if (!(in >> word) || word == "max") return std::nullopt;
-  try {
-    return std::stoll(word);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -80,9 +70,7 @@ std::optional<int64_t> memory_headroom() {
   const auto data = proc_kb("/proc/self/status", "VmData");
   const auto resident = proc_kb("/proc/self/status", "RssAnon");
   if (data && resident && *data > *resident) headroom -= *data - *resident;
-  const auto limit = file_number("/sys/fs/cgroup/memory.max");
-  const auto used = file_number("/sys/fs/cgroup/memory.current");
-  if (limit && used) headroom = std::min(headroom, *limit - *used);
+  if (const auto room = cgroup_memory_room()) headroom = std::min(headroom, *room);
   rlimit as{};
   if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY) {
     const auto size = proc_kb("/proc/self/status", "VmSize");

@@ -10,7 +10,7 @@
 #include "core/fortran_math.h"
 #include "core/free_format.h"
 #include "core/number_format.h"
-#include "input/report_inputs.h"
+#include "input/input.h"
 #include "model/network_lookups.h"
 #include "model/record_lists.h"
 #include "model/unit_numbers.h"

@@ -8,6 +8,7 @@
 
 #include "core/farray.h"
 #include "core/fixed_table.h"
+#include "model/constants.h"
 
 namespace mervalton {
 
@@ -101,7 +102,7 @@ struct ReportState : TaggedVehicleStatistics, TollLaneStatistics, ArrivalTotals,
   int32_t NOOFOUT_TAGGED = 0;    // tagged vehicles arrived so far
   int32_t NOOFOUT_UNTAGGED = 0;  // non-tagged vehicles arrived so far
   int32_t TOTSWITCHES = 0;       // route switches of the tagged informed vehicles
-  FArray<int32_t, 1> NODETMP = fixed_table<int32_t>(7, "NODETMP");
+  FArray<int32_t, 1> NODETMP = fixed_table<int32_t>(CONTROL_LAST, "NODETMP");
   // Reused text of the per-vehicle records, so that writing a record
   // allocates nothing once the buffers have grown.
   std::string report_line;

@@ -12,7 +12,7 @@ namespace mervalton {
 
 namespace {
 
-// What the listing shows per sign type (1..7): the sign line's text, the
+// What the listing shows per sign type, in code order: the sign line's text, the
 // indent of the location line, and the fixed lines that follow it. The
 // speed advisory and the congestion warning print their settings instead.
 struct SignKind {
@@ -24,7 +24,7 @@ struct SignKind {
 constexpr const char* kWide = "       Location";
 constexpr const char* kNarrow = "    Location";
 
-const SignKind kSignKinds[7] = {
+const SignKind kSignKinds[VMSTYPE_VSL] = {
     {"    Type:  Speed Advisory", kWide, {nullptr, nullptr}},
     {"    Type:  Mandatory Detour", kWide, {"All vehicles will follow detour sub-path", nullptr}},
     {"    Type:  Congestion Warning", kNarrow, {nullptr, nullptr}},
@@ -45,14 +45,14 @@ const SignKind kSignKinds[7] = {
 };
 
 void write_settings(Model& m, UnitFile& f, int32_t i, int32_t type, std::string& line) {
-  if (type == 1) {
+  if (type == VMSTYPE_SPEEDADVISORY) {
     line = "       Speed Threshold  ";
     append_fixed(line, static_cast<float>(m.VMS(i, 2)), 5, 1);
     line += " mph.   Speed Adjustment Percentage: ";
     append_fixed(line, static_cast<float>(m.VMS(i, 3)), 5, 1);
     line += " %";
     f.write_line(line);
-  } else if (type == 3) {
+  } else if (type == VMSTYPE_CONGESTIONWARNING) {
     f.write_line(m.VMS(i, 3) == 1 ? "    The Best Path is Assigned to Responded Vehicles"
                                   : "    Random Paths Are Assigned to Responded Vehicles");
     line = "    ";
@@ -79,7 +79,7 @@ void write_sign_listing(Model& m, UnitFile& f) {
   for (int32_t i = 1; i <= m.NOOFVMS; ++i) {
     const int32_t type = m.VMSTYPE(i);
     // An unknown type code writes nothing; the next sign keeps its number.
-    if (type < 1 || type > 7) continue;
+    if (!is_sign_type(type)) continue;
     const SignKind& k = kSignKinds[type - 1];
     f.write_line(free_line());
     line = "    VMS #   ";

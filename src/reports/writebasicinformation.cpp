@@ -75,15 +75,16 @@ void write_control_data(Model& m, Section& s) {
   m.NODETMP.fill(0);
   for (int32_t n = 1; n <= m.NOOFNODES; ++n) {
     const int32_t type = m.NODE(n, 2);
-    if (type >= 1 && type <= 7) m.NODETMP(type) += 1;
+    if (is_control_type(type)) m.NODETMP(type) += 1;
   }
   s.title("INTERSECTION CONTROL DATA", std::string(25, '-'));
-  s.count("    Number of No Control                     : ", m.NODETMP(1));
-  s.count("    Number of Yield Signs                    : ", m.NODETMP(2));
-  s.count("    Number of 4-Way Stop Signs               : ", m.NODETMP(3));
-  s.count("    Number of 2-Way Stop Signs               : ", m.NODETMP(6));
-  s.count("    Number of Pretimed Control               : ", m.NODETMP(4));
-  s.count("    Number of Actuated Control               : ", m.NODETMP(5) + m.NODETMP(7));
+  s.count("    Number of No Control                     : ", m.NODETMP(CONTROL_NONE));
+  s.count("    Number of Yield Signs                    : ", m.NODETMP(CONTROL_YIELD));
+  s.count("    Number of 4-Way Stop Signs               : ", m.NODETMP(CONTROL_4WAYSTOP));
+  s.count("    Number of 2-Way Stop Signs               : ", m.NODETMP(CONTROL_2WAYSTOP));
+  s.count("    Number of Pretimed Control               : ", m.NODETMP(CONTROL_PRETIMED));
+  s.count("    Number of Actuated Control               : ",
+          m.NODETMP(CONTROL_ACTUATED) + m.NODETMP(CONTROL_DUALRING));
 }
 
 void write_ramp_data(Model& m, Section& s) {

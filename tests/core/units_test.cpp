@@ -327,27 +327,33 @@ TEST(Units, AnOutputThatCannotBeOpenedIsRefusedAndNoted) {
 }
 
 // The lines of a stop reach the log while it is connected; after its close
-// they follow what the log holds; a log never connected sends them to the
-// unit's default file and says that the log did not take them.
+// they follow what the log holds. A log never connected takes nothing and
+// says so, so the caller sends the lines elsewhere: the log's unit has no
+// default file to be taken for the log or left over.
 TEST(Units, TheLinesOfAStopFindTheLog) {
   TempDir d;
   Units u(d.path());
   EXPECT_TRUE(u.write_error_log({" before any log"}));
-  EXPECT_EQ(d.read("fort.911"), " before any log\n");
+  u.write_line(Units::ERROR_LOG, " Do not consider snow accumulation");
   u.close(Units::ERROR_LOG);
+  EXPECT_TRUE(std::filesystem::is_empty(d.path()));
 
   ASSERT_TRUE(u.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output));
   u.write_line(Units::ERROR_LOG, " Do not consider snowplow");
   EXPECT_FALSE(u.write_error_log({" one"}));
   u.close(Units::ERROR_LOG);
   EXPECT_FALSE(u.write_error_log({" Error when opening SimPeriod.opt"}));
+  // A log line of a routine after the close follows them too.
+  u.close(Units::ERROR_LOG);
+  u.write_line(Units::ERROR_LOG, " error in flow_model_update");
   EXPECT_EQ(d.read("ErrorLog.dat"),
-            " Do not consider snowplow\n one\n Error when opening SimPeriod.opt\n");
-  EXPECT_EQ(d.read("fort.911"), " before any log\n");
+            " Do not consider snowplow\n one\n Error when opening SimPeriod.opt\n"
+            " error in flow_model_update\n");
+  EXPECT_FALSE(d.exists("fort.911"));
   u.close_all();
 
-  // The log cannot be created: the default file takes the lines, and the
-  // log's own failure says why they are not in it.
+  // The log cannot be created: its own failure says why the lines are not
+  // in it, and no other file takes them.
   TempDir e;
   std::filesystem::create_directory(e / "ErrorLog.dat");
   Units v(e.path());
@@ -356,7 +362,10 @@ TEST(Units, TheLinesOfAStopFindTheLog) {
   ASSERT_TRUE(why);
   EXPECT_EQ(why->name, "ErrorLog.dat");
   EXPECT_EQ(why->error, EISDIR);
-  EXPECT_EQ(e.read("fort.911"), " Error when opening ErrorLog.dat\n");
+  v.write_line(Units::ERROR_LOG, " Do not consider snowplow");
+  v.close_all();
+  EXPECT_FALSE(e.exists("fort.911"));
+  EXPECT_TRUE(std::filesystem::is_empty(e / "ErrorLog.dat"));
 
   // A log that failed is not connected again to take the stop.
   ASSERT_TRUE(u.open(Units::ERROR_LOG, "ErrorLog.dat", OpenStatus::Unknown, UnitUse::Output));

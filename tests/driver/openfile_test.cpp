@@ -134,14 +134,17 @@ TEST(OpenFile, MarkerThatCannotBeWrittenStops) {
             std::vector<std::string>{" Error when opening executing.dat"});
 }
 
-// The error log cannot be opened: its message still lands in the default
-// file of its unit.
-TEST(OpenFile, ErrorLogThatCannotBeOpenedGoesToItsDefaultFile) {
+// The error log cannot be opened: its message and the reason go to the
+// standard error stream, and no default file of its unit is left behind.
+TEST(OpenFile, ErrorLogThatCannotBeOpenedGoesToTheErrorStream) {
   DriverRun r;
   std::filesystem::create_directory(r.dir / "ErrorLog.dat");
   EXPECT_THROW(OPENFILE(r.m()), RunStopped);
   r.m().units.close_all();
-  EXPECT_EQ(r.dir.lines("fort.911"), std::vector<std::string>{" Error when opening ErrorLog.dat"});
+  EXPECT_EQ(r.console->errors,
+            (std::vector<std::string>{" Error when opening ErrorLog.dat",
+                                      " Error when opening ErrorLog.dat: Is a directory"}));
+  EXPECT_FALSE(r.dir.exists("fort.911"));
 }
 
 }  // namespace

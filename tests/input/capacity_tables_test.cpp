@@ -11,7 +11,7 @@
 #include "core/run_stop.h"
 #include "input/event_fixture.h"
 #include "input/input_steps.h"
-#include "input/input_tables.h"
+#include "input/input_tables_state.h"
 
 namespace mervalton {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/run_stop.h"
 #include "input/event_fixture.h"
 #include "input/input_steps.h"
-#include "input/input_tables.h"
+#include "input/input_tables_state.h"
 #include "model/record_lists.h"
 
 namespace mervalton {

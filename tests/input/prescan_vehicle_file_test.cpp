@@ -4,10 +4,17 @@
 // input reader reads back what was there, and that every failure leaves
 // the old file as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,7 +82,17 @@ struct Prescan : TestModel {
     std::string_view l;
     return m().units.at(unit).next_line(l) ? std::string(l) : "<end>";
   }
+  // Every name in the working directory: a rewrite leaves no file of its own.
+  std::set<std::string> names() const {
+    std::set<std::string> s;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      s.insert(e.path().filename().string());
+    return s;
+  }
 };
+
+const std::set<std::string> kInputsAndLogs = {"ErrorLog.dat", "Warning.dat", "scenario.dat",
+                                              "vehicle.dat"};
 
 TEST(Prescan, CountsFlagsAndRewindsBothFiles) {
   // Occupancy class 2 early, the first user-equilibrium vehicle after it;
@@ -97,7 +114,7 @@ TEST(Prescan, CountsFlagsAndRewindsBothFiles) {
   // Trucks of type 5 (with information) add no truck type.
   EXPECT_EQ(p.dir.read("scenario.dat"), kCarsOnlyRewritten);
   EXPECT_TRUE(p.dir.lines("Warning.dat").empty());
-  EXPECT_FALSE(p.dir.exists("scenario.dat.new"));
+  EXPECT_EQ(p.names(), kInputsAndLogs);
   EXPECT_FLOAT_EQ(m.RIBF_DEFAULT, 0.333f);
   EXPECT_EQ(m.NOOFVEHTYPES, 1);
   // The input reader reads both from the top, the new scenario on unit 43.
@@ -317,7 +334,7 @@ TEST(Prescan, FailuresKeepTheOldFile) {
     EXPECT_EQ(p.run(), c.log);
     EXPECT_EQ(p.dir.lines("ErrorLog.dat"), c.log);
     EXPECT_EQ(p.dir.read("scenario.dat"), c.scenario);
-    EXPECT_FALSE(p.dir.exists("scenario.dat.new"));
+    EXPECT_EQ(p.names(), kInputsAndLogs);
   }
   // The repeated stop is also shown on the console.
   Prescan p(kCarsOnly, vehicle_list(1, 2, vehicle(1, 1, 1, 1, {5, 5})));
@@ -325,6 +342,93 @@ TEST(Prescan, FailuresKeepTheOldFile) {
   EXPECT_EQ(p.console->written,
             (std::vector<std::string>{free_line("error in vehicle.dat"),
                                       free_line(" found the same dest in consecutive order")}));
+}
+
+// What a rewrite may touch in a directory, file by file: a regular file
+// by its content and mode, a link by where it leads.
+struct Entry {
+  bool link = false;
+  std::string content;  // what a file holds, where a link leads
+  unsigned mode = 0;    // permission bits of a file
+  bool operator==(const Entry&) const = default;
+};
+std::map<std::string, Entry> tree(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, Entry> t;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = e.path().lexically_relative(root).string();
+    if (e.is_symlink()) {
+      t[name] = {true, fs::read_symlink(e.path()).string(), 0};
+    } else if (e.is_regular_file()) {
+      struct stat st {};
+      ::stat(e.path().c_str(), &st);
+      std::ifstream in(e.path(), std::ios::binary);
+      t[name] = {false, std::string(std::istreambuf_iterator<char>(in), {}), st.st_mode & 07777u};
+    }
+  }
+  return t;
+}
+void PrintTo(const Entry& e, std::ostream* os) {
+  *os << (e.link ? "link to " : "file ") << e.content << " mode " << std::oct << e.mode;
+}
+
+// The rewrite changes the content of one file and nothing else: a link
+// named "scenario.dat.new" and a user's own "scenario.dat.new" stay as
+// they were, and so does what such a link leads to; a "scenario.dat" that
+// is a link stays one, and the file it leads to (through a second link
+// too) is the one rewritten, in its own directory; the file keeps its mode,
+// also one the umask would not give. No other name appears or goes.
+TEST(Prescan, TheRewriteChangesTheScenarioFileAndNothingElse) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    std::function<void(const TempDir&)> arrange;
+    const char* rewritten;  // the file that gets the new content
+  } cases[] = {
+      {"a link named scenario.dat.new",
+       [](const TempDir& d) {
+         d.write("notes.txt", "the user's notes\n");
+         fs::create_symlink("notes.txt", d / "scenario.dat.new");
+       },
+       "scenario.dat"},
+      {"a dangling link named scenario.dat.new",
+       [](const TempDir& d) { fs::create_symlink("nowhere/notes.txt", d / "scenario.dat.new"); },
+       "scenario.dat"},
+      {"a file of the user's named scenario.dat.new",
+       [](const TempDir& d) { d.write("scenario.dat.new", "kept by the user\n"); }, "scenario.dat"},
+      {"scenario.dat a link into a folder of inputs",
+       [](const TempDir& d) {
+         fs::create_directory(d / "inputs");
+         fs::rename(d / "scenario.dat", d / "inputs" / "base.dat");
+         fs::create_symlink("inputs/base.dat", d / "scenario.dat");
+       },
+       "inputs/base.dat"},
+      {"scenario.dat a link to a link",
+       [](const TempDir& d) {
+         fs::create_directory(d / "inputs");
+         fs::rename(d / "scenario.dat", d / "inputs" / "base.dat");
+         fs::create_symlink("base.dat", d / "inputs" / "current.dat");
+         fs::create_symlink(d / "inputs" / "current.dat", d / "scenario.dat");
+       },
+       "inputs/base.dat"},
+      {"mode 0444", [](const TempDir& d) { fs::permissions(d / "scenario.dat", fs::perms(0444)); },
+       "scenario.dat"},
+      {"mode 0600", [](const TempDir& d) { fs::permissions(d / "scenario.dat", fs::perms(0600)); },
+       "scenario.dat"},
+      {"mode 0664", [](const TempDir& d) { fs::permissions(d / "scenario.dat", fs::perms(0664)); },
+       "scenario.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prescan p(kCarsOnly, vehicle_list(1, 1, vehicle(1, 1, 1, 1, {2})));
+    c.arrange(p.dir);
+    std::map<std::string, Entry> expected = tree(p.dir.path());
+    expected.at(c.rewritten).content = kCarsOnlyRewritten;
+    EXPECT_EQ(p.run(), std::nullopt);
+    EXPECT_EQ(tree(p.dir.path()), expected);
+    // The input reader reads the new file through the name it knows.
+    EXPECT_EQ(p.next_line(43), "0.33 1.50  123    1     0");
+  }
 }
 
 // The rewrite failing at each of its steps, as a full disk, a failing disk
@@ -359,7 +463,7 @@ TEST(Prescan, ARewriteFailingAtAnyStepLeavesTheOldFileOrTheWholeNewOne) {
     EXPECT_EQ(p.run(), c.log);
     EXPECT_EQ(p.dir.lines("ErrorLog.dat"), c.log);
     EXPECT_EQ(p.dir.read("scenario.dat"), c.replaced ? kCarsOnlyRewritten : kCarsOnly);
-    EXPECT_FALSE(p.dir.exists("scenario.dat.new"));
+    EXPECT_EQ(p.names(), kInputsAndLogs);
   }
 }
 

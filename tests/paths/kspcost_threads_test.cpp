@@ -168,6 +168,28 @@ TEST(PathComputationOnThreads, WorkspacesThatDoNotFitLeaveFewerThreads) {
   expect_same_results(m, serial.m());
 }
 
+// Threads the system will not start leave the computation to those that
+// started, each with a context of its own, and no context is kept that no
+// thread can run in: the same tables.
+TEST(PathComputationOnThreads, ThreadsThatCannotStartLeaveFewerThreads) {
+  for (const int fails_from : {1, 3}) {
+    SCOPED_TRACE("start " + std::to_string(fails_from) + " refused");
+    PathTestModel serial, parallel;
+    build(serial.m(), 5, 3, 3);
+    build(parallel.m(), 5, 3, 3);
+    Model& m = parallel.m();
+    parallel.console->thread_start_fails_from = fails_from;
+    m.threads = 6;
+    m.threads_asked = true;
+    KSPCOST_MAIN(serial.m(), 0);
+    KSPCOST_MAIN(m, 0);
+    ASSERT_TRUE(m.pool);
+    EXPECT_EQ(m.pool->workers(), fails_from - 1);
+    EXPECT_EQ(m.ksp_contexts.size(), static_cast<size_t>(fails_from - 1));
+    expect_same_results(m, serial.m());
+  }
+}
+
 template <class A>
 int64_t bytes(const A& a) {
   return a.size() * static_cast<int64_t>(sizeof(typename A::value_type));

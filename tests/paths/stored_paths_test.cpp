@@ -333,7 +333,9 @@ TEST(OneLabelTrees, SlotAndIntervalColumnsFollowFromTheNodeColumn) {
     EXPECT_EQ(m.successor_interval(1, 1, 1, c.n, 1, 1, c.a), has);
     TreeLabel next;
     EXPECT_EQ(StoredTree(m, {1, 1, 1}).successor({c.n, 1, c.a, 1}, next), c.next != 0);
-    if (c.next != 0) EXPECT_EQ(next.slot, 1);
+    if (c.next != 0) {
+      EXPECT_EQ(next.slot, 1);
+    }
   }
   DEALLOCATE_KSP1(m);
   DEALLOCATE_KSP2(m);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "input/input_fixture.h"
-#include "input/input_tables.h"
+#include "input/input_tables_state.h"
 
 namespace mervalton::testing {
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "input/input_tables.h"
+#include "input/input_tables_state.h"
 #include "model/record_lists.h"
 #include "model/storage.h"
 #include "scenarios/events_fixture.h"

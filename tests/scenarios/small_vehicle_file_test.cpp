@@ -5,12 +5,17 @@
 // gives, which the progress line of every interval shows.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
+#include "core/memory_check.h"
 #include "driver/driver.h"
 #include "scenarios/example_run.h"
 #include "test_support.h"
@@ -36,12 +41,16 @@ constexpr const char* kPaths =
     "     10     30     40\n"
     "     10     20     40\n";
 
-TEST(SmallVehicleFile, LoadsEachListedVehicleInItsInterval) {
-  TestModel t;
+void use_vehicle_file(TestModel& t) {
   copy_example(t, "small");
   t.dir.write("system.dat", "30\n0 2\n10 10 1.0 1\n0\n0\n");
   t.dir.write("vehicle.dat", kVehicles);
   t.dir.write("path.dat", kPaths);
+}
+
+TEST(SmallVehicleFile, LoadsEachListedVehicleInItsInterval) {
+  TestModel t;
+  use_vehicle_file(t);
   // A progress line in every interval.
   std::string options = t.dir.read("output_option.dat");
   options = options.substr(0, options.rfind("10\n")) + "1\n";
@@ -76,6 +85,49 @@ TEST(SmallVehicleFile, LoadsEachListedVehicleInItsInterval) {
   for (const auto& l : t.dir.lines("SummaryStat.dat"))
     if (l.rfind(" T:", 0) == 0 && lines.size() < expected.size()) lines.push_back(l);
   EXPECT_EQ(lines, expected);
+}
+
+// An input that cannot be read whole ends the run with exit status 1 and
+// one line naming it, never with what a cut file makes of the run: the
+// path list failing at its first read, the vehicle list once all of it
+// was read and only the end remains to be found, a reading that runs out
+// of memory, a file larger than the memory left ("leftcap.dat" one byte
+// more than the 8 MB left, room enough for the small example's arrays),
+// refused before it is read.
+TEST(SmallVehicleFile, AnInputThatCannotBeReadWholeStopsTheRunNamingIt) {
+  const struct {
+    std::optional<FakeConsole::ReadFault> fault;
+    std::optional<int64_t> headroom;
+    std::string line;
+  } cases[] = {
+      {FakeConsole::ReadFault{"path.dat", EIO, 0}, std::nullopt,
+       " Error when reading path.dat: Input/output error"},
+      {FakeConsole::ReadFault{"vehicle.dat", EIO,
+                              static_cast<int64_t>(std::string_view(kVehicles).size())},
+       std::nullopt, " Error when reading vehicle.dat: Input/output error"},
+      {FakeConsole::ReadFault{"leftcap.dat", 0, 0, true}, std::nullopt,
+       " Out of memory while reading leftcap.dat"},
+      {std::nullopt, int64_t{8} << 20,
+       " leftcap.dat is 8388609 bytes, more than the 8388608 bytes of memory this run may still "
+       "take"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestModel t;
+    use_vehicle_file(t);
+    t.console->read_fault = c.fault;
+    std::optional<ScopedMemoryHeadroom> room;
+    if (c.headroom) {
+      std::string text = t.dir.read("leftcap.dat");
+      t.dir.write("leftcap.dat", text + std::string(*c.headroom + 1 - text.size(), ' '));
+      room.emplace(t.m(), [&] { return c.headroom; });
+    }
+    EXPECT_EQ(run_program(t.m()), 1);
+    const auto log = t.dir.lines("ErrorLog.dat");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), c.line);
+    EXPECT_FALSE(t.dir.exists("Executing"));
+  }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 // class on a generated grid, in the path-flow form and in the
 // routing-policy form. The path computation runs its destinations side by
 // side, and the turn penalties their links; the random draws and
-// everything they depend on do not.
+// everything they depend on do not. A run whose threads the system will
+// not all start goes on with those it has, to the same files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,8 +96,11 @@ struct RunFiles {
   std::vector<std::string> console;
 };
 
-RunFiles run_on(const Case& c, const char* threads) {
+// fails_from: the pool's thread start that the system refuses first, and
+// every one after it (0: none).
+RunFiles run_on(const Case& c, const char* threads, int fails_from = 0) {
   TestModel t;
+  if (fails_from > 0) t.console->thread_start_fails_from = fails_from;
   if (c.example)
     copy_example(t, c.example);
   else
@@ -126,6 +132,47 @@ TEST_P(ThreadsRun, EveryFileIsTheSameOnAnyNumberOfThreads) {
       EXPECT_TRUE(text == many.files.at(name)) << name;
     }
     EXPECT_EQ(many.console, one.console);
+  }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+// A limit on processes that refuses the pool's third thread: the iterated
+// run goes on with the two started beside its own and says so once in
+// "Warning.dat"; refused the first, it runs on its own thread alone (here
+// asked for more threads than can be counted: as many as it can start).
+// Every other file is as one thread writes it.
+TEST(ThreadsRun, AShortPoolGoesOnWithTheThreadsStarted) {
+  const Case c{"grid_every_class_iterated", nullptr, every_class(), iterate_every_class};
+  const RunFiles one = run_on(c, "1");
+  struct Row {
+    int fails_from;
+    const char* threads;
+    const char* line;
+  };
+  for (const Row& r :
+       {Row{3, "7", " only 3 of 7 threads could be started; the run goes on with 3"},
+        Row{1, "99999999999",
+            " only 1 of 2147483647 threads could be started; the run goes on with 1"}}) {
+    SCOPED_TRACE(r.line);
+    const RunFiles got = run_on(c, r.threads, r.fails_from);
+    ASSERT_EQ(got.files.size(), one.files.size());
+    for (const auto& [name, text] : one.files) {
+      ASSERT_EQ(got.files.count(name), 1u) << name;
+      if (name == "Warning.dat") continue;
+      EXPECT_TRUE(text == got.files.at(name)) << name;
+    }
+    std::vector<std::string> warnings = lines_of(got.files.at("Warning.dat"));
+    const auto at = std::find(warnings.begin(), warnings.end(), std::string(r.line));
+    ASSERT_NE(at, warnings.end());
+    warnings.erase(at);
+    EXPECT_EQ(warnings, lines_of(one.files.at("Warning.dat")));
+    EXPECT_EQ(got.console, one.console);
   }
 }
 

@@ -17,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -49,6 +50,7 @@ const std::vector<std::string> kInformational = {" Do not consider snow accumula
 
 struct ProgramRun {
   int status = -1;  // the exit status; -1 when the program did not exit
+  int signal = 0;   // the signal that ended it, if one did
   std::string out, err;
   std::vector<std::string> err_lines() const {
     std::vector<std::string> v;
@@ -77,9 +79,16 @@ bool drop_permission_override() {
   return syscall(SYS_capset, &header, data) == 0;
 }
 
+// The status of a child that could not set the file-size limit it was
+// given.
+constexpr int kNoFileSizeLimit = 123;
+
 // Runs the program in `dir` with standard input closed; its console and
-// error stream are kept outside the directory.
-ProgramRun run_binary(const fs::path& dir, bool bound_by_permissions = false) {
+// error stream are kept outside the directory. A file-size limit, when
+// given, binds the program alone, with the system's default action on
+// passing it (the process is killed) unless the program changes that.
+ProgramRun run_binary(const fs::path& dir, bool bound_by_permissions = false,
+                      std::optional<rlim_t> file_size_limit = std::nullopt) {
   TempDir streams;
   const std::string out = (streams / "stdout").string(), err = (streams / "stderr").string();
   const std::string where = dir.string();
@@ -91,12 +100,22 @@ ProgramRun run_binary(const fs::path& dir, bool bound_by_permissions = false) {
     const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(125);
     if (chdir(where.c_str()) != 0) _exit(124);
+    if (file_size_limit) {
+      std::signal(SIGXFSZ, SIG_DFL);
+      rlimit lim{};
+      if (getrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(kNoFileSizeLimit);
+      lim.rlim_cur = *file_size_limit;
+      if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(kNoFileSizeLimit);
+    }
     execl(MERVALTON_BINARY, MERVALTON_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
   ProgramRun r;
   int st = 0;
-  if (pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+  if (pid > 0 && waitpid(pid, &st, 0) == pid) {
+    if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
+  }
   r.out = streams.read("stdout");
   r.err = streams.read("stderr");
   return r;
@@ -189,15 +208,18 @@ std::map<std::string, std::pair<std::string, fs::file_time_type>> snapshot(const
   return s;
 }
 
-// The line that stops a run whose file could not be written or opened:
-// the first on the error stream where the log could not take it, else the
-// last of the log.
-std::string stop_line(const fs::path& dir, const ProgramRun& r) {
-  std::ifstream in(dir / "ErrorLog.dat");
-  std::string last;
-  for (std::string l; std::getline(in, l);) last = l;
+// The line that stops a run: the first on the error stream, where every
+// stop puts it, whether the log took it or not.
+std::string stop_line(const ProgramRun& r) {
   const auto err = r.err_lines();
-  return !err.empty() ? err.front() : last;
+  return err.empty() ? std::string() : err.front();
+}
+
+// A temporary file of the "scenario.dat" rewrite left in the directory.
+bool scenario_temp_left(const fs::path& dir) {
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("scenario.dat.", 0) == 0) return true;
+  return false;
 }
 
 bool names_a_file(const std::string& line) {
@@ -218,10 +240,10 @@ TEST(WriteFailures, AFullDiskStopsTheRunNamingTheFile) {
     copy_small(d.path());
     const ProgramRun r = run_binary(d.path());
     EXPECT_EQ(r.status, 1) << r.out;
-    const std::string line = stop_line(d.path(), r);
+    const std::string line = stop_line(r);
     EXPECT_TRUE(names_a_file(line)) << line;
     EXPECT_NE(line.find(": No space left on device"), std::string::npos) << line;
-    EXPECT_FALSE(d.exists("scenario.dat.new"));
+    EXPECT_FALSE(scenario_temp_left(d.path()));
   }
   TempDir d;
   Tmpfs disk(d.path(), "4m");
@@ -231,6 +253,32 @@ TEST(WriteFailures, AFullDiskStopsTheRunNamingTheFile) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(d.lines("ErrorLog.dat"), kInformational);
   EXPECT_NE(r.out.find("all target vehicles have reached their destinations"), std::string::npos);
+}
+
+// A batch queue's file-size limit ("ulimit -f 40"), binding the program
+// alone: the system would kill it without a word at its first write past
+// the limit, the trajectories cut at 40 KB. The checked write stops the
+// run instead, naming the file, in the log and on the error stream.
+TEST(WriteFailures, AFileSizeLimitStopsTheRunNamingTheFile) {
+  constexpr rlim_t kLimit = 40 * 1024;
+  rlimit now{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &now), 0);
+  if (now.rlim_max != RLIM_INFINITY && now.rlim_max < kLimit)
+    GTEST_SKIP() << "files are already limited to " << now.rlim_max << " bytes here";
+  TempDir d;
+  copy_small(d.path());
+  const ProgramRun r = run_binary(d.path(), false, kLimit);
+  if (r.status == kNoFileSizeLimit) GTEST_SKIP() << "a file-size limit cannot be set here";
+  EXPECT_EQ(r.signal, 0) << strsignal(r.signal);
+  EXPECT_EQ(r.status, 1);
+  const std::string line = " Error when writing VehTrajectory.dat: File too large";
+  EXPECT_EQ(r.err_lines(), std::vector<std::string>{line});
+  const auto log = d.lines("ErrorLog.dat");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), line);
+  EXPECT_FALSE(d.exists("Executing"));
+  EXPECT_FALSE(d.exists("SimPeriod.opt"));
+  EXPECT_LE(fs::file_size(d / "VehTrajectory.dat"), kLimit);
 }
 
 // The same in a stand-in for a full disk that needs no mount: no file of
@@ -247,6 +295,7 @@ TEST(WriteFailures, AFileThatCannotGrowStopsTheRunBeforeItsEndIsAnnounced) {
   const auto log = t.dir.lines("ErrorLog.dat");
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), " Error when writing VehTrajectory.dat: File too large");
+  EXPECT_EQ(t.console->errors, std::vector<std::string>{log.back()});
   for (const auto& l : t.console->written)
     EXPECT_EQ(l.find("all target vehicles"), std::string::npos) << l;
   EXPECT_FALSE(t.dir.exists("Executing"));
@@ -291,8 +340,8 @@ TEST(WriteFailures, AFullDiskNeverCutsTheScenario) {
     EXPECT_EQ(r.status, 1);
     const std::string now = d.read("scenario.dat");
     EXPECT_TRUE(now == scenario || now == rewritten) << now.size() << " bytes:\n" << now;
-    EXPECT_FALSE(d.exists("scenario.dat.new"));
-    const std::string line = stop_line(d.path(), r);
+    EXPECT_FALSE(scenario_temp_left(d.path()));
+    const std::string line = stop_line(r);
     EXPECT_TRUE(names_a_file(line)) << line;
     if (line == " scenario.dat could not be rewritten; it is left as it was") {
       rewrite_met_the_full_disk = true;
@@ -358,7 +407,7 @@ TEST(WriteFailures, AnEarlierRunsReadOnlyOutputStopsTheRun) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(d.lines("ErrorLog.dat"),
             std::vector<std::string>{" Error when opening VehTrajectory.dat"});
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, " Error when opening VehTrajectory.dat\n");
   EXPECT_EQ(d.read("VehTrajectory.dat"), trajectories);
   EXPECT_EQ(d.read("SummaryStat.dat"), summary);
   EXPECT_EQ(d.read("scenario.dat").substr(0, 18), "0.2 1.0 54321 1 0\n");
@@ -418,7 +467,7 @@ TEST(WriteFailures, AFileWrittenAfterTheUnitsAreClosedStillReportsToTheLog) {
   EXPECT_EQ(t.dir.lines("ErrorLog.dat"), expected);
   EXPECT_FALSE(t.dir.exists("fort.911"));
   EXPECT_FALSE(t.dir.exists("Executing"));
-  EXPECT_TRUE(t.console->errors.empty());
+  EXPECT_EQ(t.console->errors, std::vector<std::string>{" Error when opening SimPeriod.opt"});
 }
 
 }  // namespace
