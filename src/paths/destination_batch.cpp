@@ -6,6 +6,7 @@
 // search), so the batch builds them once.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/alloc.h"
 #include "model/call_trace.h"
@@ -84,17 +85,22 @@ int32_t search_destination_batch(Model& m, int32_t KSPMODE, int32_t first, int32
   m.ksp_batch_mode = KSPMODE;
   m.ksp_batch_in_model = made == 0;
   m.ksp_batch_ends.assign(static_cast<size_t>(count), SearchEnd{});
-  const JobsRun run = run_on_threads(m, count, count, [&](int32_t j, KspContext& c) {
+  // Each destination's own trees and end.
+  std::vector<SlotRows> rows;
+  for (int32_t j = 0; j < count; ++j)
+    rows.push_back(m.ksp_batch_in_model ? slot_rows(m)
+                                        : slot_rows(m, m.ksp_batch_trees[static_cast<size_t>(j)]));
+  auto search = [&m = std::as_const(m), &rows, &ends = m.ksp_batch_ends, KSPMODE, first](
+                    int32_t j, KspContext& c) {
     c.CURDESTSLOT = 1;
-    StoredTrees& into = m.ksp_batch_in_model ? static_cast<StoredTrees&>(m)
-                                             : m.ksp_batch_trees[static_cast<size_t>(j)];
-    SearchEnd& end = m.ksp_batch_ends[static_cast<size_t>(j)];
-    end.searched = search_slot(m, c, KSPMODE, first + j, into);
+    SearchEnd& end = ends[static_cast<size_t>(j)];
+    end.searched = search_slot(m, c, KSPMODE, first + j, rows[static_cast<size_t>(j)]);
     end.KSP_BIG = c.KSP_BIG;
     end.KSP_NULL = c.KSP_NULL;
     end.DEQUEHEAD = c.DEQUEHEAD;
     end.DEQUETAIL = c.DEQUETAIL;
-  });
+  };
+  const JobsRun run = run_on_threads(m, count, count, search);
   m.ksp_batch_failures = run.failed;
   return first + count - 1;
 }

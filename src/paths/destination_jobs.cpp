@@ -12,9 +12,12 @@
 
 namespace mervalton {
 
-void stop_destination(Model& m, KspContext& c, std::vector<std::string> lines) {
-  if (c.defer_stops) throw DeferredStop{std::move(lines)};
-  STOP_RUN_LINES(m, lines);
+void stop_destination(std::vector<std::string> lines) {
+  throw DeferredStop{std::move(lines)};
+}
+
+void raise_stop(Model& m, const DeferredStop& s) {
+  STOP_RUN_LINES(m, s.lines);
 }
 
 namespace {
@@ -141,7 +144,14 @@ JobsRun run_on_threads(Model& m, int32_t jobs, int32_t threads,
   run.ran_in.assign(static_cast<size_t>(std::max(jobs, 0)), &m);
   run.failed.resize(static_cast<size_t>(std::max(jobs, 0)));
   const int32_t n = std::min(threads, std::max(jobs, 1));
-  for (int t = 0; t < n; ++t) context_of(m, t).defer_stops = true;
+  // Cleared however the loop ends.
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+  } running(m.ksp_jobs_running);
   // The jobs after a failed one need not run: what they would leave is
   // never read once the run stops.
   std::atomic<int32_t> first_failed{std::numeric_limits<int32_t>::max()};
@@ -162,7 +172,6 @@ JobsRun run_on_threads(Model& m, int32_t jobs, int32_t threads,
   } else {
     m.pool->run(jobs, n, [&](int thread, int32_t j) { one(j, context_of(m, thread)); });
   }
-  for (int t = 0; t < n; ++t) context_of(m, t).defer_stops = false;
   return run;
 }
 
@@ -171,7 +180,7 @@ void raise_failure(Model& m, const std::exception_ptr& e) {
   try {
     std::rethrow_exception(e);
   } catch (const DeferredStop& s) {
-    STOP_RUN_LINES(m, s.lines);
+    raise_stop(m, s);
   }
 }
 

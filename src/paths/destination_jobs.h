@@ -17,14 +17,29 @@
 
 namespace mervalton {
 
-// A stop that destination work made while the slots ran side by side.
+// A stop that destination work made: the lines the run stops with. The
+// work sees the Model read-only and may run on any thread, so it cannot
+// stop the run itself; the main thread does, with the stop of the first
+// slot in order that made one.
 struct DeferredStop {
   std::vector<std::string> lines;
 };
 
-// Stops the run from destination work in context c: at once when the work
-// runs alone, else kept for the order of the slots.
-[[noreturn]] void stop_destination(Model& m, KspContext& c, std::vector<std::string> lines);
+// Ends destination work with a stop of the run (a DeferredStop).
+[[noreturn]] void stop_destination(std::vector<std::string> lines);
+// Stops the run with the lines of a stop destination work made.
+[[noreturn]] void raise_stop(Model& m, const DeferredStop& s);
+
+// Destination work run by the main thread on its own, outside a loop of
+// jobs: a stop it makes stops the run at once.
+template <class Work>
+auto on_main_thread(Model& m, Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const DeferredStop& s) {
+    raise_stop(m, s);
+  }
+}
 
 // Makes a further thread's label workspace, sized and laid out as the
 // Model's (the numbering marks of one tree too, when the Model has them),
@@ -83,6 +98,11 @@ int32_t threads_for(Model& m, int32_t jobs, const ThreadNeeds& needs);
 // each thread in a context of its own, the Model's for the first; with one
 // thread in order in the Model's. Whatever a job throws, a stop included, is kept as its
 // failure, and the jobs after the first failed one may be left out.
+// A job reads the Model only through a const Model& (its lambda captures
+// `&m = std::as_const(m)`) and writes its context and the rows of its own
+// job, handed to it explicitly (SlotRows, its entry of a vector of
+// results); what every job reads is formed before the loop, by the main
+// thread.
 struct JobsRun {
   std::vector<KspContext*> ran_in;         // the context each job ran in
   std::vector<std::exception_ptr> failed;  // each job's failure, if any
@@ -101,13 +121,14 @@ void raise_first_failure(Model& m, const std::vector<std::exception_ptr>& failed
 // The path computation's steps, for the loops that run its slots: the
 // cost tables and K before the searches (everything KSPCOST_MAIN does
 // before them); the searches of one slot, class pair after class pair,
-// into the trees `into` (in mode 0 then the slot's connectivity marks at
+// into the rows `into` (in mode 0 then the slot's connectivity marks at
 // the start of a run and its numbering), towards single_dest in the modes
 // of one slot; whether a search was made. And the store of one search
 // into the trees `into`, laid out as the Model's own.
 void prepare_search_tables(Model& m, int32_t KSPMODE);
-bool search_slot(Model& m, KspContext& c, int32_t KSPMODE, int32_t single_dest, StoredTrees& into);
-void integrate_into(Model& m, KspContext& c, StoredTrees& into);
+bool search_slot(const Model& m, KspContext& c, int32_t KSPMODE, int32_t single_dest,
+                 const SlotRows& into);
+void integrate_into(const Model& m, KspContext& c, const SlotRows& into);
 
 // What the serial loop would leave in the Model's scalars: the search's
 // (the empty-label cost and the deque ends), copied from the context that

@@ -109,9 +109,8 @@ class MoveCache {
 template <class Order, bool Small = false, bool One = Small>
 class Search {
  public:
-  Search(Model& m, KspContext& c, int32_t first, int32_t last)
-      : env_(m),
-        m_(m),
+  Search(const Model& m, KspContext& c, int32_t first, int32_t last)
+      : m_(m),
         c_(c),
         w_(c),
         first_(first),
@@ -127,8 +126,7 @@ class Search {
 
   void run() {
     const int32_t d = c_.KSP_DESTNODE;
-    if (indegree(d) == 0)
-      stop_destination(env_, c_, {free_line("Unacceptable isolated destination", d)});
+    if (indegree(d) == 0) stop_destination({free_line("Unacceptable isolated destination", d)});
     while (c_.DEQUEHEAD != KSP_DEQUE_END) scan();
   }
 
@@ -505,9 +503,8 @@ class Search {
     return lo() <= hi();
   }
 
-  // The run to stop; the tables the search reads, none of which it writes;
-  // the workspace it labels.
-  Model& env_;
+  // The tables the search reads, none of which it writes; the workspace it
+  // labels.
   const Model& m_;
   KspContext& c_;
   const ksp::Workspace w_;
@@ -538,7 +535,7 @@ bool small_tables(const Model& m, const KspContext& c) {
 }
 
 template <class Order>
-void search(Model& m, KspContext& c, int32_t first, int32_t last) {
+void search(const Model& m, KspContext& c, int32_t first, int32_t last) {
   if (small_tables(m, c) && first == 1 && last == 1)
     Search<Order, true>(m, c, 1, 1).run();
   else if (one_label(m, c))
@@ -549,20 +546,20 @@ void search(Model& m, KspContext& c, int32_t first, int32_t last) {
 
 }  // namespace
 
-void KSPCOST_CALCULATE(Model& m, KspContext& c) {
+void KSPCOST_CALCULATE(const Model& m, KspContext& c) {
   search<ksp::FullOrder>(m, c, 1, m.NOOFPATHINT);
 }
 
-void KSPCOST_CALCULATE_ZEB(Model& m, KspContext& c) {
+void KSPCOST_CALCULATE_ZEB(const Model& m, KspContext& c) {
   const ksp::Window w = ksp::rolling_window(m.SIMCLOCK, m.NOOFPATHINT);
   search<ksp::RollingOrder>(m, c, w.first, w.last);
 }
 
 void KSPCOST_CALCULATE(Model& m) {
-  KSPCOST_CALCULATE(m, m);
+  on_main_thread(m, [&m] { KSPCOST_CALCULATE(m, m); });
 }
 void KSPCOST_CALCULATE_ZEB(Model& m) {
-  KSPCOST_CALCULATE_ZEB(m, m);
+  on_main_thread(m, [&m] { KSPCOST_CALCULATE_ZEB(m, m); });
 }
 
 }  // namespace mervalton

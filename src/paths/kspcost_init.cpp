@@ -54,7 +54,7 @@ void clear_fresh(const Model& m, KspContext& c) {
 
 }  // namespace
 
-void KSPCOST_INIT(Model& m, KspContext& c) {
+void KSPCOST_INIT(const Model& m, KspContext& c) {
   c.KSP_BIG = KSP_EMPTY_COST;
   c.KSP_NULL = 0.0f;
 

@@ -35,16 +35,17 @@ int32_t approach_cap(const Model& m, int32_t n) {
 
 }  // namespace
 
-void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
+void integrate_into(const Model& m, KspContext& c, const SlotRows& rows) {
   if (m.NOOFNODES <= 0 || m.NOOFPATHINT <= 0 || m.KAY <= 0) return;
+  StoredTrees& into = rows.trees;
   const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   // The shape is the Model's: other trees are laid out as its own.
   const ksp::TreeIndex ix(m.LABELOUTCOST);
   // The times are kept while anything may read them (release_unread_times).
   const bool times = into.LABELOUT.allocated();
-  if (times && &into == static_cast<StoredTrees*>(&m) &&
-      static_cast<size_t>(d) <= m.stored_times_given_back.size())
-    m.stored_times_given_back[static_cast<size_t>(d - 1)] = 0;
+  if (times && &into == static_cast<const StoredTrees*>(&m) &&
+      static_cast<size_t>(d) <= rows.stored_times_given_back.size())
+    rows.stored_times_given_back[static_cast<size_t>(d - 1)] = 0;
   float* time = times ? ix.base(into.LABELOUT, lt, ioc, d) : nullptr;
   float* cost = ix.base(into.LABELOUTCOST, lt, ioc, d);
   int32_t* node = ix.base(into.PATHPOINTEROUT1, lt, ioc, d);
@@ -140,11 +141,8 @@ void integrate_into(Model& m, KspContext& c, StoredTrees& into) {
   }
 }
 
-void KSPCOST_INTEGRATE(Model& m, KspContext& c) {
-  integrate_into(m, c, m);
-}
 void KSPCOST_INTEGRATE(Model& m) {
-  KSPCOST_INTEGRATE(m, m);
+  integrate_into(m, m, slot_rows(m));
 }
 
 }  // namespace mervalton

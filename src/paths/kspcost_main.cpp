@@ -4,6 +4,7 @@
 // and class pair, each kept as a stored path tree.
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "core/fortran_math.h"
@@ -125,10 +126,13 @@ void search_slots_side_by_side(Model& m, int32_t KSPMODE) {
   std::vector<char> searched(static_cast<size_t>(slots), 0);
   const bool numbered = KSPMODE == 0 && m.SEQLOADFLAG == 0;
   const ThreadNeeds needs = numbered ? numbering_needs(m) : search_needs(m);
-  const JobsRun run = run_destination_jobs(m, slots, needs, [&](int32_t j, KspContext& c) {
-    c.CURDESTSLOT = j + 1;
-    searched[static_cast<size_t>(j)] = search_slot(m, c, KSPMODE, m.CURDEST, m);
-  });
+  const SlotRows rows = slot_rows(m);
+  const JobsRun run = run_destination_jobs(
+      m, slots, needs,
+      [&m = std::as_const(m), &rows, &searched, KSPMODE](int32_t j, KspContext& c) {
+        c.CURDESTSLOT = j + 1;
+        searched[static_cast<size_t>(j)] = search_slot(m, c, KSPMODE, m.CURDEST, rows);
+      });
   raise_first_failure(m, run.failed);
   const KspContext& last = *run.ran_in.back();
   m.CURLT = last.CURLT;
@@ -153,14 +157,14 @@ namespace {
 // computation never take their full size together; the table keeps its
 // extents, and what a later computation stores in the slot takes pages
 // afresh.
-void give_back_unread_times(Model& m, StoredTrees& into, int32_t d) {
-  TreeTable<float>& times = into.LABELOUT;
-  if (&into != static_cast<StoredTrees*>(&m) || !times.allocated()) return;
+void give_back_unread_times(const Model& m, const SlotRows& into, int32_t d) {
+  TreeTable<float>& times = into.trees.LABELOUT;
+  if (&into.trees != static_cast<const StoredTrees*>(&m) || !times.allocated()) return;
   if (generation_link_cut_off_from(m, d)) return;
   const ksp::TreeIndex ix(times);
   // The slot's trees of every class pair lie together.
   give_back_pages(ix.base(times, 1, 1, d), static_cast<size_t>(times.stride(3)) * sizeof(float));
-  m.stored_times_given_back[static_cast<size_t>(d - 1)] = 1;
+  into.stored_times_given_back[static_cast<size_t>(d - 1)] = 1;
 }
 
 }  // namespace
@@ -192,7 +196,16 @@ void expect_stored_times(const Model& m, int32_t d) {
 #endif
 }
 
-bool search_slot(Model& m, KspContext& c, int32_t KSPMODE, int32_t single_dest, StoredTrees& into) {
+SlotRows slot_rows(Model& m, StoredTrees& trees) {
+  return SlotRows{trees, m.PP, m.TOTALPRIORITY, m.CONNECTIVITY, m.stored_times_given_back};
+}
+
+SlotRows slot_rows(Model& m) {
+  return slot_rows(m, m);
+}
+
+bool search_slot(const Model& m, KspContext& c, int32_t KSPMODE, int32_t single_dest,
+                 const SlotRows& into) {
   const bool single_slot = KSPMODE != 0 || m.SEQLOADFLAG == 1;
   bool searched = false;
   for (c.CURLT = 1; c.CURLT <= m.NOOFLT; ++c.CURLT) {
@@ -206,8 +219,8 @@ bool search_slot(Model& m, KspContext& c, int32_t KSPMODE, int32_t single_dest, 
       KSPCOST_CALCULATE(m, c);
       integrate_into(m, c, into);
       if (KSPMODE == 0) {
-        if (m.SIMCLOCK <= 1.0f) NETWORK_CHECK(m, c.CURDESTSLOT);
-        if (m.SEQLOADFLAG == 0) KSPCOST_PRIORITIES(m, c);
+        if (m.SIMCLOCK <= 1.0f) NETWORK_CHECK(m, into, c.CURDESTSLOT);
+        if (m.SEQLOADFLAG == 0) KSPCOST_PRIORITIES(m, c, into);
       }
     }
   }
@@ -283,8 +296,9 @@ void KSPCOST_MAIN(Model& m, int32_t KSPMODE) {
     search_slots_side_by_side(m, KSPMODE);
     return;
   }
+  const SlotRows rows = slot_rows(m);
   for (m.CURDESTSLOT = 1; m.CURDESTSLOT <= m.NOOFDEST_KSP; ++m.CURDESTSLOT)
-    search_slot(m, m, KSPMODE, m.CURDEST, m);
+    on_main_thread(m, [&m, &rows, KSPMODE] { search_slot(m, m, KSPMODE, m.CURDEST, rows); });
 }
 
 }  // namespace mervalton

@@ -93,7 +93,7 @@ struct Walk {
 
 }  // namespace
 
-void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
+void KSPCOST_PRIORITIES(const Model& m, KspContext& c, const SlotRows& rows) {
   const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   const int32_t K = m.KAY, T = m.NOOFPATHINT, N = m.NOOFNODES;
   const ksp::TreeIndex ix(m.LABELOUTCOST);
@@ -139,7 +139,7 @@ void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
     detail::farray_bounds_failure("PP", 4, m.PP.place.stride(4), 1, 1);
   const Walk walk{
       ext,           priority,      cost,           next_node,       next_slot,
-      next_approach, next_interval, c.TRACK.data(), c.TRACK.size(1), &m.PP.place(lt, ioc, d, 1),
+      next_approach, next_interval, c.TRACK.data(), c.TRACK.size(1), &rows.PP.place(lt, ioc, d, 1),
       m.PP.size(4)};
   // A run without predicted travel times keeps one interval: its places
   // take two products instead of four, one with one label per list.
@@ -148,11 +148,11 @@ void KSPCOST_PRIORITIES(Model& m, KspContext& c) {
   const int32_t number = !ix.like_workspace(1, labels) ? walk.run(m, to, ix)
                          : labels == 1 ? walk.run(m, to, ksp::ListIndex<true>(m.LABELOUTCOST))
                                        : walk.run(m, to, ksp::ListIndex<false>(m.LABELOUTCOST));
-  m.TOTALPRIORITY(lt, ioc, d) = number;
+  rows.TOTALPRIORITY(lt, ioc, d) = number;
 }
 
 void KSPCOST_PRIORITIES(Model& m) {
-  KSPCOST_PRIORITIES(m, m);
+  KSPCOST_PRIORITIES(m, m, slot_rows(m));
 }
 
 }  // namespace mervalton

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "model/call_trace.h"
@@ -44,15 +45,15 @@ struct Tree {
   int32_t interval_at(int64_t o, int32_t j) const {
     return interval ? interval[o] : (j != 0 ? 1 : 0);
   }
-  Tree(Model& m, int32_t lt, int32_t ioc, int32_t d)
-      : ix(m.LABELOUTCOST),
-        cost(ix.base(m.LABELOUTCOST, lt, ioc, d)),
-        node(ix.base(m.PATHPOINTEROUT1, lt, ioc, d)),
-        interval(m.PATHPOINTEROUT4.allocated() ? ix.base(m.PATHPOINTEROUT4, lt, ioc, d) : nullptr),
-        slot(m.PATHPOINTEROUT2.allocated() ? ix.base(m.PATHPOINTEROUT2, lt, ioc, d) : nullptr),
-        approach(ix.base(m.PATHPOINTEROUT3, lt, ioc, d)),
+  Tree(StoredTrees& t, int32_t lt, int32_t ioc, int32_t d)
+      : ix(t.LABELOUTCOST),
+        cost(ix.base(t.LABELOUTCOST, lt, ioc, d)),
+        node(ix.base(t.PATHPOINTEROUT1, lt, ioc, d)),
+        interval(t.PATHPOINTEROUT4.allocated() ? ix.base(t.PATHPOINTEROUT4, lt, ioc, d) : nullptr),
+        slot(t.PATHPOINTEROUT2.allocated() ? ix.base(t.PATHPOINTEROUT2, lt, ioc, d) : nullptr),
+        approach(ix.base(t.PATHPOINTEROUT3, lt, ioc, d)),
         // Ranks alike at every approach slot have nothing to sort.
-        rank(m.LABELPOINTEROUT.slots_alike() ? nullptr : ix.base(m.LABELPOINTEROUT, lt, ioc, d)) {}
+        rank(t.LABELPOINTEROUT.slots_alike() ? nullptr : ix.base(t.LABELPOINTEROUT, lt, ioc, d)) {}
 };
 
 // How far ahead of the label being re-costed the loop asks for the tables
@@ -195,15 +196,29 @@ void form_terms(const Model& m, int32_t A, std::vector<float>& terms, int64_t& w
 }
 #endif
 
-// The terms for this call: formed afresh outside a round and at a round's
-// first call, kept for the rest of it. The checked build forms them at
-// every call and stops where kept ones differ.
+// The terms for the re-costings to come, on the main thread before them:
+// formed afresh outside a round and at a round's first call, kept for the
+// rest of it. The re-costings read them on any thread, so none may form
+// them: the checked build stops where a job does.
 void take_terms(Model& m, int32_t A) {
+#ifdef MERVALTON_CHECK_BOUNDS
+  if (m.ksp_jobs_running) {
+    std::fprintf(stderr,
+                 "re-costing: the link terms formed by a job; the main thread forms them before "
+                 "the jobs\n");
+    std::abort();
+  }
+#endif
   if (!m.recost_round || !m.recost_terms_formed) {
     form_terms(m, A, m.recost_terms, m.recost_terms_width);
     m.recost_terms_formed = m.recost_round;
-    return;
   }
+}
+
+// The re-costing's read of the terms take_terms formed. The checked build
+// forms them again and stops where those differ: kept from a round's first
+// destination, or not formed for this call at all.
+void expect_terms(const Model& m, int32_t A) {
 #ifdef MERVALTON_CHECK_BOUNDS
   std::vector<float> now;
   int64_t width = 0;
@@ -212,6 +227,9 @@ void take_terms(Model& m, int32_t A) {
   for (size_t i = 0; i < now.size(); ++i)
     if (std::bit_cast<uint32_t>(now[i]) != std::bit_cast<uint32_t>(m.recost_terms[i]))
       kept_terms_failure();
+#else
+  static_cast<void>(m);
+  static_cast<void>(A);
 #endif
 }
 
@@ -224,7 +242,8 @@ void take_terms(Model& m, int32_t A) {
 // successor's slot and interval is 1 (0 with no successor); the choice is
 // made once per tree, not at every label.
 template <bool Derived>
-bool recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListIndex<true>& ix) {
+bool recost_single(const Model& m, KspContext& c, const Tree& tree,
+                   const ksp::ListIndex<true>& ix) {
   const int32_t lt = c.CURLT, ioc = c.CURIOC, d = c.CURDESTSLOT;
   const int32_t total = m.TOTALPRIORITY(lt, ioc, d);
   if (total < 2) return false;
@@ -240,7 +259,7 @@ bool recost_single(Model& m, KspContext& c, const Tree& tree, const ksp::ListInd
   ksp::check_index("COST", 2, lt, 1, m.COST.size(2));
   ksp::check_index("COST", 3, ioc, 1, m.COST.size(3));
   const int32_t A = static_cast<int32_t>(m.LABELOUTCOST.size(7));
-  take_terms(m, A);
+  expect_terms(m, A);
   // Link b's terms from (b - 1) W on: time, penalties by approach slot,
   // prices by class pair.
   const float* terms = m.recost_terms.data();
@@ -363,14 +382,21 @@ bool one_label_trees(const Model& m) {
   return m.LABELOUTCOST.size(6) == 1 && ix.like_workspace(1, 1) && m.NOOFPATHINT == 1;
 }
 
-// The re-costing of slot c.CURDESTSLOT for class pair (c.CURLT, c.CURIOC);
-// whether a label was priced.
-bool recost_slot(Model& m, KspContext& c) {
+// Whether the slot's trees of a class pair are numbered (else there is
+// nothing to re-cost: no search storage, or sequential loading) and
+// re-costed with the link terms take_terms forms.
+bool recosts_with_terms(const Model& m, int32_t lt, int32_t ioc, int32_t d) {
+  return m.TOTALPRIORITY.contains(lt, ioc, d) && one_label_trees(m);
+}
+
+// The re-costing of slot c.CURDESTSLOT of the trees for class pair
+// (c.CURLT, c.CURIOC); whether a label was priced.
+bool recost_slot(const Model& m, KspContext& c, StoredTrees& trees) {
   const int32_t destslot = c.CURDESTSLOT;
   // Without numbered trees for this slot and class (no search storage, or
   // sequential loading) there is nothing to re-cost.
   if (!m.TOTALPRIORITY.contains(c.CURLT, c.CURIOC, destslot)) return false;
-  const Tree tree(m, c.CURLT, c.CURIOC, destslot);
+  const Tree tree(trees, c.CURLT, c.CURIOC, destslot);
   // A run without predicted travel times keeps one interval: its places
   // take two products instead of four, one with one label per list.
   const int64_t K = m.LABELOUTCOST.size(6);
@@ -412,14 +438,16 @@ void recost_side_by_side(Model& m, const std::function<void()>& price) {
   if (m.TOTALPRIORITY.allocated() && one_label_trees(m))
     take_terms(m, static_cast<int32_t>(m.LABELOUTCOST.size(7)));
   std::vector<char> priced(jobs.size(), 0);
-  const JobsRun run = run_destination_jobs(m, static_cast<int32_t>(jobs.size()), recost_needs(m),
-                                           [&](int32_t j, KspContext& c) {
-                                             const Job& job = jobs[static_cast<size_t>(j)];
-                                             c.CURDESTSLOT = job.slot;
-                                             c.CURLT = job.lt;
-                                             c.CURIOC = job.ioc;
-                                             priced[static_cast<size_t>(j)] = recost_slot(m, c);
-                                           });
+  StoredTrees& trees = m;
+  const JobsRun run = run_destination_jobs(
+      m, static_cast<int32_t>(jobs.size()), recost_needs(m),
+      [&m = std::as_const(m), &trees, &jobs, &priced](int32_t j, KspContext& c) {
+        const Job& job = jobs[static_cast<size_t>(j)];
+        c.CURDESTSLOT = job.slot;
+        c.CURLT = job.lt;
+        c.CURIOC = job.ioc;
+        priced[static_cast<size_t>(j)] = recost_slot(m, c, trees);
+      });
   raise_first_failure(m, run.failed);
   // What the serial round leaves: the slot of its last call, the loop
   // counters, and the terms of the last link it priced.
@@ -438,7 +466,9 @@ void recost_side_by_side(Model& m, const std::function<void()>& price) {
 void KSPCOST_UPDATE(Model& m, int32_t destslot) {
   note_call(m, "KSPCOST_UPDATE", destslot);
   m.CURDESTSLOT = destslot;
-  recost_slot(m, m);
+  if (recosts_with_terms(m, m.CURLT, m.CURIOC, destslot))
+    take_terms(m, static_cast<int32_t>(m.LABELOUTCOST.size(7)));
+  recost_slot(m, m, m);
 }
 
 void recost_round(Model& m, const std::function<void()>& price) {

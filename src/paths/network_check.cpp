@@ -25,7 +25,7 @@ int32_t approach_at_end(const Model& m, int32_t l) {
 
 }  // namespace
 
-void NETWORK_CHECK(Model& m, int32_t d) {
+void NETWORK_CHECK(const Model& m, const SlotRows& rows, int32_t d) {
   expect_stored_times(m, d);
   const int32_t n = m.NOOFARCS;
   for (int32_t l = 1; l <= n; ++l) {
@@ -33,8 +33,12 @@ void NETWORK_CHECK(Model& m, int32_t d) {
     // The table keeps the extents of the run that created it.
     if (!m.CONNECTIVITY.contains(l, d)) continue;
     const float v = m.LABELOUT(1, 1, d, m.IDNOD(l), 1, 1, approach_at_end(m, l));
-    m.CONNECTIVITY(l, d) = v > kConnectedMinutes ? 0 : 1;
+    rows.CONNECTIVITY(l, d) = v > kConnectedMinutes ? 0 : 1;
   }
+}
+
+void NETWORK_CHECK(Model& m, int32_t d) {
+  NETWORK_CHECK(m, slot_rows(m), d);
 }
 
 void BACKTRACKPATH(Model& m, int32_t L, int32_t d) {

@@ -24,25 +24,37 @@ void DEALLOCATE_KSP2(Model& m);
 // experienced costs (user equilibrium), 2 the same plus marginal penalties.
 void KSPCOST_MAIN(Model& m, int32_t KSPMODE);
 
+// The forms that take a context run as jobs of the path computation, on
+// any thread: they read the Model and write only the context and the rows
+// handed to them, and a stop they make is thrown as a DeferredStop for the
+// main thread to stop the run with (destination_jobs.h). The forms on the
+// Model alone are the serial computation's, on the main thread.
+
 // The label search towards c.KSP_DESTNODE for class pair (c.CURLT,
 // c.CURIOC), in the workspace of context c; without one, in the Model's
 // own (the serial computation's).
-void KSPCOST_INIT(Model& m, KspContext& c);
-void KSPCOST_CALCULATE(Model& m, KspContext& c);
+void KSPCOST_INIT(const Model& m, KspContext& c);
+void KSPCOST_CALCULATE(const Model& m, KspContext& c);
 // The same search over the departure intervals from the clock minute on,
 // as far as the tables reach. No step of a run calls it: it serves a
 // rolling-horizon use of the paths.
-void KSPCOST_CALCULATE_ZEB(Model& m, KspContext& c);
+void KSPCOST_CALCULATE_ZEB(const Model& m, KspContext& c);
 void KSPCOST_INIT(Model& m);
 void KSPCOST_CALCULATE(Model& m);
 void KSPCOST_CALCULATE_ZEB(Model& m);
 
-// Copies the finished search of context c into destination slot
-// c.CURDESTSLOT.
-void KSPCOST_INTEGRATE(Model& m, KspContext& c);
+// The rows the work on a destination slot writes (SlotRows): into the
+// Model's own trees, or into `trees`, laid out as the Model's.
+SlotRows slot_rows(Model& m);
+SlotRows slot_rows(Model& m, StoredTrees& trees);
+
+// Copies the finished search of the Model's workspace into destination
+// slot CURDESTSLOT (integrate_into, destination_jobs.h, that of a
+// context into the rows of a job).
 void KSPCOST_INTEGRATE(Model& m);
-// Numbers the stored labels of slot c.CURDESTSLOT towards the destination.
-void KSPCOST_PRIORITIES(Model& m, KspContext& c);
+// Numbers the stored labels of slot c.CURDESTSLOT towards the destination,
+// into the numbering list of `rows`.
+void KSPCOST_PRIORITIES(const Model& m, KspContext& c, const SlotRows& rows);
 void KSPCOST_PRIORITIES(Model& m);
 // The searches of an assignment phase (KSPMODE 2 or 3, one destination
 // slot) a batch at a time: destinations first.. up to last, as many as the
@@ -78,8 +90,10 @@ void end_recost_round(Model& m);
 // side.
 void recost_round(Model& m, const std::function<void()>& price);
 
-// Connectivity of every real link to destination slot d, and the
-// diagnostic walk for a link that does not reach its destination.
+// Connectivity of every real link to destination slot d, into the marks
+// of `rows` on a job; and the diagnostic walk for a link that does not
+// reach its destination.
+void NETWORK_CHECK(const Model& m, const SlotRows& rows, int32_t d);
 void NETWORK_CHECK(Model& m, int32_t d);
 // Gives back the stored trees' times once nothing can read them (see
 // kspcost_main.cpp); whether it did.

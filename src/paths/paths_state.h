@@ -142,10 +142,6 @@ struct KspContext {
   std::vector<int32_t> ksp_raised_flags;
   // Test hook: when set, every node the search scans is appended to it.
   std::vector<int32_t>* ksp_scan_trace = nullptr;
-  // Set while destinations run side by side: a stop the work in this
-  // context makes is kept for the order of the destinations instead of
-  // being written at once.
-  bool defer_stops = false;
 };
 
 // The stored path trees, (C1, C2, D, N, T, K, A): the k best paths to
@@ -190,6 +186,20 @@ struct SearchEnd {
   bool searched = false;
   float KSP_BIG = 0.0f, KSP_NULL = 0.0f;
   int32_t DEQUEHEAD = 0, DEQUETAIL = 0;
+};
+
+// What the work on one destination slot writes besides its context: the
+// trees it stores into (the Model's own, or a batch's laid out as them) and
+// the Model's numbering list and its lengths, connectivity marks and marks
+// of given-back times. A job of the path computation reads the Model
+// through a const Model& and writes through these only its own slot's
+// rows, so the slots of a computation can run side by side.
+struct SlotRows {
+  StoredTrees& trees;
+  NumberList& PP;
+  FArray<int32_t, 3>& TOTALPRIORITY;
+  FArray<int8_t, 2>& CONNECTIVITY;
+  std::vector<uint8_t>& stored_times_given_back;
 };
 
 struct PathSearchState : KspContext, StoredTrees {
@@ -258,6 +268,10 @@ struct PathSearchState : KspContext, StoredTrees {
   // The least work of a further thread (tests lower it, so that small
   // networks run on several threads too).
   int64_t ksp_labels_per_thread = KSP_LABELS_PER_THREAD;
+  // Set while a loop of destination jobs runs (run_on_threads), on any
+  // number of threads: the checked build stops where a job would write what
+  // the main thread forms for every job before the loop.
+  bool ksp_jobs_running = false;
 
   // The destinations of an assignment phase searched side by side, a batch
   // at a time: for each destination of the batch (from ksp_batch_first on)

@@ -21,6 +21,21 @@
 namespace mervalton::testing {
 namespace {
 
+// A job of the path computation is given the Model read-only: every
+// routine it runs takes a const Model&, besides its context and the rows
+// of its own slot, so a routine that wrote a table of the Model in place
+// of its context's (m.LABEL for c.LABEL) would not build. Each call here
+// stops the build should one of them take the Model writable again.
+static_assert(requires(const Model& m, KspContext& c, const SlotRows& rows) {
+  KSPCOST_INIT(m, c);
+  KSPCOST_CALCULATE(m, c);
+  KSPCOST_CALCULATE_ZEB(m, c);
+  integrate_into(m, c, rows);
+  KSPCOST_PRIORITIES(m, c, rows);
+  NETWORK_CHECK(m, rows, 1);
+  search_slot(m, c, 0, 1, rows);
+});
+
 // A static run's storage (every destination in its own slot) on the
 // network and tables of the seed; predicted travel times are in force, so
 // the computation keeps the tables as filled here.

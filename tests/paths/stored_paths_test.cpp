@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "paths/destination_jobs.h"
 #include "paths/stored_tree.h"
 #include "paths_fixture.h"
 
@@ -182,6 +183,19 @@ TEST_F(OneLabelTree, ARoundTakesTheLinkTermsOfItsFirstCall) {
   EXPECT_FLOAT_EQ(cost(2, 1), 7.75f);  // 4.25 + 3 + 0.5
   EXPECT_FLOAT_EQ(cost(1, 1), 8.75f);  // 7.75 + 1
 }
+
+#ifdef MERVALTON_CHECK_BOUNDS
+// The re-costings of a round may run on several threads; they read the
+// link terms the main thread formed before them. A job that forms them
+// itself (here one that re-costs through the whole Model) stops the
+// checked build, on one thread as on several.
+TEST_F(OneLabelTree, AJobThatFormsTheLinkTermsStopsTheCheckedBuild) {
+  begin_recost_round(m);
+  EXPECT_DEATH(run_on_threads(m, 1, 1, [this](int32_t, KspContext&) { KSPCOST_UPDATE(m, 1); }),
+               "link terms formed by a job");
+  end_recost_round(m);
+}
+#endif
 
 TEST_F(FiveNodes, ConnectivityReadsSlotOneAtTheLinkEnd) {
   // l1 ends at node 2 arriving from 1, whose slot 1 holds the prohibited
