@@ -2,6 +2,7 @@
 // that every label's successor carries a smaller number: the re-costing
 // between full searches can then update them all in one ascending pass.
 #include <algorithm>
+#include <type_traits>
 
 #include "model/model.h"
 #include "paths/ksp_views.h"
@@ -29,8 +30,14 @@ struct Extents {
   }
 };
 
-// The walk of one tree: from every label of every reached node along its
-// successors until a numbered label, numbering the chain back from there.
+// A place's successor as a place of the tree (an offset as the index gives
+// it), in a table of one entry per place; or this, where the chain ends
+// after the label.
+constexpr int32_t kNoSuccessor = -1;
+
+// The numbering of one tree: from every label of every reached node along
+// its successors until a numbered label, numbering the chain back from
+// there.
 struct Walk {
   Extents ext;
   int8_t* priority;  // set once a label is on the chain or numbered
@@ -39,12 +46,54 @@ struct Walk {
   const int8_t* next_slot;
   const int8_t* next_approach;
   const int16_t* next_interval;
-  // The walk's stack: entry e holds the place of its label in the tree.
-  int32_t* track;
-  int64_t depth_limit;
+  // Each place's successor as a place.
+  int32_t* succ;
+  // Node n's first cell at n - 1, the cells of every node at N.
+  const int64_t* cells;
+  int64_t places;
   // The numbered labels of this slot and class, by their places plus one.
   int32_t* pp;
   int64_t pp_limit;
+
+  // The successor columns as places, in one sweep through the tree: the
+  // chains then jump about one table instead of three and the node
+  // offsets.
+  template <class Index>
+  void link(const Index& ix) const {
+    const int32_t N = ext.N, K = ext.K, T = ext.T;
+    if constexpr (std::is_same_v<Index, ksp::ListIndex<true>>)
+      if (!next_slot && !next_interval) return link_lists();
+    for (int32_t n = 1; n <= N; ++n)
+      for (int32_t a = 1, A = ix.slots(n); a <= A; ++a)
+        for (int32_t t = 1; t <= T; ++t)
+          for (int32_t k = 1; k <= K; ++k) {
+            const int64_t o = ix(n, t, k, a);
+            const int32_t j = next_node[o];
+            const int32_t derived = j != 0 ? 1 : 0;
+            const LabelRef l{j, next_slot ? next_slot[o] : derived, next_approach[o],
+                             next_interval ? next_interval[o] : derived};
+            ksp::check_index("TRACK", 1, o + 1, 1, places);
+            succ[o] = ext.valid(l, ix)
+                          ? static_cast<int32_t>(ix(l.node, l.interval, l.slot, l.approach))
+                          : kNoSuccessor;
+          }
+  }
+
+  // The same for a tree of one label per list and one interval, whose
+  // places are its lists: node n's approach slot a at n's first cell plus
+  // a - 1. Without the slot and interval columns a successor is named by
+  // its node and approach slot alone.
+  void link_lists() const {
+    const int32_t N = ext.N;
+    ksp::check_index("TRACK", 1, cells[N], 0, places);
+    for (int64_t o = 0, end = cells[N]; o < end; ++o) {
+      const int32_t j = next_node[o];
+      const int32_t a = next_approach[o];
+      succ[o] = j >= 1 && j <= N && a >= 1 && a <= cells[j] - cells[j - 1]
+                    ? static_cast<int32_t>(cells[j - 1] + (a - 1))
+                    : kNoSuccessor;
+    }
+  }
 
   // The last number given, from the destination's 1.
   template <class Index>
@@ -57,37 +106,54 @@ struct Walk {
       // Its entering links and the slot of paths that begin there.
       int32_t used = m.BACKPOINTR(i + 1) - m.BACKPOINTR(i) + 1;
       if (used > A) used = A;
+      if (used > ix.slots(i)) used = ix.slots(i);
       for (int32_t a = 1; a <= used; ++a) {
         for (int32_t k = 1; k <= K; ++k) {
           for (int32_t t = 1; t <= T; ++t) {
-            int64_t depth = 0;
-            LabelRef l{i, k, a, t};
-            while (ext.valid(l, ix)) {
-              const int64_t o = ix(l.node, l.interval, l.slot, l.approach);
-              if (priority[o] != 0) break;
-              ksp::check_index("TRACK", 1, depth + 1, 1, depth_limit);
-              track[depth] = static_cast<int32_t>(o);
-              ++depth;
-              // A label on the current chain is marked, so successor columns
-              // that loop back end the chain instead of walking for ever; the
-              // mark stays once it is numbered.
-              priority[o] = 1;
-              const int32_t j = next_node[o];
-              const int32_t derived = j != 0 ? 1 : 0;
-              l = LabelRef{j, next_slot ? next_slot[o] : derived, next_approach[o],
-                           next_interval ? next_interval[o] : derived};
-            }
-            for (; depth > 0; --depth) {
+            // The chain is listed from its start as it is walked, then
+            // turned round: the label nearest the numbered end takes the
+            // smallest number, the starting label the largest.
+            int64_t o = ix(i, t, k, a);
+            if (priority[o] != 0) continue;
+            const int32_t first = number;
+            for (;;) {
               ++number;
-              const int64_t o = track[depth - 1];
               ksp::check_index("PP", 4, number, 1, pp_limit);
               pp[number - 1] = static_cast<int32_t>(o + 1);
+              // A label on the current chain is marked, so successor
+              // columns that loop back end the chain instead of walking
+              // for ever; the mark stays once it is numbered.
+              priority[o] = 1;
+              // Whether the successor is numbered is asked of the marks,
+              // a quarter the size of the successors and so more often at
+              // hand: most chains end at once.
+              const int32_t next = succ[o];
+              if (next == kNoSuccessor) break;
+              ksp::check_index("TRACK", 1, int64_t{next} + 1, 1, places);
+              if (priority[next] != 0) break;
+              o = next;
             }
+            std::reverse(pp + first, pp + number);
           }
         }
       }
     }
     return number;
+  }
+
+  // The whole numbering: the destination's labels carry number 1 in every
+  // approach slot it keeps, then the walks.
+  template <class Index>
+  int32_t order(const Model& m, int32_t dest, int32_t destnode, const Index& ix) const {
+    link(ix);
+    if (dest >= 1)
+      for (int32_t a = 1; a <= ix.slots(dest); ++a)
+        for (int32_t t = 1; t <= ext.T; ++t)
+          for (int32_t k = 1; k <= ext.K; ++k) {
+            const int64_t o = ix(dest, t, k, a);
+            priority[o] = 1;
+          }
+    return run(m, destnode, ix);
   }
 };
 
@@ -122,14 +188,6 @@ void KSPCOST_PRIORITIES(const Model& m, KspContext& c, const SlotRows& rows) {
       m.PATHPOINTEROUT4.allocated() ? ix.base(m.PATHPOINTEROUT4, lt, ioc, d) : nullptr;
 
   const Extents ext{N, K, T};
-  // The destination's labels carry number 1 in every approach slot it
-  // keeps.
-  const int32_t dest = m.DESTINATION(d);
-  if (dest >= 1)
-    for (int32_t a = 1; a <= ix.slots(dest); ++a)
-      for (int32_t t = 1; t <= T; ++t)
-        for (int32_t k = 1; k <= K; ++k) priority[ix(dest, t, k, a)] = 1;
-
   ksp::check_index("PP", 1, lt, 1, m.PP.size(1));
   ksp::check_index("PP", 2, ioc, 1, m.PP.size(2));
   ksp::check_index("PP", 3, d, 1, m.PP.size(3));
@@ -137,17 +195,30 @@ void KSPCOST_PRIORITIES(const Model& m, KspContext& c, const SlotRows& rows) {
   // index gives): the numbering list reads their coordinates by them.
   if (m.PP.shape.places() != m.PP.size(4) || m.PP.place.stride(4) != 1)
     detail::farray_bounds_failure("PP", 4, m.PP.place.stride(4), 1, 1);
-  const Walk walk{
-      ext,           priority,      cost,           next_node,       next_slot,
-      next_approach, next_interval, c.TRACK.data(), c.TRACK.size(1), &rows.PP.place(lt, ioc, d, 1),
-      m.PP.size(4)};
+  // The walk's table (TRACK) holds a successor for every place of a tree.
+  const int64_t places = m.PP.shape.places();
+  if (c.TRACK.size(1) < places)
+    detail::farray_bounds_failure("TRACK", 1, c.TRACK.size(1), places, places);
+  const Walk walk{ext,
+                  priority,
+                  cost,
+                  next_node,
+                  next_slot,
+                  next_approach,
+                  next_interval,
+                  c.TRACK.data(),
+                  ix.cells(),
+                  places,
+                  &rows.PP.place(lt, ioc, d, 1),
+                  m.PP.size(4)};
   // A run without predicted travel times keeps one interval: its places
   // take two products instead of four, one with one label per list.
   const int64_t labels = m.LABELOUTCOST.size(6);
-  const int32_t to = c.KSP_DESTNODE;
-  const int32_t number = !ix.like_workspace(1, labels) ? walk.run(m, to, ix)
-                         : labels == 1 ? walk.run(m, to, ksp::ListIndex<true>(m.LABELOUTCOST))
-                                       : walk.run(m, to, ksp::ListIndex<false>(m.LABELOUTCOST));
+  const int32_t dest = m.DESTINATION(d), to = c.KSP_DESTNODE;
+  const int32_t number = !ix.like_workspace(1, labels) ? walk.order(m, dest, to, ix)
+                         : labels == 1
+                             ? walk.order(m, dest, to, ksp::ListIndex<true>(m.LABELOUTCOST))
+                             : walk.order(m, dest, to, ksp::ListIndex<false>(m.LABELOUTCOST));
   rows.TOTALPRIORITY(lt, ioc, d) = number;
 }
 

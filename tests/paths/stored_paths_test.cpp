@@ -144,6 +144,40 @@ TEST_F(OneLabelTree, RecostingFollowsTheNumberingAndKeepsTheLastLabelsTerms) {
   EXPECT_FLOAT_EQ(m.KSP_LINKTIME, 4.0f);
 }
 
+// Successor columns no search writes: a node outside the network, an
+// approach slot its node does not have, a loop, and a chain through a node
+// that starts no walk (not reached). Walked by hand: (1,1) -> (2,1) ->
+// (3,2) -> back to (2,1), on the chain, so it ends and pops (3,2) = 2,
+// (2,1) = 3, (1,1) = 4; (2,2) names node 9, a chain of one = 5; (3,1)
+// names node 2's third slot (it has two), a chain of one = 6; (3,3) ->
+// (4,1) -> destination pops (4,1) = 7, (3,3) = 8.
+TEST_F(OneLabelTree, SuccessorsThatNameNoLabelOrLoopEndTheirChain) {
+  auto lay = [&](int32_t n, int32_t a, int32_t j, int32_t a2, float c) {
+    m.PATHPOINTEROUT1(1, 1, 1, n, 1, 1, a) = j;
+    m.PATHPOINTEROUT3(1, 1, 1, n, 1, 1, a) = static_cast<int8_t>(a2);
+    m.LABELOUTCOST(1, 1, 1, n, 1, 1, a) = c;
+  };
+  lay(1, 1, 2, 1, 4.0f);
+  lay(2, 1, 3, 2, 3.0f);
+  lay(2, 2, 9, 1, 3.0f);
+  lay(3, 1, 2, 3, 2.0f);
+  lay(3, 2, 2, 1, 2.0f);
+  lay(3, 3, 4, 1, 2.0f);
+  lay(4, 1, 5, 2, KSP_EMPTY_COST);
+  KSPCOST_PRIORITIES(m);
+  const std::vector<Label> want = {{3, 1, 2, 1}, {2, 1, 1, 1}, {1, 1, 1, 1}, {2, 1, 2, 1},
+                                   {3, 1, 1, 1}, {4, 1, 1, 1}, {3, 1, 3, 1}};
+  ASSERT_EQ(m.TOTALPRIORITY(1, 1, 1), 8);
+  for (int32_t n = 2; n <= 8; ++n) {
+    const Label got = {m.PP(1, 1, 1, n, 1), m.PP(1, 1, 1, n, 2), m.PP(1, 1, 1, n, 3),
+                       m.PP(1, 1, 1, n, 4)};
+    EXPECT_EQ(got, want[static_cast<size_t>(n - 2)]) << n;
+  }
+  // Every label numbered carries a mark, and so do the destination's.
+  for (const Label& l : want) EXPECT_NE(m.PRIORITY(l[0], 1, 1, l[2]), 0) << l[0] << "," << l[2];
+  for (int32_t a = 1; a <= 3; ++a) EXPECT_NE(m.PRIORITY(5, 1, 1, a), 0) << a;
+}
+
 // Each round takes the link terms as they stand at its first re-costing
 // (after that destination's pricing, which may close links), and a call
 // after a round takes them as they stand then. Every path runs 1 -l1- 2 -l3- 3 -l5- 5.
