@@ -36,13 +36,34 @@ void clear_node(KspContext& c, const ksp::Workspace& w, int32_t n, int64_t slots
   c.STATUSINDEQUE(n) = 0;
 }
 
+// Every place of every node at once: the elements the search can write,
+// array by array.
+void clear_all(KspContext& c) {
+  c.LABEL.fill(c.KSP_BIG);
+  c.LABELCOST.fill(c.KSP_BIG);
+  c.DEQUELABEL2.fill(0);
+  c.PATHPOINTER.fill(KspPointer{});
+  c.FIRSTLABEL.fill(0);
+  c.FIRSTGOODLABEL.fill(0);
+  c.DEQUELABELCOUNTER.fill(0);
+  c.STATUSINDEQUE.fill(0);
+}
+
 // Clears what the previous search wrote. Only the nodes it labelled hold
 // anything but the empty state, so the reset costs what that search
 // touched rather than the whole workspace; a node's elements lie together,
 // so each is one short sweep over the approach slots it has (LABELPOINTER
-// is left: a free slot's pointer is never followed).
+// is left: a free slot's pointer is never followed). The nodes come in the
+// order the search reached them, which jumps about memory: once they are a
+// good part of the network, sweeping each array from end to end, which
+// the processor streams, costs less, and leaves the same empty state
+// (the nodes not reached hold it already).
 void clear_touched(KspContext& c) {
   const ksp::Workspace w(c);
+  if (4 * static_cast<int64_t>(c.ksp_touched_nodes.size()) > c.STATUSINDEQUE.size()) {
+    clear_all(c);
+    return;
+  }
   for (int32_t n : c.ksp_touched_nodes) clear_node(c, w, n, w.slots(n));
 }
 
