@@ -2,7 +2,11 @@
 // link, the U-turn switch with its corrections, the movements onto the
 // destination connectors of the node, and the through code out of origin
 // connectors. Node transfer, capacities and signal plans read these codes.
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/fixed_layout.h"
 #include "core/free_format.h"
@@ -30,11 +34,45 @@ void warn_block(Model& m, std::initializer_list<std::string> lines) {
            std::move(last));
 }
 
+// The zones that use a node as a destination node, in zone and connector
+// order: the first two (at most two may) and how many there are.
+struct ZonesAt {
+  int32_t zone[2] = {0, 0};
+  int32_t found = 0;
+};
+
+// By external node number, looked up once for the whole file: each record
+// would otherwise scan every connector of every zone.
+std::unordered_map<int32_t, ZonesAt> zones_by_destination_node(const Model& m) {
+  std::unordered_map<int32_t, ZonesAt> at;
+  for (int32_t z = 1; z <= m.NOOFZONES; ++z)
+    for (int32_t j = 1; j <= m.NOOFCONSPERZONE(z); ++j) {
+      ZonesAt& e = at[m.CONNOINZONE(z, j)];
+      if (e.found < 2) e.zone[e.found] = z;
+      ++e.found;
+    }
+  return at;
+}
+
+// How often each link is some zone's generation link, by link number.
+std::vector<int32_t> generation_link_counts(const Model& m) {
+  std::vector<int32_t> count(static_cast<size_t>(std::max(m.NOOFARCS, 0)) + 1, 0);
+  for (int32_t z = 1; z <= m.NOOFZONES; ++z)
+    for (int32_t k = 1; k <= m.NOOFGENLINKSPERZONE(z); ++k) {
+      const int32_t l = m.LINKNOINZONE(z, k);
+      if (l >= 1 && l <= m.NOOFARCS) ++count[static_cast<size_t>(l)];
+    }
+  return count;
+}
+
 }  // namespace
 
 void input_movements(Model& m) {
   static const FixedLayout layout("(8I7)");
   UnitFile& f = m.units.at(MOVEMENT_UNIT);
+  // Made when a record first asks, as the scans they replace were.
+  std::optional<std::unordered_map<int32_t, ZonesAt>> zones_at;
+  std::vector<int32_t> generation_count;
 
   for (int32_t rec = 1; rec <= m.NOOFARCS_FILE; ++rec) {
     if (f.at_eof()) ERREADEOF(m, "movement.dat");
@@ -49,14 +87,10 @@ void input_movements(Model& m) {
     // The virtual destination nodes of the zones that use this node as a
     // destination node (at most two zones may).
     int32_t dest_node[2] = {0, 0};
-    int32_t found = 0;
-    for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
-      for (int32_t j = 1; j <= m.NOOFCONSPERZONE(z); ++j) {
-        if (m.CONNOINZONE(z, j) != node) continue;
-        if (found < 2) dest_node[found] = m.NODENUM(m.DESTINATION(m.MASTERDEST(z)));
-        ++found;
-      }
-    }
+    if (!zones_at) zones_at = zones_by_destination_node(m);
+    if (const auto e = zones_at->find(node); e != zones_at->end())
+      for (int32_t k = 0; k < 2 && k < e->second.found; ++k)
+        dest_node[k] = m.NODENUM(m.DESTINATION(m.MASTERDEST(e->second.zone[k])));
 
     const int32_t i = (up != 0 && node != 0) ? link_between(m, up, node) : 0;
     int32_t out[8] = {};  // outbound links of fields 3..7
@@ -89,14 +123,13 @@ void input_movements(Model& m) {
               "The u-turn has been internally prohibited", ""});
     }
     if (r >= 1 && uturn_switch == 0) {
-      for (int32_t z = 1; z <= m.NOOFZONES; ++z) {
-        for (int32_t k = 1; k <= m.NOOFGENLINKSPERZONE(z); ++k) {
-          if (m.LINKNOINZONE(z, k) != i) continue;
-          m.UTURNFLAG(i) = 1;
-          warn_block(m, {"", "The user prohibited u-turn on a generation link",
-                         free_line("link", up, "   -->", node),
-                         "The u-turn has been internally allowed", ""});
-        }
+      // Once for each zone that generates on it.
+      if (generation_count.empty()) generation_count = generation_link_counts(m);
+      for (int32_t k = 0; k < generation_count[static_cast<size_t>(i)]; ++k) {
+        m.UTURNFLAG(i) = 1;
+        warn_block(m, {"", "The user prohibited u-turn on a generation link",
+                       free_line("link", up, "   -->", node),
+                       "The u-turn has been internally allowed", ""});
       }
     }
     if (r == 0 && uturn_switch == 1) {

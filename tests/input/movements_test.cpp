@@ -120,6 +120,44 @@ TEST_F(Movements, CodesProhibitionsAndUturns) {
           "The u-turn has been internally prohibited", ""}));
 }
 
+// A second zone that uses node 20 as its destination node too and
+// generates on link 6 as well: the movements onto the destination
+// connector keep the first zone's code, and the generation link's U-turn
+// is allowed once for each zone that generates on it, its block written
+// twice.
+TEST_F(Movements, ALinkThatGeneratesForTwoZonesIsReportedForEach) {
+  for (auto* a : {&m.NOOFCONSPERZONE, &m.MASTERDEST, &m.NOOFGENLINKSPERZONE}) {
+    ASSERT_TRUE(a->deallocate());
+    ASSERT_TRUE(a->allocate(2));
+  }
+  for (auto* a : {&m.CONNOINZONE, &m.LINKNOINZONE}) {
+    ASSERT_TRUE(a->deallocate());
+    ASSERT_TRUE(a->allocate(2, 1000));
+  }
+  m.NOOFZONES = 2;
+  for (int32_t z = 1; z <= 2; ++z) {
+    m.CONNOINZONE(z, 1) = 20;
+    m.NOOFCONSPERZONE(z) = 1;
+    m.MASTERDEST(z) = 1;
+    m.NOOFGENLINKSPERZONE(z) = 1;
+    m.LINKNOINZONE(z, 1) = 6;
+  }
+  run(join(valid_records()));
+  EXPECT_EQ(move_row(m, 1), (std::vector<int>{6, 1, 2, 7}));
+  EXPECT_EQ(move_row(m, 6), (std::vector<int>{3, 6, 4, 7}));
+  EXPECT_EQ(m.UTURNFLAG(6), 1);
+  m.units.flush_all();
+  const std::vector<std::string> block = {"", "The user prohibited u-turn on a generation link",
+                                          free_line("link", 30, "   -->", 20),
+                                          "The u-turn has been internally allowed", ""};
+  std::vector<std::string> want = block;
+  want.insert(want.end(), block.begin(), block.end());
+  const std::vector<std::string> got = t.dir.lines("Warning.dat");
+  ASSERT_GE(got.size(), want.size());
+  EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(want.size())),
+            want);
+}
+
 TEST_F(Movements, ASecondRunGivesTheSameTables) {
   run(join(valid_records()));
   std::vector<std::vector<int>> first;
