@@ -15,6 +15,18 @@ namespace {
 
 using Label = std::vector<int32_t>;  // node, slot, approach, interval
 
+// The numbering of slot 1, class (1, 1): the labels at numbers 2 on, and
+// the last number given.
+void expect_numbering(const Model& m, const std::vector<Label>& want) {
+  const auto total = static_cast<int32_t>(want.size()) + 1;
+  ASSERT_EQ(m.TOTALPRIORITY(1, 1, 1), total);
+  for (int32_t n = 2; n <= total; ++n) {
+    const Label got = {m.PP(1, 1, 1, n, 1), m.PP(1, 1, 1, n, 2), m.PP(1, 1, 1, n, 3),
+                       m.PP(1, 1, 1, n, 4)};
+    EXPECT_EQ(got, want[static_cast<size_t>(n - 2)]) << n;
+  }
+}
+
 TEST_F(FiveNodes, NumberingPutsEverySuccessorBeforeItsLabel) {
   // Walked by hand: node 1 slot 1 -> (2,2,1) -> (3,1,2) -> destination, so
   // those pop as 2, 3, 4; then node 1 slot 2 -> (3,1,1); node 2's other
@@ -23,12 +35,7 @@ TEST_F(FiveNodes, NumberingPutsEverySuccessorBeforeItsLabel) {
   const std::vector<Label> want = {{3, 1, 2, 1}, {2, 2, 1, 1}, {1, 1, 1, 1}, {3, 1, 1, 1},
                                    {1, 2, 1, 1}, {2, 1, 1, 1}, {2, 1, 2, 1}, {2, 2, 2, 1},
                                    {3, 2, 1, 1}, {3, 2, 2, 1}, {3, 1, 3, 1}, {3, 2, 3, 1}};
-  ASSERT_EQ(m.TOTALPRIORITY(1, 1, 1), 13);
-  for (int32_t n = 2; n <= 13; ++n) {
-    const Label got = {m.PP(1, 1, 1, n, 1), m.PP(1, 1, 1, n, 2), m.PP(1, 1, 1, n, 3),
-                       m.PP(1, 1, 1, n, 4)};
-    EXPECT_EQ(got, want[static_cast<size_t>(n - 2)]) << n;
-  }
+  ASSERT_NO_FATAL_FAILURE(expect_numbering(m, want));
   // Every destination label carries 1, in each of its three approach
   // slots (it keeps no other).
   for (int32_t a = 1; a <= 3; ++a) EXPECT_EQ(m.PRIORITY(5, 1, 2, a), 1) << a;
@@ -113,12 +120,7 @@ TEST_F(OneLabelTree, RecostingFollowsTheNumberingAndKeepsTheLastLabelsTerms) {
   // of one.
   const std::vector<Label> want = {{3, 1, 2, 1}, {2, 1, 1, 1}, {1, 1, 1, 1},
                                    {2, 1, 2, 1}, {3, 1, 1, 1}, {3, 1, 3, 1}};
-  ASSERT_EQ(m.TOTALPRIORITY(1, 1, 1), 7);
-  for (int32_t n = 2; n <= 7; ++n) {
-    const Label got = {m.PP(1, 1, 1, n, 1), m.PP(1, 1, 1, n, 2), m.PP(1, 1, 1, n, 3),
-                       m.PP(1, 1, 1, n, 4)};
-    EXPECT_EQ(got, want[static_cast<size_t>(n - 2)]) << n;
-  }
+  ASSERT_NO_FATAL_FAILURE(expect_numbering(m, want));
 
   // l5 takes 4 minutes, the turn onto it from l2 half a minute, l3 has a
   // price of a quarter, and the last label numbered loses its successor:
@@ -167,12 +169,7 @@ TEST_F(OneLabelTree, SuccessorsThatNameNoLabelOrLoopEndTheirChain) {
   KSPCOST_PRIORITIES(m);
   const std::vector<Label> want = {{3, 1, 2, 1}, {2, 1, 1, 1}, {1, 1, 1, 1}, {2, 1, 2, 1},
                                    {3, 1, 1, 1}, {4, 1, 1, 1}, {3, 1, 3, 1}};
-  ASSERT_EQ(m.TOTALPRIORITY(1, 1, 1), 8);
-  for (int32_t n = 2; n <= 8; ++n) {
-    const Label got = {m.PP(1, 1, 1, n, 1), m.PP(1, 1, 1, n, 2), m.PP(1, 1, 1, n, 3),
-                       m.PP(1, 1, 1, n, 4)};
-    EXPECT_EQ(got, want[static_cast<size_t>(n - 2)]) << n;
-  }
+  ASSERT_NO_FATAL_FAILURE(expect_numbering(m, want));
   // Every label numbered carries a mark, and so do the destination's.
   for (const Label& l : want) EXPECT_NE(m.PRIORITY(l[0], 1, 1, l[2]), 0) << l[0] << "," << l[2];
   for (int32_t a = 1; a <= 3; ++a) EXPECT_NE(m.PRIORITY(5, 1, 1, a), 0) << a;
