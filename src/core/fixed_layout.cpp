@@ -171,8 +171,48 @@ bool parse_int_field(std::string_view f, int64_t& out) {
 
 // Real field of Fw.d: blanks ignored, all blank is 0, no point means the
 // last d digits of the mantissa are decimals.
+// The width of field that plain_real_field takes on the stack.
+constexpr size_t kShortField = 32;
+
+// A short field that holds, blanks aside, a sign or none, then digits with
+// one point among them: the form nearly every real of a table takes, read
+// without the general path's strings. False for any other field, which the
+// general path reads; the digits it hands to the conversion are the same.
+template <class R>
+bool plain_real_field(std::string_view f, R& out, bool& ok) {
+  if (f.size() > kShortField) return false;
+  char buf[kShortField];
+  size_t n = 0;
+  for (char c : f)
+    if (!blank(c)) buf[n++] = c;
+  size_t i = 0;
+  bool neg = false;
+  if (n > 0 && (buf[0] == '+' || buf[0] == '-')) {
+    neg = buf[0] == '-';
+    i = 1;
+  }
+  size_t digits = 0, points = 0;
+  for (size_t k = i; k < n; ++k) {
+    const char c = buf[k];
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (c == '.')
+      ++points;
+    else
+      return false;
+  }
+  if (digits == 0 || points != 1) return false;
+  R v{};
+  const auto r = std::from_chars(buf + i, buf + n, v);
+  // Without an exponent a value out of range is never a small one.
+  ok = r.ec == std::errc() && r.ptr == buf + n;
+  if (ok) out = neg ? -v : v;
+  return true;
+}
+
 template <class R>
 bool parse_real_field(std::string_view f, int d, R& out) {
+  if (bool ok = false; plain_real_field(f, out, ok)) return ok;
   std::string t;
   t.reserve(f.size());
   for (char c : f)

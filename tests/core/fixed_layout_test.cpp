@@ -88,12 +88,29 @@ TEST(FixedRead, RealsWithImpliedDecimals) {
       {"(F10.2)", "          ", 0.0f},
       {"(F6.1)", " -12.5", -12.5f},
       {"(F5.2)", "1 2 5", 1.25f},  // blanks ignored, then two decimals
+      {"(F6.2)", "  -0.5", -0.5f},
+      {"(F5.1)", "   .5", 0.5f},
+      {"(F4.1)", "  5.", 5.0f},
+      {"(F6.2)", "+1 .25", 1.25f},
+      {"(F40.1)", "                                    2.25", 2.25f},  // a wide field
   };
   for (const auto& c : cases) {
     ReadStatus st;
     auto v = read_fixed<float>(c.text, c.layout, 1, &st);
     EXPECT_EQ(st, ReadStatus::Ok) << c.layout << " [" << c.text << "]";
     EXPECT_EQ(v[0], c.expect) << c.layout << " [" << c.text << "]";
+  }
+}
+
+TEST(FixedRead, RealsThatAreNoNumberAreBadValues) {
+  const RealRead cases[] = {
+      {"(F6.1)", " 1.2.3", 0.0f}, {"(F6.1)", "  1.5x", 0.0f}, {"(F6.1)", "   -. ", 0.0f},
+      {"(F6.1)", "  .e+2", 0.0f}, {"(F6.1)", " 1.5e+", 0.0f},
+  };
+  for (const auto& c : cases) {
+    ReadStatus st;
+    read_fixed<float>(c.text, c.layout, 1, &st);
+    EXPECT_EQ(st, ReadStatus::BadValue) << c.layout << " [" << c.text << "]";
   }
 }
 
