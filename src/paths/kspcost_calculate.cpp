@@ -453,7 +453,8 @@ class Search {
   // link that does not return to its own node: no list the merge writes
   // is one of i's, so i's one new label is read once for every list of j.
   // Each list receives the candidate merge would give it, in its order.
-  bool merge_one(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
+  [[gnu::flatten]] bool merge_one(int32_t i, int32_t l, int32_t j, int32_t a,
+                                  const ksp::Column& src) {
     const ksp::Cell from = src.cell(1);
     if (*from.nfresh != 1) return merge(i, l, j, a, src);
     const int32_t s = from.fresh[from.at(1)];
