@@ -141,11 +141,16 @@ struct Setup {
     fill_costs(m, g);
     m.KAY = m.NOOFKPATHS;
     m.CURLT = m.CURIOC = m.CURDESTSLOT = 1;
+    // As a path computation searches its destinations: on the cost tables
+    // it built for all of them, held through its searches.
+    ++m.ksp_tables_edition;
+    m.ksp_tables_held = true;
   }
 };
 
 // Arguments: grid side, K, path intervals. Each iteration searches the
-// next destination (reset, search, store), then the frozen copy of the
+// next destination (reset, search, store) as a path computation does, on
+// tables held for all its destinations, then the frozen copy of the
 // search as it was before it was made fast and the yardstick do the same
 // towards it, so their ratios are taken under the same load; the stored
 // tables of the two searches are compared after every iteration. The

@@ -100,6 +100,8 @@ int32_t search_destination_batch(Model& m, int32_t KSPMODE, int32_t first, int32
     end.DEQUEHEAD = c.DEQUEHEAD;
     end.DEQUETAIL = c.DEQUETAIL;
   };
+  // The tables as this phase built them, here or for an earlier batch.
+  const HeldTables held(m);
   const JobsRun run = run_on_threads(m, count, count, search);
   m.ksp_batch_failures = run.failed;
   return first + count - 1;

@@ -57,21 +57,32 @@ void ksp_insert_full(Model& m, int32_t j, int32_t t, int32_t b, const KspSuccess
 namespace {
 
 // The kept moves of the context the search runs in (KspContext::
-// kept_moves), cleared for this search; without them every move is formed
-// afresh.
+// kept_moves); without them every move is formed afresh. A move depends on
+// the cost tables alone, so while a driver holds the tables (HeldTables)
+// the moves an earlier search of the same form kept under their edition
+// serve this one too; otherwise they are cleared for this search. `form`
+// names the search's form, 0 for one whose moves serve no later search.
 class MoveCache {
  public:
-  MoveCache(const Model& m, KspContext& c) : P_(m.NOOFPATHINT) {
+  MoveCache(const Model& m, KspContext& c, int32_t form) : P_(m.NOOFPATHINT) {
     const int64_t need = kept_move_count(m);
+    const bool held = form != 0 && m.ksp_tables_held && m.ksp_tables_edition != 0;
     if (need > 0 && static_cast<int64_t>(c.kept_moves.size()) >= need) {
       need_ = need;
       mem_ = c.kept_moves.data();
       // The moves lie as the turn penalties' rows do.
       cells_ = m.TTPENALTY.rows()->starts();
-      std::memset(static_cast<void*>(mem_), 0, static_cast<size_t>(need_) * sizeof(KspKeptMove));
+      inherited_ =
+          held && c.kept_moves_edition == m.ksp_tables_edition && c.kept_moves_form == form;
+      if (!inherited_)
+        std::memset(static_cast<void*>(mem_), 0, static_cast<size_t>(need_) * sizeof(KspKeptMove));
     }
+    c.kept_moves_edition = held && mem_ ? m.ksp_tables_edition : 0;
+    c.kept_moves_form = form;
   }
   bool kept() const { return mem_ != nullptr; }
+  // Whether the moves were kept by an earlier search.
+  bool inherited() const { return inherited_; }
   // The moves of link l from approach slot b, interval t at t - 1; null
   // without kept moves.
   KspKeptMove* moves(int32_t l, int32_t b) const {
@@ -87,6 +98,7 @@ class MoveCache {
   const int64_t* cells_ = nullptr;
   int64_t need_ = 0;
   KspKeptMove* mem_ = nullptr;
+  bool inherited_ = false;
 };
 
 // One search, over the departure intervals first..last (none when first
@@ -122,7 +134,7 @@ class Search {
         risk_(m.RISKFLAG != 0),
         status_(c.STATUSINDEQUE.data()),
         n_(m.NOOFNODES),
-        cache_(m, c) {}
+        cache_(m, c, kept_form(m, first, last)) {}
 
   void run() {
     const int32_t d = c_.KSP_DESTNODE;
@@ -131,6 +143,15 @@ class Search {
   }
 
  private:
+  // The form whose kept moves a later search of the same form may take. A
+  // search over every interval forms its moves row by row (the first
+  // labelling and the merge of one label per list a whole row at once) or
+  // move by move (the general merge), each form always alike for a given
+  // link; a window that opens later forms rows in part.
+  static int32_t kept_form(const Model& m, int32_t first, int32_t last) {
+    if (Small || first != 1 || last != m.NOOFPATHINT) return 0;
+    return One ? 2 : 1;
+  }
   int32_t indegree(int32_t n) const { return m_.BACKPOINTR(n + 1) - m_.BACKPOINTR(n); }
   int32_t lo() const { return Small ? 1 : first_; }
   int32_t hi() const { return Small ? 1 : last_; }
@@ -279,6 +300,11 @@ class Search {
   static void keep(KspKeptMove* kept, const ksp::Move& mv, int32_t t) {
     kept[t - 1] = {static_cast<uint8_t>(mv.T), static_cast<uint8_t>(mv.entry)};
   }
+  // The move a kept one stands for: its intervals as kept, its penalty and
+  // link time read again.
+  static ksp::Move kept_move(const ksp::LinkRows& rows, KspKeptMove k, int32_t t, int32_t b) {
+    return ksp::Move{rows.penalty(t, b), rows.linktime(k.entry), k.entry, k.arrival};
+  }
 
   // The merge of a search of one label per list over several intervals,
   // over a link that does not return to its own node: no list it writes
@@ -385,9 +411,7 @@ class Search {
           mv.linktime = rows.linktime(mv.entry);
         } else {
           mv = move(rows, t, b);
-          if (kept) {
-            kept[t - 1] = {static_cast<uint8_t>(mv.T), static_cast<uint8_t>(mv.entry)};
-          }
+          if (kept) keep(kept, mv, t);
         }
         const int32_t n = src.fresh_count(mv.T);
         if (n == 0) continue;
@@ -429,7 +453,8 @@ class Search {
   // link that does not return to its own node: no list the merge writes
   // is one of i's, so i's one new label is read once for every list of j.
   // Each list receives the candidate merge would give it, in its order.
-  bool merge_one(int32_t i, int32_t l, int32_t j, int32_t a, const ksp::Column& src) {
+  [[gnu::flatten]] bool merge_one(int32_t i, int32_t l, int32_t j, int32_t a,
+                                  const ksp::Column& src) {
     const ksp::Cell from = src.cell(1);
     if (*from.nfresh != 1) return merge(i, l, j, a, src);
     const int32_t s = from.fresh[from.at(1)];
@@ -461,9 +486,14 @@ class Search {
       const ksp::Column dst = w_.column(j, b);
       KspKeptMove* const kept = kept_moves(l, b);
       for (int32_t t = lo(); t <= hi(); ++t) {
-        const ksp::Move mv = move(rows, t, b);
-        if (kept) {
-          kept[t - 1] = {static_cast<uint8_t>(mv.T), static_cast<uint8_t>(mv.entry)};
+        // A link's first relaxation in a search is often this one, so its
+        // moves are formed here unless an earlier search kept them.
+        ksp::Move mv;
+        if (cache_.inherited() && kept[t - 1].arrival != 0) {
+          mv = kept_move(rows, kept[t - 1], t, b);
+        } else {
+          mv = move(rows, t, b);
+          if (kept) keep(kept, mv, t);
         }
         const ksp::Terms add = ksp::terms(rows, mv, t, b);
         const ksp::Cell from = src.cell(mv.T);

@@ -249,6 +249,7 @@ void prepare_search_tables(Model& m, int32_t KSPMODE) {
   }
 
   build_marginal(m, KSPMODE == 2);
+  ++m.ksp_tables_edition;
 }
 
 namespace {
@@ -292,6 +293,7 @@ void KSPCOST_MAIN(Model& m, int32_t KSPMODE) {
   note_call(m, "KSPCOST_MAIN", KSPMODE);
   release_unread_times(m, KSPMODE);
   prepare_search_tables(m, KSPMODE);
+  const HeldTables held(m);
   if (m.threads > 1 && m.NOOFDEST_KSP > 1) {
     search_slots_side_by_side(m, KSPMODE);
     return;

@@ -130,6 +130,11 @@ struct KspContext {
   // counts, or without the memory, and the search then forms every move
   // afresh.
   std::vector<KspKeptMove> kept_moves;
+  // The edition of the cost tables (PathSearchState::ksp_tables_edition)
+  // and the form of the search for which kept_moves holds the moves it has
+  // formed; edition 0 when they hold for no later search.
+  uint64_t kept_moves_edition = 0;
+  int32_t kept_moves_form = 0;
 
   // Bookkeeping of the workspace reset: the nodes whose lists the last
   // search wrote, so the next reset clears only those; a full reset is due
@@ -260,6 +265,16 @@ struct PathSearchState : KspContext, StoredTrees {
   FArray<float, 4> COST;
   FArray<float, 4> RISK;
 
+  // The cost tables' edition: a new number each time a computation builds
+  // them (prepare_search_tables), so that moves kept under one edition are
+  // never taken for another. While ksp_tables_held is set, a driver runs
+  // searches on the tables as that edition left them, and a search may take
+  // the moves an earlier search kept under it (KspContext::kept_moves);
+  // elsewhere, where anything may have written the tables, it forms them
+  // afresh.
+  uint64_t ksp_tables_edition = 0;
+  bool ksp_tables_held = false;
+
   // The contexts of the second and further threads of the path
   // computation, made when a computation first runs on them, each with a
   // label workspace sized and laid out as the Model's own, and released
@@ -287,6 +302,23 @@ struct PathSearchState : KspContext, StoredTrees {
   int32_t ksp_batch_count = 0;
   int32_t ksp_batch_mode = 0;
   bool ksp_batch_in_model = false;
+};
+
+// Within its scope the searches run on the cost tables as their current
+// edition left them: the drivers hold them from the tables' build through
+// their searches, and nothing writes the tables meanwhile.
+class HeldTables {
+ public:
+  explicit HeldTables(PathSearchState& s) : s_(s), was_(s.ksp_tables_held) {
+    s.ksp_tables_held = true;
+  }
+  ~HeldTables() { s_.ksp_tables_held = was_; }
+  HeldTables(const HeldTables&) = delete;
+  HeldTables& operator=(const HeldTables&) = delete;
+
+ private:
+  PathSearchState& s_;
+  bool was_;
 };
 
 }  // namespace mervalton

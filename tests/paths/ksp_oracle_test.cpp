@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -171,6 +172,54 @@ TEST_P(KspAgainstFrozenSearch, EveryLabelSuccessorAndRankIsTheSame) {
 INSTANTIATE_TEST_SUITE_P(Seeds, KspAgainstFrozenSearch,
                          ::testing::Combine(::testing::Range(1, 13), ::testing::Values(1, 12),
                                             ::testing::Range(1, 6)));
+
+// (seed, K)
+class KspHeldTablesAgainstFrozenSearch : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+// A computation holds its cost tables through its destinations' searches,
+// and each search takes the moves the one before kept; a new build of the
+// tables (a new edition) must find none of the old moves, and a search on
+// tables nobody holds keeps none for the next. Twelve intervals, so that
+// the moves' arrival intervals differ from one build of the tables to the
+// next.
+TEST_P(KspHeldTablesAgainstFrozenSearch, EachEditionsSearchesMatchTheFrozenSearch) {
+  const auto [seed, K] = GetParam();
+  std::mt19937 rng(static_cast<uint32_t>(seed * 4001 + K));
+  const RandomNet net = random_net(rng, 16, 4);
+  PathTestModel tm;
+  Model& m = tm.m();
+  build_network(m, net.n, net.links);
+  m.NOOFKPATHS = K;
+  m.RISKFLAG = seed % 3 == 0 ? 1 : 0;
+  allocate_intervals(m, 12, 2.0f);
+  ASSERT_GT(m.kept_moves.size(), 0u);
+  oracle::OracleState o;
+  oracle::allocate(m, o);
+  m.KAY = K;
+  m.CURLT = m.CURIOC = m.CURDESTSLOT = 1;
+
+  for (int edition = 1; edition <= 3; ++edition) {
+    SCOPED_TRACE("edition " + std::to_string(edition));
+    fill_tables(m, rng, seed % 2 == 0);
+    ++m.ksp_tables_edition;
+    const bool held = edition != 2;
+    std::optional<HeldTables> hold;
+    if (held) hold.emplace(m);
+    std::vector<int32_t> searched;
+    for (int32_t dest : net.dests) {
+      search_both(m, o, dest);
+      searched.push_back(dest);
+      SCOPED_TRACE("destination " + std::to_string(dest));
+      expect_same_workspace(m, o, searched);
+      expect_same_stored(m, o);
+      EXPECT_EQ(m.kept_moves_edition, held ? m.ksp_tables_edition : 0u);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, KspHeldTablesAgainstFrozenSearch,
+                         ::testing::Combine(::testing::Range(1, 9), ::testing::Values(1, 3)));
 
 // A simulation run's sizing: every destination in its own slot, both
 // occupancy classes, each tree numbered after its store; then two rounds
