@@ -215,6 +215,72 @@ TEST_F(OneLabelTree, ARoundTakesTheLinkTermsOfItsFirstCall) {
   EXPECT_FLOAT_EQ(cost(1, 1), 8.75f);  // 7.75 + 1
 }
 
+// A hub entered by as many links as the penalty columns hold: nodes 1 to
+// 11 -l1..l11-> 12 -l12-> 13, the destination. The hub's twelve approach
+// slots (l1 to l11, then the start slot, which has no penalty column and
+// turns for free) all leave by l12, so each must read the penalty of its
+// own slot; both occupancy classes are re-costed, the second paying a
+// price on l12.
+TEST(HubTree, EveryApproachSlotPaysItsOwnTurnAndEveryClassItsPrice) {
+  PathTestModel tm;
+  Model& m = tm.m();
+  std::vector<LinkSpec> links;
+  for (int32_t i = 1; i <= 11; ++i) links.push_back({i, 12});
+  links.push_back({12, 13});
+  build_network(m, 13, links);
+  set_static_run(m, 1, 1);
+  m.VEH_TYPE(3) = 1;
+  m.DESTINATION(1) = 13;
+  ALLOCATE_KSP(m, 0);
+  ASSERT_EQ(m.NOOFIOC, 2);
+  m.KAY = 1;
+  m.CURLT = m.CURDESTSLOT = 1;
+  m.KSP_DESTNODE = 13;
+  auto lay = [&](int32_t ioc, int32_t n, int32_t a, int32_t j, int32_t a2, float c) {
+    m.PATHPOINTEROUT1(1, ioc, 1, n, 1, 1, a) = j;
+    m.PATHPOINTEROUT3(1, ioc, 1, n, 1, 1, a) = static_cast<int8_t>(a2);
+    m.LABELOUTCOST(1, ioc, 1, n, 1, 1, a) = c;
+  };
+  for (m.CURIOC = 1; m.CURIOC <= 2; ++m.CURIOC) {
+    for (int32_t a = 1; a <= 2; ++a) lay(m.CURIOC, 13, a, 0, 0, 0.0f);
+    for (int32_t a = 1; a <= 12; ++a) lay(m.CURIOC, 12, a, 13, 1, 1.0f);
+    for (int32_t i = 1; i <= 11; ++i) lay(m.CURIOC, i, 1, 12, i, 1.0f);
+    KSPCOST_PRIORITIES(m);
+  }
+  const int32_t hub = m.FORTOBACKLINK(12);
+  m.PENALTY.fill(0.0f);
+  m.TTIMEOFBACKLINK(hub) = 2.0f;
+  for (int32_t a = 1; a <= 11; ++a) m.PENALTY(hub, a) = 0.125f * static_cast<float>(a);
+  for (int32_t i = 1; i <= 11; ++i) {
+    const int32_t b = m.FORTOBACKLINK(i);
+    m.TTIMEOFBACKLINK(b) = static_cast<float>(i);
+    m.PENALTY(b, 1) = 0.5f;  // from node i's start slot onto l_i
+    m.COST(b, 1, 1, 1) = m.COST(b, 1, 2, 1) = 0.0f;
+  }
+  m.COST(hub, 1, 1, 1) = 0.0f;
+  m.COST(hub, 1, 2, 1) = 0.25f;
+  begin_recost_round(m);
+  for (m.CURIOC = 1; m.CURIOC <= 2; ++m.CURIOC) {
+    KSPCOST_UPDATE(m, 1);
+    const float price = m.CURIOC == 2 ? 0.25f : 0.0f;
+    for (int32_t a = 1; a <= 12; ++a) {
+      // 0 at the destination + 2 on l12 + the slot's turn + the price.
+      const float turn = a <= 11 ? 0.125f * static_cast<float>(a) : 0.0f;
+      EXPECT_EQ(m.LABELOUTCOST(1, m.CURIOC, 1, 12, 1, 1, a), 2.0f + turn + price)
+          << "class " << m.CURIOC << " slot " << a;
+    }
+    for (int32_t i = 1; i <= 11; ++i)  // the hub's slot i + i minutes on l_i + 0.5
+      EXPECT_EQ(m.LABELOUTCOST(1, m.CURIOC, 1, i, 1, 1, 1),
+                2.0f + 0.125f * static_cast<float>(i) + price + static_cast<float>(i) + 0.5f)
+          << "class " << m.CURIOC << " node " << i;
+    // Numbered last: the hub's start slot, which leaves by l12 for free.
+    EXPECT_EQ(m.KSP_BACKLINK, hub);
+    EXPECT_EQ(m.KSP_PENALTY, 0.0f);
+    EXPECT_EQ(m.KSP_LINKTIME, 2.0f);
+  }
+  end_recost_round(m);
+}
+
 #ifdef MERVALTON_CHECK_BOUNDS
 // The re-costings of a round may run on several threads; they read the
 // link terms the main thread formed before them. A job that forms them
