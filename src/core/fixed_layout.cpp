@@ -169,8 +169,6 @@ bool parse_int_field(std::string_view f, int64_t& out) {
   return true;
 }
 
-// Real field of Fw.d: blanks ignored, all blank is 0, no point means the
-// last d digits of the mantissa are decimals.
 // The width of field that plain_real_field takes on the stack.
 constexpr size_t kShortField = 32;
 
@@ -210,6 +208,8 @@ bool plain_real_field(std::string_view f, R& out, bool& ok) {
   return true;
 }
 
+// Real field of Fw.d: blanks ignored, all blank is 0, no point means the
+// last d digits of the mantissa are decimals.
 template <class R>
 bool parse_real_field(std::string_view f, int d, R& out) {
   if (bool ok = false; plain_real_field(f, out, ok)) return ok;
