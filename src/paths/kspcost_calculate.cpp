@@ -404,11 +404,8 @@ class Search {
         ksp::Move mv;
         if (kept && kept[t - 1].arrival != 0) {
           // Most moves find no new label of i: the kept interval tells.
-          mv.T = kept[t - 1].arrival;
-          if (src.fresh_count(mv.T) == 0) continue;
-          mv.entry = kept[t - 1].entry;
-          mv.penalty = rows.penalty(t, b);
-          mv.linktime = rows.linktime(mv.entry);
+          if (src.fresh_count(kept[t - 1].arrival) == 0) continue;
+          mv = kept_move(rows, kept[t - 1], t, b);
         } else {
           mv = move(rows, t, b);
           if (kept) keep(kept, mv, t);
